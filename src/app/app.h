@@ -1,0 +1,42 @@
+// The application shell: the global scene state, start-up, the GLUT callbacks and the
+// light animation.
+#pragma once
+
+#include "scene/scene.h"
+
+#include <cstdint>
+
+// Scene state, written only by initScene, idle, keyboard and the frame accounting.
+extern Vec3 lightPositions[2];     // light 0 bobs along y, light 1 orbits the y axis
+extern bool lightEnabled[2];       // whether each light takes part in the frame
+extern float light0Speed;          // change of light 0's y per animation step: 0.2 or -0.2
+extern float light1Angle;          // light 1's orbit angle in radians, within [0, 6.28]
+extern int frameCount;             // frames drawn since the last title update
+extern std::uint32_t lastFpsTick;  // tick of the last title update
+extern std::uint32_t lastAnimTick; // tick of the last animation step
+extern char titleBuffer[128];      // the formatted window title
+
+// One-time set-up, with a current GL context and before the main loop: fixed GL state,
+// light colours, the start of the scene state and the cube's edge list (printed).
+void initScene();
+
+// Draws one frame into the back buffer: clear, ambient pass, additive shadowed light passes.
+void renderFrame();
+
+// The display callback: renderFrame, then the buffer swap, a flush and the frame accounting.
+void display();
+
+// The reshape callback: viewport and projection for the new size; leaves GL_MODELVIEW current.
+void reshape(int width, int height);
+
+// Counts the frame and, more than 1000 ms after the last update, shows the count in the title.
+void countFrame();
+
+// One animation step: light 1 turns 0.02 rad on its orbit, light 0 moves by light0Speed.
+void animateLights();
+
+// The idle callback: an animation step when more than 10 ms have passed, then a frame.
+void idle();
+
+// The keyboard callback: '1' and '2' switch the lights; every key prints the light states.
+void keyboard(unsigned char key, int x, int y);

@@ -1,0 +1,31 @@
+// The process entry: the window, the callbacks and GLUT's main loop.
+#include "app/app.h"
+
+#include <GL/glut.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // Line-buffered even on a pipe, so every console line appears as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("Gloamworks \n\n");
+
+    // The command line is GLUT's alone.
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    glutInitWindowSize(600, 600);
+    glutCreateWindow("Umbrascope  v0.9");
+
+    glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
+    glutIdleFunc(idle);
+    glutKeyboardFunc(keyboard);
+
+    // Needs the context the window made current; runs before any callback can.
+    initScene();
+
+    // GLUT ends the process through exit(), so the edge list's exit-time clean-up runs.
+    glutMainLoop();
+    return 0;
+}

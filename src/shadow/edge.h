@@ -1,0 +1,37 @@
+// Edge adjacency of an indexed polygon mesh: for each edge, one further corner of each face
+// that meets at it, which is all the silhouette test needs.
+#pragma once
+
+#include <vector>
+
+// One edge and its (at most two recorded) faces, each given by a wing vertex: v0, v1, wingA
+// run in the producing face's winding; v0, wingB, v1 in that of a neighbour wound the
+// other way. Vertex indices are signed; -1 in wingB marks an edge with only one face.
+struct Edge
+{
+    // Stores the producing face's wing and endpoints; the edge has no second face yet.
+    Edge(int producingWing, int start, int end);
+
+    // True when the edge joins a and b, in either direction.
+    bool matches(int a, int b) const;
+
+    // Writes " edge v0 v1 between wingA wingB \n" to standard output.
+    void print() const;
+
+    int wingA;
+    int wingB;
+    int v0;
+    int v1;
+};
+
+// Edges in the order they were first met. Lists never own their records: records live for
+// the whole run, and copying or destroying a list touches only its pointers.
+using EdgeList = std::vector<Edge*>;
+
+// faceIndices holds faceCount faces of verticesPerFace corners each, face after face, in
+// winding order. Each edge gets one record, made by the first face that has it; a later face
+// that shares it sets wingB (the last such face wins). Records are heap-allocated and never
+// freed. Indices are taken as they stand, unchecked.
+EdgeList buildEdgeList(const int faceIndices[], int faceCount, int verticesPerFace);
+
+extern EdgeList sceneEdges; // the cube's edges: filled once at start-up, then read-only

@@ -1,0 +1,19 @@
+// A stand-in for the GL, GLU and GLUT entry points the program calls: each call is recorded
+// as text, e.g. "glBegin(GL_QUADS)" or "glColor3f(1,0,0)", floats in their shortest exact form.
+#pragma once
+
+#include "scene/scene.h"
+
+#include <string>
+#include <vector>
+
+// Every call since the last clearGlCalls(), in order.
+const std::vector<std::string>& glCalls();
+
+// The exact vertices passed to glVertex3f and glVertex3fv since the last clearGlCalls().
+const std::vector<Vec3>& glVertices();
+
+void clearGlCalls();
+
+// The recorded calls whose text starts with prefix, e.g. "glEnable(".
+std::vector<std::string> glCallsStartingWith(const std::string& prefix);
