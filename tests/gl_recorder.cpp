@@ -48,9 +48,10 @@ std::string name(GLenum e)
 std::string mask(GLbitfield bits)
 {
     std::string text;
-    const std::pair<GLbitfield, const char*> known[] = {{GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
-                                                        {GL_DEPTH_BUFFER_BIT, "GL_DEPTH_BUFFER_BIT"},
-                                                        {GL_STENCIL_BUFFER_BIT, "GL_STENCIL_BUFFER_BIT"}};
+    const std::pair<GLbitfield, const char*> known[] = {
+        {GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
+        {GL_DEPTH_BUFFER_BIT, "GL_DEPTH_BUFFER_BIT"},
+        {GL_STENCIL_BUFFER_BIT, "GL_STENCIL_BUFFER_BIT"}};
     for (const auto& [bit, label] : known)
     {
         if (bits & bit)
@@ -74,10 +75,7 @@ template <typename T> std::string num(T value)
     return std::string(text, end);
 }
 
-std::string boolean(GLboolean b)
-{
-    return b ? "GL_TRUE" : "GL_FALSE";
-}
+std::string boolean(GLboolean b) { return b ? "GL_TRUE" : "GL_FALSE"; }
 
 template <typename... T> void record(const char* function, const T&... args)
 {
@@ -90,20 +88,46 @@ template <typename... T> void record(const char* function, const T&... args)
 }
 } // namespace
 
-const std::vector<std::string>& glCalls()
-{
-    return calls;
-}
+const std::vector<std::string>& glCalls() { return calls; }
 
-const std::vector<Vec3>& glVertices()
-{
-    return vertices;
-}
+const std::vector<Vec3>& glVertices() { return vertices; }
 
 void clearGlCalls()
 {
     calls.clear();
     vertices.clear();
+}
+
+std::vector<std::string> glCallsFolded()
+{
+    std::vector<std::string> folded;
+    for (size_t i = 0; i < calls.size(); i++)
+    {
+        if (calls[i] == "glLoadIdentity()" && i + 1 < calls.size() &&
+            calls[i + 1].compare(0, 10, "gluLookAt(") == 0)
+        {
+            while (i < calls.size() && calls[i] != "glFrontFace(GL_CCW)")
+            {
+                i++;
+            }
+            folded.push_back("<scene>");
+        }
+        else if (calls[i] == "glBegin(GL_QUADS)" && i + 1 < calls.size() &&
+                 calls[i + 1] == "glColor3f(1,0,0)")
+        {
+            int vertexCount = 0;
+            for (i += 2; i < calls.size() && calls[i] != "glEnd()"; i++)
+            {
+                vertexCount++;
+            }
+            folded.push_back("<volume: " + std::to_string(vertexCount) + " vertices>");
+        }
+        else
+        {
+            folded.push_back(calls[i]);
+        }
+    }
+    return folded;
 }
 
 std::vector<std::string> glCallsStartingWith(const std::string& prefix)
@@ -133,15 +157,24 @@ extern "C"
         record("glVertex3fv", num(v[0]), num(v[1]), num(v[2]));
         vertices.push_back({v[0], v[1], v[2]});
     }
-    void APIENTRY glNormal3f(GLfloat x, GLfloat y, GLfloat z) { record("glNormal3f", num(x), num(y), num(z)); }
-    void APIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b) { record("glColor3f", num(r), num(g), num(b)); }
+    void APIENTRY glNormal3f(GLfloat x, GLfloat y, GLfloat z)
+    {
+        record("glNormal3f", num(x), num(y), num(z));
+    }
+    void APIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b)
+    {
+        record("glColor3f", num(r), num(g), num(b));
+    }
     void APIENTRY glLoadIdentity() { record("glLoadIdentity"); }
     void APIENTRY glMatrixMode(GLenum mode) { record("glMatrixMode", name(mode)); }
     void APIENTRY glRotatef(GLfloat a, GLfloat x, GLfloat y, GLfloat z)
     {
         record("glRotatef", num(a), num(x), num(y), num(z));
     }
-    void APIENTRY glScalef(GLfloat x, GLfloat y, GLfloat z) { record("glScalef", num(x), num(y), num(z)); }
+    void APIENTRY glScalef(GLfloat x, GLfloat y, GLfloat z)
+    {
+        record("glScalef", num(x), num(y), num(z));
+    }
     void APIENTRY glViewport(GLint x, GLint y, GLsizei w, GLsizei h)
     {
         record("glViewport", num(x), num(y), num(w), num(h));
@@ -179,10 +212,11 @@ extern "C"
     }
     void APIENTRY glFlush() { record("glFlush"); }
 
-    void APIENTRY gluLookAt(GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdouble cy, GLdouble cz,
-                            GLdouble ux, GLdouble uy, GLdouble uz)
+    void APIENTRY gluLookAt(GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdouble cy,
+                            GLdouble cz, GLdouble ux, GLdouble uy, GLdouble uz)
     {
-        record("gluLookAt", num(ex), num(ey), num(ez), num(cx), num(cy), num(cz), num(ux), num(uy), num(uz));
+        record("gluLookAt", num(ex), num(ey), num(ez), num(cx), num(cy), num(cz), num(ux), num(uy),
+               num(uz));
     }
     void APIENTRY gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar)
     {
@@ -190,5 +224,8 @@ extern "C"
     }
 
     void FGAPIENTRY glutSwapBuffers() { record("glutSwapBuffers"); }
-    void FGAPIENTRY glutSetWindowTitle(const char* title) { record("glutSetWindowTitle", std::string(title)); }
+    void FGAPIENTRY glutSetWindowTitle(const char* title)
+    {
+        record("glutSetWindowTitle", std::string(title));
+    }
 }

@@ -15,5 +15,10 @@ const std::vector<Vec3>& glVertices();
 
 void clearGlCalls();
 
+// The recorded calls with each drawing of the scene (glLoadIdentity() through
+// glFrontFace(GL_CCW)) folded into "<scene>" and each shadow volume batch (glBegin(GL_QUADS),
+// glColor3f(1,0,0) through glEnd()) into "<volume: N vertices>".
+std::vector<std::string> glCallsFolded();
+
 // The recorded calls whose text starts with prefix, e.g. "glEnable(".
 std::vector<std::string> glCallsStartingWith(const std::string& prefix);

@@ -16,22 +16,17 @@ std::uint32_t systemTicks()
 #else
     using namespace std::chrono;
     // Truncating to 32 bits is the wrap; only differences of readings are ever used.
-    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return std::uint32_t(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 #endif
 }
 
 TickSource tickSource = systemTicks;
 } // namespace
 
-std::uint32_t tickCount()
-{
-    return tickSource();
-}
+std::uint32_t tickCount() { return tickSource(); }
 
-void setTickSource(TickSource source)
-{
-    tickSource = source ? source : systemTicks;
-}
+void setTickSource(TickSource source) { tickSource = source ? source : systemTicks; }
 
 bool elapsedMoreThan(std::uint32_t now, std::uint32_t since, std::int32_t limit)
 {

@@ -10,10 +10,7 @@ Edge::Edge(int producingWing, int start, int end)
 {
 }
 
-bool Edge::matches(int a, int b) const
-{
-    return (v0 == a && v1 == b) || (v0 == b && v1 == a);
-}
+bool Edge::matches(int a, int b) const { return (v0 == a && v1 == b) || (v0 == b && v1 == a); }
 
 void Edge::print() const
 {
