@@ -1,0 +1,20 @@
+// Helpers shared by the snapshot tool and the render test: a window to draw real frames in,
+// the read-back of a frame, and its PNG file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// glutInit with the command line (GLUT removes the arguments it knows), then a window of
+// width x height with the program's display mode: RGBA, double buffer, depth and stencil.
+// Returns once the server has shown the window, so every pixel of it belongs to the context.
+void openFrameWindow(int& argc, char** argv, int width, int height);
+
+// The back buffer's colour as tightly packed RGB bytes, bottom row first, as GL numbers rows.
+// Call it after drawing and before any buffer swap.
+std::vector<unsigned char> readBackRgb(int width, int height);
+
+// Writes tightly packed RGB bytes, bottom row first, as an 8-bit RGB PNG with the top row
+// first, the way image viewers show it. Returns false if the file could not be written.
+bool writePngRgb(const std::string& path, int width, int height,
+                 const std::vector<unsigned char>& rgbBottomUp);
