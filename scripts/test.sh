@@ -12,3 +12,49 @@ jobs=$(nproc)
 echo "== Build and test (warnings are errors)"
 umbra_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_TESTS=ON
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Sanitizer build: AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer"
+umbra_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_SANITIZE=ON -DUMBRA_TESTS=ON
+# Every report fails its test: ASan and UBSan stop the process at the first error, and
+# LeakSanitizer fails a leaking one at exit, each with a non-zero status. Initialisation order
+# is checked because sceneEdges is a global with a constructor. The only leaks let through are
+# those named in lsan.supp.
+asan_options=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1
+asan_options+=:detect_stack_use_after_return=1:strict_string_checks=1
+sanitizer_env=(
+    "LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+)
+# Everything but the drawing and end-to-end tests (run next) and the soak and valgrind runs,
+# which have no place here: valgrind cannot run ASan binaries.
+env "${sanitizer_env[@]}" ASAN_OPTIONS="$asan_options" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(gl|e2e|soak|memcheck)$'
+# The tests on real Mesa. At exit, libGLX unloads the llvmpipe driver before LeakSanitizer
+# looks: the driver's own leaks then come from an "<unknown module>" no suppression can name,
+# and LeakSanitizer itself crashes reading the unloaded driver's thread-local storage. A
+# preloaded library is never unloaded, so the driver is preloaded into the run's processes (in
+# those that draw nothing it is merely loaded). ASan then no longer comes first in the load
+# order, which is harmless here: the driver defines no allocator, so ASan's stays in front.
+swrast=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
+[ -f "$swrast" ] || { echo "no Mesa software driver at $swrast" >&2; exit 1; }
+env "${sanitizer_env[@]}" ASAN_OPTIONS="$asan_options:verify_asan_link_order=0" \
+    LD_PRELOAD="$swrast" ctest --test-dir build-asan --output-on-failure -j "$jobs" \
+    -L '^(gl|e2e)$' -LE '^(soak|memcheck)$'
+
+echo "== Fuzz the edge list builder"
+# A libFuzzer target built with clang in a tree of its own. It runs 30 s here; set FUZZ_SECONDS
+# for a longer run, e.g. FUZZ_SECONDS=3600 ./scripts/test.sh. The inputs it finds are kept in
+# build-fuzz/corpus for the next run; a failing input is written to build-fuzz/ as crash-* or
+# timeout-*, and `build-fuzz/edge_fuzz FILE` replays it. An input that takes more than 10 s
+# counts as a failure: with a face table of at most 1024 corners every run is far shorter.
+cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j "$jobs"
+mkdir -p build-fuzz/corpus
+if ! UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/edge_fuzz -max_total_time="${FUZZ_SECONDS:-30}" \
+    -timeout=10 -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus \
+    >build-fuzz/fuzz.log 2>&1; then
+    tail -n 40 build-fuzz/fuzz.log
+    echo "edge_fuzz failed; its full log is build-fuzz/fuzz.log" >&2
+    exit 1
+fi
+grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/fuzz.log
