@@ -22,6 +22,12 @@ EdgeList buildEdgeList(const int faceIndices[], int faceCount, int verticesPerFa
 {
     const int n = verticesPerFace;
     EdgeList edges;
+    // Nothing to walk; returning here also keeps i * n below from overflowing or pointing
+    // before the table when n is negative.
+    if (faceCount <= 0 || n <= 0)
+    {
+        return edges;
+    }
     for (int i = 0; i < faceCount; i++)
     {
         const int* face = faceIndices + i * n;
