@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ const MeshCase meshCases[] = {
     {"negative face count", {0, 1, 2}, -1, 3, {}},
     {"no corners", {0, 1, 2}, 1, 0, {}},
     {"negative corner count", {0, 1, 2}, 1, -3, {}},
+    // Several faces of a huge negative size: the face offsets must not be computed at all.
+    {"most negative corner count", {0, 1, 2}, 3, std::numeric_limits<int>::min(), {}},
 };
 
 TEST(EdgeList, BuildsRecordsInOrderOfFirstMeeting)
