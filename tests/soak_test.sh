@@ -1,0 +1,284 @@
+#!/usr/bin/env bash
+# Soak: random key presses over every byte the keyboard callback can be given, and window
+# sizes from 1 x 1 to 4096 x 4096, for a bounded time; then the window manager's close.
+# Shows that frames keep coming, that each press prints exactly the state the presses so far
+# imply, that resident memory stays flat, and that the close ends the program with status 0.
+# Usage: soak_test.sh UMBRASCOPE WM_CLOSE [SECONDS]
+#   SECONDS, else $SOAK_SECONDS, else 60; $SOAK_SEED replaces the fixed seed.
+#   Needs a screen of at least 4096 x 4096 (XVFB_SCREEN=4200x4200x24 with_xvfb.sh ...).
+set -u
+bin=$1
+wm_close=$2
+seconds=${3:-${SOAK_SECONDS:-60}}
+seed=${SOAK_SEED:-1729}
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+echo "seed $seed, $seconds s"
+RANDOM=$seed
+
+# The key that gives each byte. freeglut hands the keyboard callback the first byte that
+# XLookupString makes of the press, and the program never calls setlocale, so in the C locale
+# a Latin-1 keysym (0x20-0xff, 0x80-0x9f included, though no keyboard has those) becomes its
+# own value and Control maps '@'-'~' and space to 0x00-0x1f, '2' to 0x00, '3'-'7' to
+# 0x1b-0x1f and '8' to 0x7f. So all 256 bytes are reachable:
+#   0x00-0x1f  Control with a letter or sign, or BackSpace, Tab, Linefeed, Return, Escape
+#   0x20-0x7e  the US keys, by keysym number (xdotool adds Shift where needed)
+#   0x7f       Delete, or Control-8
+#   0x80-0xff  Latin-1 keysyms the US map lacks; load_latin1_keys puts them on spare keys
+# Keys that make no byte (Shift, Control, F1, the arrows, keysyms beyond Latin-1) go to GLUT's
+# callback for function keys, which the program leaves unset: they print nothing, none is sent.
+declare -a keys_of
+keys_of[0]="ctrl+space ctrl+at ctrl+2 ctrl+grave"
+letters=abcdefghijklmnopqrstuvwxyz
+for ((b = 1; b <= 26; b++)); do
+    keys_of[b]="ctrl+${letters:b-1:1}"
+done
+keys_of[8]+=" BackSpace"
+keys_of[9]+=" Tab"
+keys_of[10]+=" Linefeed"
+keys_of[13]+=" Return"
+keys_of[27]="Escape ctrl+bracketleft ctrl+3"
+keys_of[28]="ctrl+backslash ctrl+4"
+keys_of[29]="ctrl+bracketright ctrl+5"
+keys_of[30]="ctrl+asciicircum ctrl+6 ctrl+asciitilde"
+keys_of[31]="ctrl+underscore ctrl+7 ctrl+slash"
+for ((b = 32; b <= 126; b++)); do
+    keys_of[b]=$(printf '0x%02x' "$b")
+done
+keys_of[127]="Delete ctrl+8"
+for ((b = 128; b <= 255; b++)); do
+    keys_of[b]=$(printf '0x%02x' "$b")
+done
+
+# For a keysym missing from the map, xdotool binds a scratch keycode just while it sends and
+# reverts it at once; a busy program looks the press up after the revert and loses it. So
+# 0x80-0xff go on the multimedia keys (<I...>, none of them pressed here) for good, two to a
+# key, the second with Shift. (Xvfb would drop the keymap at a reset; see hold_display.)
+load_latin1_keys()
+{
+    xkbcomp -xkb "$DISPLAY" "$work/keymap.xkb" 2>/dev/null || fail "xkbcomp could not read the keymap"
+    awk '
+        /^xkb_keycodes/ { keycodes = 1 }
+        keycodes && match($0, /^ *<I[0-9]+> *=/) {
+            name = $0; sub(/^ *</, "", name); sub(/>.*/, "", name); spare[n++] = name
+        }
+        /^xkb_symbols/ { symbols = 1 }
+        /^};/ {
+            if (symbols)
+                for (i = 0; i < 64 && i < n; i++)
+                    printf "    override key <%s> { type= \"TWO_LEVEL\", symbols[Group1]= [ 0x%x, 0x%x ] };\n", spare[i], 128 + 2 * i, 129 + 2 * i
+            keycodes = 0; symbols = 0
+        }
+        { print }
+    ' "$work/keymap.xkb" >"$work/latin1.xkb"
+    xkbcomp -w0 "$work/latin1.xkb" "$DISPLAY" || fail "xkbcomp could not load the keymap"
+    # The server's map must now hold the multimedia keys exactly as compiled here.
+    xkbcomp -w0 -xkb "$work/latin1.xkb" "$work/want.xkb"
+    xkbcomp -xkb "$DISPLAY" "$work/got.xkb" 2>/dev/null
+    local keys='/^ *key <I[0-9]+> / { on = 1 } on { print } on && /};/ { on = 0 }'
+    cmp -s <(awk "$keys" "$work/want.xkb") <(awk "$keys" "$work/got.xkb") ||
+        fail "the server did not take the keymap with 0x80-0xff"
+    ok "0x80-0xff on 64 spare keys"
+}
+
+# Every byte once per round, in a fresh shuffled order each round.
+declare -a order
+next=256
+next_byte()
+{
+    if [ "$next" -ge 256 ]; then
+        local i j t
+        for ((i = 0; i < 256; i++)); do order[i]=$i; done
+        for ((i = 255; i > 0; i--)); do
+            j=$((RANDOM % (i + 1)))
+            t=${order[i]}
+            order[i]=${order[j]}
+            order[j]=$t
+        done
+        next=0
+    fi
+    byte=${order[next]}
+    next=$((next + 1))
+}
+
+light0=1
+light1=1
+presses=0
+declare -A seen
+# send_bytes BYTE...: their keys in one xdotool call, then exactly their status lines.
+send_bytes()
+{
+    local names=() byte alternatives
+    for byte in "$@"; do
+        read -ra alternatives <<<"${keys_of[byte]}"
+        names+=("${alternatives[RANDOM % ${#alternatives[@]}]}")
+        if [ "$byte" -eq 49 ]; then
+            light0=$((1 - light0))
+        elif [ "$byte" -eq 50 ]; then
+            light1=$((1 - light1))
+        fi
+        echo " light0 is $light0, light1 is $light1" >>"$work/want"
+        seen[$byte]=1
+    done
+    press "$wid" "${names[@]}"
+    presses=$((presses + $#))
+    wait_lines "$(wc -l <"$work/want")" 60
+    same_output "$work/want" "status lines after keys ${names[*]} at ${size} (press $presses)"
+}
+
+# press_keys COUNT: the next COUNT bytes of the shuffled rounds.
+press_keys()
+{
+    local bytes=() k
+    for ((k = 0; k < $1; k++)); do
+        next_byte
+        bytes+=("$byte")
+    done
+    send_bytes "${bytes[@]}"
+}
+
+size=600x600
+resizes=0
+# resize W H: the window must take the size; the gap check below sees frames keep coming.
+resize()
+{
+    xdotool windowsize "$wid" "$1" "$2" 2> >(grep -v 'XGetInputFocus returned' >&2)
+    size=$1x$2
+    local deadline=$((SECONDS + 10)) got
+    while :; do
+        got=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+        [ "$got" = "$size" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "window is $got 10 s after asking for $size"
+        sleep 0.02
+    done
+    resizes=$((resizes + 1))
+}
+
+# Title updates come a little more than a second apart while frames are drawn; 5 s without
+# one means drawing has stopped, even at 4096 x 4096 on two cores.
+last_updates=0
+last_update_ms=0
+check_drawing()
+{
+    local n
+    n=$(title_updates)
+    if [ "$n" -gt "$last_updates" ]; then
+        last_updates=$n
+        last_update_ms=$(now_ms)
+    elif [ $(($(now_ms) - last_update_ms)) -gt 5000 ]; then
+        fail "no title update for 5 s at $size: the program stopped drawing"
+    fi
+}
+
+# random_size: a size spread over every scale, the two extremes often.
+random_size()
+{
+    local w=$((1 + RANDOM % (1 << (RANDOM % 13)))) h=$((1 + RANDOM % (1 << (RANDOM % 13))))
+    case $((RANDOM % 4)) in
+    0) w=1 h=1 ;;
+    1) w=4096 h=4096 ;;
+    esac
+    resize "$w" "$h"
+}
+
+# frames_at_size SECONDS: keys until two title updates have come at the current size (the
+# first might still count a frame of the size before), within SECONDS.
+frames_at_size()
+{
+    local want=$(($(title_updates) + 2)) deadline=$(($(now_ms) + $1 * 1000))
+    while [ "$(title_updates)" -lt "$want" ]; do
+        [ "$(now_ms)" -lt "$deadline" ] || fail "no frames drawn at $size for $1 s"
+        press_keys $((1 + RANDOM % 4))
+    done
+    sized=$((sized + 1))
+    check_drawing
+}
+sized=0
+
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
+# rss_at_600 SECONDS: back at the one size where memory is compared, keys meanwhile.
+rss_at_600()
+{
+    resize 600 600
+    local until=$(($(now_ms) + $1 * 1000))
+    while [ "$(now_ms)" -lt "$until" ]; do
+        press_keys 1
+        check_drawing
+        sleep 0.1
+    done
+    sample=$(rss)
+}
+
+startup_output >"$work/startup"
+cp "$work/startup" "$work/want"
+# glibc would otherwise keep in its heap what the big frames' buffers freed, and sizes met in
+# a new order split it differently: resident memory then climbs 5-14% at the same size with no
+# leak. Mapped on their own, freed buffers go back to the system; small allocations, where a
+# leak of the program's own would sit, stay in the heap and show in the samples.
+start_program env MALLOC_MMAP_THRESHOLD_=131072 "$bin"
+find_window 20
+wait_lines "$startup_lines" 20
+same_output "$work/startup" "start-up output differs"
+ok "start-up output"
+spy_titles
+load_latin1_keys
+last_update_ms=$(now_ms)
+start_ms=$(now_ms)
+end_ms=$((start_ms + seconds * 1000))
+
+# The first seconds: the four light states at both extremes and at sizes between, so that
+# the driver has made the buffers and the shader variants the run will need before the
+# reference sample is taken (met for the first time later, they add 2-3 MB once).
+for wh in "4096 4096" "1 1" "600 600" "37 2900" "2900 37" "1000 700"; do
+    # shellcheck disable=SC2086
+    resize $wh
+    for byte in 49 50 49 50; do
+        send_bytes "$byte"
+        sleep 0.2
+    done
+done
+rss_at_600 2
+baseline=$sample
+bound=$((baseline + baseline / 25))
+ok "reference resident memory at 600x600: $baseline kB"
+samples="$baseline"
+next_sample_ms=$(($(now_ms) + 10000))
+
+while [ "$(now_ms)" -lt "$end_ms" ]; do
+    check_drawing
+    if [ "$(now_ms)" -ge "$next_sample_ms" ]; then
+        rss_at_600 1
+        samples+=" $sample"
+        # With big buffers mapped and unmapped on their own (see where the program starts),
+        # 14 seeds of 60 s and one of 150 s stayed within 2.0% of the reference: a step of up
+        # to 1.7 MB, once, when the driver's medium-sized blocks meet a new order of sizes,
+        # then flat. 4% is twice that, and a leak of about 100 bytes a frame exceeds it over
+        # the tens of thousands of frames a run draws.
+        [ "$sample" -le "$bound" ] ||
+            fail "resident memory grew to $sample kB at 600x600 (reference $baseline kB; samples $samples)"
+        next_sample_ms=$(($(now_ms) + 10000))
+        continue
+    fi
+    # A storm of sizes the program may never draw at, then one it must draw at.
+    for ((k = RANDOM % 3; k > 0; k--)); do
+        random_size
+        press_keys 1
+    done
+    random_size
+    frames_at_size 8
+done
+check_drawing
+ok "$presses key presses, ${#seen[@]} distinct bytes, each followed by exactly its status line"
+ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(title_updates) title updates, none more than 5 s apart"
+ok "resident memory at 600x600 (kB): $samples; bound $bound"
+
+sed -n 's/.* - fps : \([0-9]*\)"$/\1/p' "$work/titles" >"$work/figures"
+figures="lowest $(sort -n "$work/figures" | head -n 1), highest $(sort -n "$work/figures" | tail -n 1)"
+figures+=", $(awk '{ n += $1 } END { print n }' "$work/figures") frames in all"
+grep ' - fps : ' "$work/titles" | grep -qv ' - fps : [1-9][0-9]*"$' && fail "a title shows no frames: $(grep -v ' - fps : [1-9]' "$work/titles" | head -n 1)"
+ok "every title figure is positive ($figures)"
+
+close_window "$wid" 30
+same_output "$work/want" "stdout changed at exit"
+ok "nothing more on stdout at exit"
