@@ -3,8 +3,8 @@
 # window manager makes.
 # Usage: e2e_test.sh UMBRASCOPE WM_CLOSE   (needs $DISPLAY; see with_xvfb.sh)
 set -u
-bin=$1
-wm_close=$2
+bin=$(realpath "$1")
+wm_close=$(realpath "$2")
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 

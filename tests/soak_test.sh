@@ -4,16 +4,20 @@
 # Shows that frames keep coming, that each press prints exactly the state the presses so far
 # imply, that resident memory stays flat, and that the close ends the program with status 0.
 # Usage: soak_test.sh UMBRASCOPE WM_CLOSE [SECONDS]
-#   SECONDS, else $SOAK_SECONDS, else 60; $SOAK_SEED replaces the fixed seed.
-#   Needs a screen of at least 4096 x 4096 (XVFB_SCREEN=4200x4200x24 with_xvfb.sh ...).
+#   SECONDS, else $SOAK_SECONDS, else 60; $SOAK_SEED replaces the fixed seed. Needs a screen
+#   of at least 4096 x 4096. CTest allows about a minute; an hour, from the build directory:
+#   XVFB_SCREEN=4200x4200x24 ../tests/with_xvfb.sh bash ../tests/soak_test.sh \
+#       umbrascope tests/wm_close 3600
 set -u
-bin=$1
-wm_close=$2
+bin=$(realpath "$1")
+wm_close=$(realpath "$2")
 seconds=${3:-${SOAK_SECONDS:-60}}
 seed=${SOAK_SEED:-1729}
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
+# The memory check needs samples after the reference, taken some 12 s in, one per 10 s.
+[ "$seconds" -ge 30 ] || { echo "soak_test.sh: SECONDS must be 30 or more, not $seconds"; exit 2; }
 echo "seed $seed, $seconds s"
 RANDOM=$seed
 
