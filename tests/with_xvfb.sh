@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server of its own, so tests that draw can run side by
 # side. Xvfb picks a free display number itself (-displayfd): no race between servers.
-# XVFB_SCREEN sets the screen size (default 1280x1024x24).
+# XVFB_SCREEN sets the screen size (default 1280x1024x24). -noreset: without it the server
+# resets whenever its last client leaves, and a client connecting meanwhile is refused.
 set -u
 screen=${XVFB_SCREEN:-1280x1024x24}
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$numfile" 2>/dev/null &
 server=$!
 # The number is written once the server accepts clients.
 for _ in $(seq 200); do
