@@ -8,10 +8,17 @@ source scripts/setup.sh
 umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_CHECK_PACKAGES
 
 jobs=$(nproc)
+ctest_log=$(mktemp)
+trap 'rm -f "$ctest_log"' EXIT
+
+# ctest, with its summary kept for the closing count.
+run_ctest() {
+    ctest "$@" | tee -a "$ctest_log"
+}
 
 echo "== Build and test (warnings are errors)"
 umbra_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_TESTS=ON
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Sanitizer build: AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer"
 umbra_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_SANITIZE=ON -DUMBRA_TESTS=ON
@@ -28,7 +35,8 @@ sanitizer_env=(
 # Everything but the drawing and end-to-end tests (run next) and the soak and valgrind runs,
 # which have no place here: valgrind cannot run ASan binaries.
 env "${sanitizer_env[@]}" ASAN_OPTIONS="$asan_options" \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(gl|e2e|soak|memcheck)$'
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(gl|e2e|soak|memcheck)$' |
+    tee -a "$ctest_log"
 # The tests on real Mesa. At exit, libGLX unloads the llvmpipe driver before LeakSanitizer
 # looks: the driver's own leaks then come from an "<unknown module>" no suppression can name,
 # and LeakSanitizer itself crashes reading the unloaded driver's thread-local storage. A
@@ -39,7 +47,7 @@ swrast=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
 [ -f "$swrast" ] || { echo "no Mesa software driver at $swrast" >&2; exit 1; }
 env "${sanitizer_env[@]}" ASAN_OPTIONS="$asan_options:verify_asan_link_order=0" \
     LD_PRELOAD="$swrast" ctest --test-dir build-asan --output-on-failure -j "$jobs" \
-    -L '^(gl|e2e)$' -LE '^(soak|memcheck)$'
+    -L '^(gl|e2e)$' -LE '^(soak|memcheck)$' | tee -a "$ctest_log"
 
 echo "== Fuzz the edge list builder"
 # A libFuzzer target built with clang in a tree of its own. It runs 30 s here; set FUZZ_SECONDS
@@ -58,3 +66,7 @@ if ! UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/edge_fuzz -max_total_time="${FU
     exit 1
 fi
 grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/fuzz.log
+
+# One closing count over every CTest run above and the fuzzing run (which passed to get here).
+total=$(awk '/tests passed, .* tests failed out of/ { n += $NF } END { print n + 1 }' "$ctest_log")
+echo "All suites: $total passed, 0 failed"
