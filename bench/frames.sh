@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The program's frame rate and the pure GL cost of the same frames, run by scripts/bench.sh
+# inside an Xvfb server of its own (DISPLAY set, vblank_mode=0). For each window size and each
+# light setting it measures the untraced program from its title, then stops it and replays a
+# trace of the same setting with glretrace --benchmark, in turns, so the two figures are taken
+# side by side. Writes one line per setting to OUT:
+#   frame SIZE LIGHTS PROGRAM_FPS TITLE_MIN TITLE_MAX REPLAY_FPS REPLAY_FRAMES ROUNDS
+#         RATIO_MEDIAN RATIO_MIN RATIO_MAX
+# (the ratios being program over replay, one per round).
+# Usage: bench/frames.sh PROGRAM WORKDIR OUT
+set -euo pipefail
+program=$1
+work=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+sizes="600 1200 2400"
+# Rounds per setting, each: title periods of the program (a little over a second each, after
+# one thrown away), then one replay.
+rounds=7
+periods=1
+# Seconds the traced run spends in each light setting, and the most frames a replay draws.
+traced=0.6
+most=300
+
+# Lights on for each setting, as reached from both on by the keys '1' then '2'.
+lights_of() { case $1 in both) echo 2 ;; one) echo 1 ;; none) echo 0 ;; esac; }
+
+# xdotool's complaints about the focus under a bare X server are noise.
+key() { xdotool key --window "$1" "$2" 2>/dev/null; }
+
+find_window() {
+    timeout 30 xdotool search --sync --name '^Umbrascope' | head -n 1
+}
+
+resize() {
+    xdotool windowsize "$1" "$2" "$2" 2>/dev/null
+    # The reshape reaches the program with its next events.
+    sleep 0.3
+}
+
+: >"$out"
+
+# -- Traces: one traced run per size, both lights, then light 1 alone, then none --
+for size in $sizes; do
+    apitrace trace --api gl -o "$work/run-$size.trace" "$program" \
+        >/dev/null 2>"$work/trace-$size.log" &
+    tracer=$!
+    window=$(find_window)
+    traced_program=$(pgrep -P "$tracer")
+    [ "$size" = 600 ] || resize "$window" "$size"
+    sleep "$traced"
+    key "$window" 1
+    sleep "$traced"
+    key "$window" 2
+    sleep "$traced"
+    # The tracer flushes its file on SIGTERM; the frame cut short is left out below.
+    kill -TERM "$traced_program"
+    wait "$tracer" 2>/dev/null || true
+
+    apitrace dump --color=never "$work/run-$size.trace" >"$work/run-$size.dump"
+    for setting in both one none; do
+        sets=$(awk -v size="$size" -v lights="$(lights_of $setting)" -v most="$most" \
+            -f "$here/frame_calls.awk" "$work/run-$size.dump")
+        for part in warm full; do
+            callset=$(sed -n "s/^$part=//p" <<<"$sets")
+            apitrace trim --calls="$callset" -o "$work/$size-$setting-$part.trace" \
+                "$work/run-$size.trace" >>"$work/trim.log" 2>&1
+        done
+        sed -n 's/^frames=//p' <<<"$sets" >"$work/$size-$setting.frames"
+    done
+    rm -f "$work/run-$size.dump"
+done
+
+# glretrace's own report: "Rendered N frames in T secs, average of F fps".
+replay() {
+    glretrace --benchmark "$1" 2>/dev/null |
+        sed -n 's/^Rendered \([0-9]*\) frames in \([0-9.e+-]*\) secs.*/\1 \2/p'
+}
+
+# -- The program, untraced, with its title watched; stopped while each replay runs --
+"$program" >/dev/null 2>&1 &
+running=$!
+window=$(find_window)
+titles=$work/titles.log
+# Every title update, stamped as it arrives; $! is xprop itself, so it can be stopped.
+xprop -spy -id "$window" WM_NAME > >(while IFS= read -r line; do
+    echo "$EPOCHREALTIME $line"
+done >"$titles") &
+spy=$!
+trap 'kill "$spy" "$running" 2>/dev/null; kill -CONT "$running" 2>/dev/null || true' EXIT
+
+# Waits for 1 + periods title updates and prints the frames counted in the last periods and
+# the time between the first and the last of those updates, then the period counts themselves.
+measure() {
+    sleep 0.1
+    local seen want
+    seen=$(wc -l <"$titles")
+    want=$((seen + 1 + periods))
+    for _ in $(seq 300); do
+        [ "$(wc -l <"$titles")" -ge "$want" ] && break
+        sleep 0.1
+    done
+    sed -n "$((seen + 1)),${want}p" "$titles" | awk '
+        { count = $NF; sub(/"$/, "", count); count += 0 }
+        NR == 1 { first = $1; next }
+        { frames += count; last = $1; counts = counts " " count }
+        END { if (NR < 2) exit 1; printf "%d %.6f%s\n", frames, last - first, counts }'
+}
+
+for size in $sizes; do
+    [ "$size" = 600 ] || resize "$window" "$size"
+    for setting in both one none; do
+        case $setting in
+        one) key "$window" 1 ;;
+        none) key "$window" 2 ;;
+        esac
+        rounds_file=$work/$size-$setting.rounds
+        : >"$rounds_file"
+        # Program and replay take turns, so a change of load on the machine touches both
+        # figures of a round alike; each round gives one ratio.
+        for _ in $(seq "$rounds"); do
+            read -r frames time round_counts < <(measure)
+
+            kill -STOP "$running"
+            read -r _ warm_time < <(replay "$work/$size-$setting-warm.trace")
+            read -r full_frames full_time < <(replay "$work/$size-$setting-full.trace")
+            kill -CONT "$running"
+            if [ "$full_frames" != "$(cat "$work/$size-$setting.frames")" ]; then
+                echo "frames.sh: the replay of $size-$setting drew $full_frames frames, not" \
+                    "the $(cat "$work/$size-$setting.frames") it was cut to" >&2
+                exit 1
+            fi
+            # From the second frame on: the first one's shader compiles are not a steady frame.
+            echo "$frames $time $((full_frames - 1)) $full_time $warm_time $round_counts" \
+                >>"$rounds_file"
+        done
+        line=$(awk -v size="$size" -v lights="$(lights_of $setting)" '
+            {
+                pf += $1; pt += $2; rf += $3; rt += $4 - $5
+                ratio[NR] = ($1 / $2) / ($3 / ($4 - $5))
+                for (i = 6; i <= NF; i++)
+                {
+                    if (lo == "" || $i + 0 < lo) lo = $i + 0
+                    if ($i + 0 > hi) hi = $i + 0
+                }
+            }
+            END {
+                for (a = 2; a <= NR; a++)
+                    for (b = a; b > 1 && ratio[b - 1] > ratio[b]; b--)
+                    {
+                        t = ratio[b]; ratio[b] = ratio[b - 1]; ratio[b - 1] = t
+                    }
+                median = NR % 2 ? ratio[(NR + 1) / 2] : (ratio[NR / 2] + ratio[NR / 2 + 1]) / 2
+                printf "frame %d %d %.1f %d %d %.1f %d %d %.3f %.3f %.3f\n", size, lights, pf / pt,
+                    lo, hi, rf / rt, rf, NR, median, ratio[1], ratio[NR]
+            }' "$rounds_file")
+        echo "$line" >>"$out"
+        echo "  ${size}x$size, $(lights_of $setting) lights: $line" >&2
+    done
+    # Both lights on again for the next size.
+    key "$window" 1
+    key "$window" 2
+done
