@@ -143,35 +143,6 @@ BENCHMARK(CubeShadowVolumesPerLightFrame)->ArgName("light")->Arg(0)->Arg(1);
 // A light placed from a sphere of radius 1 as light 0 starts out from the cube's centre.
 const Vec3 meshLight = {-4.5f, 5.5f, 3.5f};
 
-// drawShadowVolume's loop, over a mesh's tables instead of the cube's, calling the same
-// silhouette test and extrusion.
-void drawMeshVolume(const EdgeList& edges, const Vec3 vertices[], const Vec3& light)
-{
-    glBegin(GL_QUADS);
-    {
-        glColor3f(1.0f, 0.0f, 0.0f);
-        for (const Edge* edge : edges)
-        {
-            bool firstFacesLight = false;
-            if (!isSilhouetteEdge(*edge, vertices, light, firstFacesLight))
-            {
-                continue;
-            }
-            const Vec3 p = vertices[edge->v0];
-            const Vec3 q = vertices[edge->v1];
-            if (firstFacesLight)
-            {
-                extrudeEdge(p, q, light);
-            }
-            else
-            {
-                extrudeEdge(q, p, light);
-            }
-        }
-    }
-    glEnd();
-}
-
 // n x n quads per cube face: 6 n^2 faces, from about 10^3 to 10^5.
 void SphereVolume(benchmark::State& state)
 {
@@ -189,7 +160,7 @@ void SphereVolume(benchmark::State& state)
     const long before = glSink.vertices;
     for (auto _ : state)
     {
-        drawMeshVolume(edges, mesh.vertices.data(), meshLight);
+        drawEdgeVolume(edges, mesh.vertices.data(), meshLight);
     }
     reportSink(state, before);
     state.counters["faces"] = double(mesh.faceCount());

@@ -151,8 +151,8 @@ END {
             "(median %.1f ns)", duration(low[name]), perFace, perFace / firstPerFace,
             median[name] / faces)
         if (v == 1)
-            how = gbench ". `drawShadowVolume`'s loop over the mesh, calling " \
-                "the same `isSilhouetteEdge` and `extrudeEdge`, into the sink. Mesh: a cube " \
+            how = gbench ". `drawEdgeVolume`, the loop behind `drawShadowVolume`, " \
+                "over the mesh's tables, into the sink. Mesh: a cube " \
                 "cut into n×n quads per face, pushed onto a sphere; closed and consistently " \
                 "wound (checked). Its edge list is built once before the clock by the " \
                 "benchmark's own hash-indexed builder, checked record for record against " \

@@ -73,24 +73,23 @@ void extrudeEdge(const Vec3& a, const Vec3& b, const Vec3& light)
     glVertex3fv(&b.x);
 }
 
-void drawShadowVolume(int lightIndex)
+void drawEdgeVolume(const EdgeList& edges, const Vec3 vertices[], const Vec3& light)
 {
     glBegin(GL_QUADS);
     {
         // Never reaches the colour buffer: the volumes are drawn with colour writes off.
         glColor3f(1.0f, 0.0f, 0.0f);
 
-        const Vec3& light = lightPositions[lightIndex];
-        for (const Edge* edge : sceneEdges)
+        for (const Edge* edge : edges)
         {
             bool firstFacesLight = false;
-            if (!isSilhouetteEdge(*edge, cubeVertices, light, firstFacesLight))
+            if (!isSilhouetteEdge(*edge, vertices, light, firstFacesLight))
             {
                 continue;
             }
 
-            const Vec3 p = cubeVertices[edge->v0];
-            const Vec3 q = cubeVertices[edge->v1];
+            const Vec3 p = vertices[edge->v0];
+            const Vec3 q = vertices[edge->v1];
             // Start where the face whose test was true begins its run along the edge, so
             // every quad of the band turns the same way.
             if (firstFacesLight)
@@ -104,4 +103,10 @@ void drawShadowVolume(int lightIndex)
         }
     }
     glEnd();
+}
+
+void drawShadowVolume(int lightIndex)
+{
+    // The stored position itself: both counting passes of a light read the same one.
+    drawEdgeVolume(sceneEdges, cubeVertices, lightPositions[lightIndex]);
 }

@@ -31,8 +31,11 @@ Vec3 extrudedPoint(const Vec3& p, const Vec3& light);
 // must run inside glBegin(GL_QUADS).
 void extrudeEdge(const Vec3& a, const Vec3& b, const Vec3& light);
 
-// Emits the side quads of light lightIndex's volume (0 or 1) as one GL_QUADS batch, in
-// object space, wound so that their front faces look out of the volume. No caps.
+// Emits the side quads of the volume that the mesh of edges and vertices casts from light, as
+// one GL_QUADS batch, wound so that their front faces look out of the volume. No caps.
+void drawEdgeVolume(const EdgeList& edges, const Vec3 vertices[], const Vec3& light);
+
+// drawEdgeVolume for the cube and light lightIndex (0 or 1), in the cube's object space.
 void drawShadowVolume(int lightIndex);
 
 // For each enabled light: counts its volume into the stencil (depth-pass) and adds its
