@@ -5,8 +5,10 @@
 #include "gl_recorder.h"
 #include "shadow/edge.h"
 
+#include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -98,6 +100,33 @@ TEST_F(App, InitSceneSetsFixedStateThenListsTheEdges)
     EXPECT_EQ(light0Speed, 0.2f);
     EXPECT_EQ(light1Angle, 0.0f);
     EXPECT_EQ(frameCount, 0);
+}
+
+TEST_F(App, OpenWindowAsksForDepthAndStencil)
+{
+    // The shadow counts need the stencil buffer; without it the program draws no shadow.
+    int argc = 1;
+    char name[] = "umbrascope";
+    char* argv[] = {name, nullptr};
+    openWindow(&argc, argv);
+    EXPECT_EQ(glCalls(),
+              (Calls{"glutInit(1,umbrascope)",
+                     "glutInitDisplayMode(" +
+                         std::to_string(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL) + ")",
+                     "glutInitWindowSize(600,600)", "glutCreateWindow(Umbrascope  v0.9)"}));
+    EXPECT_EQ(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL, 50);
+}
+
+TEST_F(App, InitSceneListsTheEdgesOnlyAfterAllItsGlState)
+{
+    sceneEdges.clear();
+    static size_t edgesAtLastCall;
+    setGlCallObserver([](const std::string&) { edgesAtLastCall = sceneEdges.size(); });
+    edgesAtLastCall = 99;
+    capturedStdout(initScene);
+    setGlCallObserver(nullptr);
+    EXPECT_EQ(edgesAtLastCall, 0u);
+    EXPECT_EQ(sceneEdges.size(), 12u);
 }
 
 TEST_F(App, ReshapeSetsViewportAndProjection)
@@ -211,6 +240,38 @@ TEST_F(App, FirstStepPutsLightOneOnItsOrbit)
     EXPECT_NEAR(lightPositions[1].x, 4.999, 0.001);
     EXPECT_NEAR(lightPositions[1].z, 0.1, 0.001);
     EXPECT_EQ(lightPositions[0].y, 7.2f);
+}
+
+TEST_F(App, StepsRoundExactlyWhereTheAnimationSays)
+{
+    // Bit patterns worked out apart from this code, step by step: the angle summed in double and
+    // rounded to float, 6.28 taken off in double, the orbit in double, light 0's y summed in
+    // float. Float arithmetic for the angle would already differ at step 5 (0x3DCCCCCC).
+    struct Row
+    {
+        int step;
+        std::uint32_t angle, x, z, y;
+    };
+    const Row rows[] = {
+        {5, 0x3DCCCCCD, 0x409F335F, 0x3EFF92D4, 0x40FFFFFE},
+        {16, 0x3EA3D70B, 0x4097E0AF, 0x3FC95297, 0x41233330},
+        {48, 0x3F75C28A, 0x403786C7, 0x40831214, 0x4073333F},
+        {315, 0x3CA3CC71, 0x409FF7D0, 0x3DCCBC0F, 0x40C00002}, // the first wrap
+    };
+    int step = 0;
+    for (const Row& row : rows)
+    {
+        while (step < row.step)
+        {
+            animateLights();
+            step++;
+        }
+        SCOPED_TRACE(step);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(light1Angle), row.angle);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(lightPositions[1].x), row.x);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(lightPositions[1].z), row.z);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(lightPositions[0].y), row.y);
+    }
 }
 
 TEST_F(App, LightZeroTurnsBeyondItsBoundsWithAPeriodOf64Steps)

@@ -43,10 +43,10 @@ trap cleanup EXIT
 
 alive() { kill -0 "$pid" 2>/dev/null; }
 
-# Xvfb resets itself whenever its last client leaves, and refuses a client that connects
-# during the reset ("failed to open display"): with xdotool connecting and leaving all the
-# time, that hits the program's start now and then. One idle client held for the whole
-# script keeps the server from resetting (and keeps a keymap loaded into it).
+# An Xvfb started without -noreset resets itself whenever its last client leaves, and refuses
+# a client that connects during the reset ("failed to open display"); it also drops a loaded
+# keymap. with_xvfb.sh passes -noreset, but one idle client held for the whole script keeps
+# these scripts safe on any server.
 hold_display()
 {
     xprop -root -spy WM_NAME >"$work/holder" 2>&1 &

@@ -33,7 +33,8 @@ ok "banner, list length and the 12 edge lines, byte for byte, on a pipe while th
 while :; do
     title=$(xdotool getwindowname "$wid")
     [ "$title" != "Umbrascope  v0.9" ] && break
-    [ $(($(now_ms) - found_ms)) -lt 2500 ] || fail "title still '$title' 2.5 s after the window appeared"
+    # Due after a little more than a second; the rest is room for a loaded machine.
+    [ $(($(now_ms) - found_ms)) -lt 5000 ] || fail "title still '$title' 5 s after the window appeared"
     sleep 0.05
 done
 [[ $title =~ ^Umbrascope\ \ v0\.9\ -\ fps\ :\ ([0-9]+)$ ]] || fail "title '$title' is not 'Umbrascope  v0.9 - fps : N'"

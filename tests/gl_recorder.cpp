@@ -4,12 +4,14 @@
 #include <GL/glut.h>
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 
 namespace
 {
 std::vector<std::string> calls;
 std::vector<Vec3> vertices;
+void (*callObserver)(const std::string&) = nullptr;
 
 std::string name(GLenum e)
 {
@@ -42,7 +44,13 @@ std::string name(GLenum e)
         {GL_NICEST, "GL_NICEST"},
     };
     const auto found = names.find(e);
-    return found != names.end() ? found->second : "0x" + std::to_string(e);
+    if (found != names.end())
+    {
+        return found->second;
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04X", e);
+    return hex;
 }
 
 std::string mask(GLbitfield bits)
@@ -85,6 +93,10 @@ template <typename... T> void record(const char* function, const T&... args)
     ((text += (first ? "" : ","), text += args, first = false), ...);
     text += ')';
     calls.push_back(text);
+    if (callObserver)
+    {
+        callObserver(text);
+    }
 }
 } // namespace
 
@@ -97,6 +109,8 @@ void clearGlCalls()
     calls.clear();
     vertices.clear();
 }
+
+void setGlCallObserver(void (*observer)(const std::string& call)) { callObserver = observer; }
 
 std::vector<std::string> glCallsFolded()
 {
@@ -223,6 +237,23 @@ extern "C"
         record("gluPerspective", num(fovy), num(aspect), num(zNear), num(zFar));
     }
 
+    void FGAPIENTRY glutInit(int* argc, char** argv)
+    {
+        record("glutInit", num(*argc), std::string(argv[0]));
+    }
+    void FGAPIENTRY glutInitDisplayMode(unsigned int mode)
+    {
+        record("glutInitDisplayMode", num(mode));
+    }
+    void FGAPIENTRY glutInitWindowSize(int width, int height)
+    {
+        record("glutInitWindowSize", num(width), num(height));
+    }
+    int FGAPIENTRY glutCreateWindow(const char* title)
+    {
+        record("glutCreateWindow", std::string(title));
+        return 1;
+    }
     void FGAPIENTRY glutSwapBuffers() { record("glutSwapBuffers"); }
     void FGAPIENTRY glutSetWindowTitle(const char* title)
     {

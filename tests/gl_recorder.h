@@ -15,6 +15,10 @@ const std::vector<Vec3>& glVertices();
 
 void clearGlCalls();
 
+// Called with each call's text as it is recorded (nullptr: none), to look at program state at
+// the moment of a call.
+void setGlCallObserver(void (*observer)(const std::string& call));
+
 // The recorded calls with each drawing of the scene (glLoadIdentity() through
 // glFrontFace(GL_CCW)) folded into "<scene>" and each shadow volume batch (glBegin(GL_QUADS),
 // glColor3f(1,0,0) through glEnd()) into "<volume: N vertices>".

@@ -49,7 +49,7 @@ class GlWindow : public testing::Environment
 
     void SetUp() override
     {
-        openFrameWindow(argc_, argv_, frameSize, frameSize);
+        openFrameWindow(argc_, argv_);
         initScene();
 
         StartState& s = startState;

@@ -101,6 +101,18 @@ TEST_F(ShadowVolume, PlaneValuesAndVerdictsAtTheStartPositions)
     }
 }
 
+TEST(FacesLight, PlaneValueRoundsWhereTheTestSays)
+{
+    // Corners and a light off every grid, so each rounding shows. Worked out apart from this
+    // code: all-float arithmetic would give -0x1.17a5f2p+7, measuring from the first corner
+    // instead of the third -0x1.17a5ecp+7.
+    const Vec3 corners[3] = {{6.7f, 1.7f, 0.6f}, {2.5f, -5.6f, -3.6f}, {-5.0f, -8.3f, 1.2f}};
+    const Vec3 light = {0.4f, 0.9f, 9.6f};
+    EXPECT_EQ(bitsOf(lightPlaneDistance(0, 1, 2, corners, light)), bitsOf(-0x1.17a5fp+7f));
+    EXPECT_FALSE(facesLight(0, 1, 2, corners, light));
+    EXPECT_TRUE(facesLight(0, 2, 1, corners, light));
+}
+
 TEST(FacesLight, MissingOrRepeatedCornersGiveFalse)
 {
     // A negative index must yield false before any vertex is read: there is no table here.

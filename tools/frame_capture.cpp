@@ -1,6 +1,8 @@
 // The window, read-back and PNG writing behind the snapshot tool and the render test.
 #include "frame_capture.h"
 
+#include "app/app.h"
+
 // glutMainLoopEvent is freeglut's own.
 #include <GL/freeglut.h>
 #include <png.h>
@@ -15,12 +17,10 @@ bool windowShown = false;
 void markShown() { windowShown = true; }
 } // namespace
 
-void openFrameWindow(int& argc, char** argv, int width, int height)
+void openFrameWindow(int& argc, char** argv)
 {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-    glutInitWindowSize(width, height);
-    glutCreateWindow("Umbrascope  v0.9");
+    // The program's own window, so what is checked here is what the program asks for.
+    openWindow(&argc, argv);
 
     // Pixels of a window not yet on screen need not belong to the context, so read-backs
     // wait for the first expose.

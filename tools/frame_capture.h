@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-// glutInit with the command line (GLUT removes the arguments it knows), then a window of
-// width x height with the program's display mode: RGBA, double buffer, depth and stencil.
-// Returns once the server has shown the window, so every pixel of it belongs to the context.
-void openFrameWindow(int& argc, char** argv, int width, int height);
+// The program's window (openWindow: 600 x 600, RGBA, double buffer, depth and stencil), opened
+// with the command line (GLUT removes the arguments it knows). Returns once the server has
+// shown the window, so every pixel of it belongs to the context.
+void openFrameWindow(int& argc, char** argv);
 
 // The back buffer's colour as tightly packed RGB bytes, bottom row first, as GL numbers rows.
 // Call it after drawing and before any buffer swap.

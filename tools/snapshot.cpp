@@ -29,7 +29,7 @@ bool parseFloat(const char* text, float& value)
 int main(int argc, char** argv)
 {
     // GLUT takes its own options (-display and the like) out of the command line first.
-    openFrameWindow(argc, argv, frameSize, frameSize);
+    openFrameWindow(argc, argv);
 
     if (argc != 2 && argc != 8)
     {

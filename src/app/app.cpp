@@ -10,6 +10,17 @@
 #include <cmath>
 #include <cstdio>
 
+void openWindow(int* argc, char** argv)
+{
+    // The command line is GLUT's alone.
+    glutInit(argc, argv);
+    // The stencil buffer holds the shadow counts; depth decides what the passes touch.
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    glutInitWindowSize(600, 600);
+    // The only window: it stays current, so its identifier is not kept.
+    glutCreateWindow("Umbrascope  v0.9");
+}
+
 void initScene()
 {
     glClearColor(0.33f, 0.225f, 0.0f, 1.0f);

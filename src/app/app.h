@@ -16,6 +16,10 @@ extern std::uint32_t lastFpsTick;  // tick of the last title update
 extern std::uint32_t lastAnimTick; // tick of the last animation step
 extern char titleBuffer[128];      // the formatted window title
 
+// glutInit with the command line, then the program's one window: 600 x 600, RGBA, double
+// buffer, depth and stencil, titled "Umbrascope  v0.9". Its context becomes current.
+void openWindow(int* argc, char** argv);
+
 // One-time set-up, with a current GL context and before the main loop: fixed GL state,
 // light colours, the start of the scene state and the cube's edge list (printed).
 void initScene();

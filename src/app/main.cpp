@@ -11,11 +11,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("Gloamworks \n\n");
 
-    // The command line is GLUT's alone.
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-    glutInitWindowSize(600, 600);
-    glutCreateWindow("Umbrascope  v0.9");
+    openWindow(&argc, argv);
 
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
