@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -579,6 +580,46 @@ TEST(ShadowPasses, StencilHoldsOneInsideTheLastLightsShadowAndZeroOutside)
             EXPECT_EQ(wrong, 0) << "of " << inside << " shadowed and " << outside << " lit";
             EXPECT_GT(inside, 1000);
         }
+    }
+    restoreStartLights();
+}
+
+TEST(ShadowPasses, EyeInsideAVolumeLeavesEveryCountAtZero)
+{
+    // The eye in the cube's object space: the model transform (20 degrees about x, then the
+    // scale 0.5) undone on the look-at eye (0, 3, -3).
+    const double a = 20.0 * std::numbers::pi / 180.0;
+    const double eye[3] = {0.0, 2.0 * (3.0 * std::cos(a) - 3.0 * std::sin(a)),
+                           2.0 * (-3.0 * std::sin(a) - 3.0 * std::cos(a))};
+    // A light beyond the cube on the line from the eye through the cube's centre: the eye
+    // stands in the middle of that light's shadow, well inside the volume's reach.
+    const double centre[3] = {0.5, 1.5, 1.0};
+    Vec3 light;
+    float* l = &light.x;
+    for (int k = 0; k < 3; k++)
+    {
+        l[k] = float(centre[k] + 0.3 * (centre[k] - eye[k]));
+    }
+
+    for (int i = 0; i < 2; i++)
+    {
+        SCOPED_TRACE(testing::Message() << "light " << i);
+        lightPositions[i] = light;
+        const Rgb unshadowed = unshadowedFrame(i, light);
+        const Rgb frame = programFrame(i == 0, i == 1);
+        const auto stencil = readStencil();
+
+        // Rays from inside leave the volume through back faces alone: the counts go down from
+        // 0, stop there, and light i reaches every point, as depth-pass counting gives.
+        int nonZero = 0, differing = 0;
+        for (int k = 0; k < pixelCount; k++)
+        {
+            nonZero += stencil[k] != 0;
+            const int want[3] = {unshadowed[3 * k], unshadowed[3 * k + 1], unshadowed[3 * k + 2]};
+            differing += !nearColour(&frame[3 * k], want);
+        }
+        EXPECT_EQ(nonZero, 0);
+        EXPECT_EQ(differing, 0);
     }
     restoreStartLights();
 }
