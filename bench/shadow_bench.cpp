@@ -105,8 +105,9 @@ void CubeSilhouetteTests(benchmark::State& state)
 }
 BENCHMARK(CubeSilhouetteTests)->ArgName("light")->Arg(0)->Arg(1);
 
-// One drawShadowVolume call: one counting pass.
-void CubeShadowVolume(benchmark::State& state)
+// Light state.range(0)'s volume drawn passes times an iteration, the light stepping along its
+// animation path.
+void drawCubeVolumes(benchmark::State& state, int passes)
 {
     const int light = int(state.range(0));
     const std::vector<Vec3> path = lightPath(light);
@@ -115,27 +116,20 @@ void CubeShadowVolume(benchmark::State& state)
     for (auto _ : state)
     {
         lightPositions[light] = path[step++ % path.size()];
-        drawShadowVolume(light);
+        for (int pass = 0; pass < passes; pass++)
+        {
+            drawShadowVolume(light);
+        }
     }
     reportSink(state, before);
 }
+
+// One drawShadowVolume call: one counting pass.
+void CubeShadowVolume(benchmark::State& state) { drawCubeVolumes(state, 1); }
 BENCHMARK(CubeShadowVolume)->ArgName("light")->Arg(0)->Arg(1);
 
 // A light's share of a frame: its volume drawn twice, for the two counting passes.
-void CubeShadowVolumesPerLightFrame(benchmark::State& state)
-{
-    const int light = int(state.range(0));
-    const std::vector<Vec3> path = lightPath(light);
-    std::size_t step = 0;
-    const long before = glSink.vertices;
-    for (auto _ : state)
-    {
-        lightPositions[light] = path[step++ % path.size()];
-        drawShadowVolume(light);
-        drawShadowVolume(light);
-    }
-    reportSink(state, before);
-}
+void CubeShadowVolumesPerLightFrame(benchmark::State& state) { drawCubeVolumes(state, 2); }
 BENCHMARK(CubeShadowVolumesPerLightFrame)->ArgName("light")->Arg(0)->Arg(1);
 
 // -- Larger meshes --

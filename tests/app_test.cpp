@@ -5,7 +5,6 @@
 #include "gl_recorder.h"
 #include "shadow/edge.h"
 
-#include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -109,12 +108,10 @@ TEST_F(App, OpenWindowAsksForDepthAndStencil)
     char name[] = "umbrascope";
     char* argv[] = {name, nullptr};
     openWindow(&argc, argv);
+    // 50: RGBA (0), double buffer, depth and stencil.
     EXPECT_EQ(glCalls(),
-              (Calls{"glutInit(1,umbrascope)",
-                     "glutInitDisplayMode(" +
-                         std::to_string(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL) + ")",
+              (Calls{"glutInit(1,umbrascope)", "glutInitDisplayMode(50)",
                      "glutInitWindowSize(600,600)", "glutCreateWindow(Umbrascope  v0.9)"}));
-    EXPECT_EQ(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL, 50);
 }
 
 TEST_F(App, InitSceneListsTheEdgesOnlyAfterAllItsGlState)
