@@ -1,6 +1,8 @@
-// Builds the edge adjacency list by a linear search per face corner.
+// Builds edge adjacency lists: the plain linear search per corner, and a hashed one for meshes.
 #include "shadow/edge.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 EdgeList sceneEdges;
@@ -60,4 +62,126 @@ EdgeList buildEdgeList(const int faceIndices[], int faceCount, int verticesPerFa
         }
     }
     return edges;
+}
+
+namespace
+{
+// The unordered pair a-b, for a table lookup that finds the edge from either direction.
+std::uint64_t pairHash(int a, int b)
+{
+    const std::uint32_t lo = std::uint32_t(a < b ? a : b);
+    const std::uint32_t hi = std::uint32_t(a < b ? b : a);
+    const std::uint64_t key = (std::uint64_t(hi) << 32) | lo;
+    // A 64-bit mix, so indices that differ in a few low bits spread over the whole table.
+    std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The walk of buildEdgeList, with its linear search replaced by an open-addressed table of
+// record numbers; a face count and the corner of each face's start and size come from corner.
+template <typename FaceRange>
+PolygonEdges buildEdges(int faceCount, long long cornerTotal, FaceRange face)
+{
+    PolygonEdges out;
+    if (faceCount <= 0 || cornerTotal <= 0)
+    {
+        return out;
+    }
+
+    // At most one record per corner; a load of at most 2/3 keeps probe runs short.
+    std::size_t size = 16;
+    while (size < std::size_t(cornerTotal) + std::size_t(cornerTotal) / 2)
+    {
+        size *= 2;
+    }
+    std::vector<int> slots(size, -1);
+    const std::size_t mask = size - 1;
+
+    for (int f = 0; f < faceCount; f++)
+    {
+        const auto [corners, n] = face(f);
+        for (int j = 0; j < n; j++)
+        {
+            const int a = corners[j];
+            const int b = corners[(j + 1) % n];
+            const int wing = corners[(j + 2) % n];
+
+            std::size_t slot = pairHash(a, b) & mask;
+            while (slots[slot] >= 0 && !out.records[std::size_t(slots[slot])].matches(a, b))
+            {
+                slot = (slot + 1) & mask;
+            }
+
+            if (slots[slot] >= 0)
+            {
+                const std::size_t e = std::size_t(slots[slot]);
+                out.records[e].wingB = wing;
+                out.lastFace[e] = f;
+                out.sides[e]++;
+                if (out.records[e].v0 == a)
+                {
+                    out.sameWayLater[e] = 1;
+                }
+            }
+            else
+            {
+                slots[slot] = int(out.records.size());
+                out.records.emplace_back(wing, a, b);
+                out.firstFace.push_back(f);
+                out.lastFace.push_back(-1);
+                out.sides.push_back(1);
+                out.sameWayLater.push_back(0);
+            }
+        }
+    }
+    return out;
+}
+
+struct FaceSpan
+{
+    const int* corners;
+    int count;
+};
+} // namespace
+
+PolygonEdges buildPolygonEdges(const int faceStarts[], const int faceCorners[], int faceCount)
+{
+    if (faceCount <= 0)
+    {
+        return {};
+    }
+    long long total = 0;
+    for (int f = 0; f < faceCount; f++)
+    {
+        total += std::max(0, faceStarts[f + 1] - faceStarts[f]);
+    }
+    return buildEdges(faceCount, total,
+                      [&](int f)
+                      {
+                          return FaceSpan{faceCorners + faceStarts[f],
+                                          std::max(0, faceStarts[f + 1] - faceStarts[f])};
+                      });
+}
+
+PolygonEdges buildUniformEdges(const int faceIndices[], int faceCount, int verticesPerFace)
+{
+    // The same early return as buildEdgeList, for the same reasons.
+    if (faceCount <= 0 || verticesPerFace <= 0)
+    {
+        return {};
+    }
+    const int n = verticesPerFace;
+    return buildEdges(faceCount, (long long)faceCount * n,
+                      [&](int f) { return FaceSpan{faceIndices + std::size_t(f) * n, n}; });
+}
+
+EdgeList edgePointers(std::vector<Edge>& records)
+{
+    EdgeList list;
+    list.reserve(records.size());
+    for (Edge& edge : records)
+    {
+        list.push_back(&edge);
+    }
+    return list;
 }

@@ -34,4 +34,28 @@ using EdgeList = std::vector<Edge*>;
 // freed. Indices are taken as they stand, unchecked.
 EdgeList buildEdgeList(const int faceIndices[], int faceCount, int verticesPerFace);
 
+// The edges of a polygon mesh as values, with what the mesh report counts. records holds
+// exactly what buildEdgeList makes from the same table (same records, order and wings), found
+// through a hash of each edge's endpoints, so the build takes time linear in the corners.
+struct PolygonEdges
+{
+    std::vector<Edge> records;
+    std::vector<int> firstFace;     // the polygon that made each record
+    std::vector<int> lastFace;      // the last later polygon on the edge (its wingB); -1: none
+    std::vector<int> sides;         // how many polygon sides lie on the edge
+    std::vector<char> sameWayLater; // 1 when a later side runs along it as the first one does
+};
+
+// Polygon f has the corners faceCorners[faceStarts[f]] .. faceCorners[faceStarts[f + 1] - 1]
+// in winding order; the wing of side a -> b is the corner after b, as in buildEdgeList.
+// Indices are taken as they stand, unchecked; polygons of fewer than 1 corner add nothing.
+PolygonEdges buildPolygonEdges(const int faceStarts[], const int faceCorners[], int faceCount);
+
+// The same as buildPolygonEdges for a table of faceCount faces of verticesPerFace corners.
+PolygonEdges buildUniformEdges(const int faceIndices[], int faceCount, int verticesPerFace);
+
+// Pointers to the records, in order, for code that walks an EdgeList. Valid while records
+// is neither resized nor destroyed.
+EdgeList edgePointers(std::vector<Edge>& records);
+
 extern EdgeList sceneEdges; // the cube's edges: filled once at start-up, then read-only

@@ -1,0 +1,100 @@
+// The lab's view and projection matrices and the pixel rays that match them.
+#include "scene/camera.h"
+
+#include <cmath>
+
+namespace
+{
+struct Basis
+{
+    double forward[3], side[3], up[3];
+};
+
+void normalise(double v[3])
+{
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > 0.0)
+    {
+        v[0] /= length;
+        v[1] /= length;
+        v[2] /= length;
+    }
+}
+
+void cross(const double a[3], const double b[3], double out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// gluLookAt's frame: forward towards the target, side = forward x up, up = side x forward.
+Basis basisOf(const Camera& camera)
+{
+    Basis b;
+    b.forward[0] = double(camera.target.x) - camera.eye.x;
+    b.forward[1] = double(camera.target.y) - camera.eye.y;
+    b.forward[2] = double(camera.target.z) - camera.eye.z;
+    normalise(b.forward);
+    const double worldUp[3] = {0.0, 1.0, 0.0};
+    cross(b.forward, worldUp, b.side);
+    normalise(b.side);
+    cross(b.side, b.forward, b.up);
+    return b;
+}
+
+double halfHeight() { return std::tan(fieldOfViewY * 3.14159265358979323846 / 360.0); }
+} // namespace
+
+Matrix4 viewMatrix(const Camera& camera)
+{
+    const Basis b = basisOf(camera);
+    const double e[3] = {camera.eye.x, camera.eye.y, camera.eye.z};
+    Matrix4 m{};
+    for (int c = 0; c < 3; c++)
+    {
+        m[c * 4 + 0] = b.side[c];
+        m[c * 4 + 1] = b.up[c];
+        m[c * 4 + 2] = -b.forward[c];
+    }
+    m[12] = -(b.side[0] * e[0] + b.side[1] * e[1] + b.side[2] * e[2]);
+    m[13] = -(b.up[0] * e[0] + b.up[1] * e[1] + b.up[2] * e[2]);
+    m[14] = b.forward[0] * e[0] + b.forward[1] * e[1] + b.forward[2] * e[2];
+    m[15] = 1.0;
+    return m;
+}
+
+Matrix4 infiniteProjection(double aspect)
+{
+    // The limit of the usual perspective as far goes to infinity; the tiny epsilon keeps
+    // points at infinity (w = 0) from landing exactly on depth 1, where float rounding could
+    // push them past it.
+    const double f = 1.0 / halfHeight();
+    const double epsilon = 2.4e-7;
+    Matrix4 m{};
+    m[0] = f / aspect;
+    m[5] = f;
+    m[10] = epsilon - 1.0;
+    m[11] = -1.0;
+    m[14] = (epsilon - 2.0) * nearPlane;
+    return m;
+}
+
+Ray pixelRay(const Camera& camera, int width, int height, int px, int py)
+{
+    const Basis b = basisOf(camera);
+    const double aspect = double(width) / double(height);
+    const double ndcX = 2.0 * (px + 0.5) / width - 1.0;
+    const double ndcY = 2.0 * (py + 0.5) / height - 1.0;
+    const double sx = ndcX * halfHeight() * aspect;
+    const double sy = ndcY * halfHeight();
+    Ray ray;
+    for (int i = 0; i < 3; i++)
+    {
+        ray.direction[i] = (b.forward[i] + b.side[i] * sx + b.up[i] * sy) * nearPlane;
+    }
+    ray.origin[0] = camera.eye.x + ray.direction[0];
+    ray.origin[1] = camera.eye.y + ray.direction[1];
+    ray.origin[2] = camera.eye.z + ray.direction[2];
+    return ray;
+}
