@@ -8,9 +8,11 @@
 namespace
 {
 bool writeRows(const std::string& path, int width, int height,
-               const std::vector<unsigned char>& rgb, bool bottomUp)
+               const std::vector<unsigned char>& rgb, bool bottomUp, bool grey = false)
 {
-    if (width <= 0 || height <= 0 || rgb.size() != std::size_t(width) * std::size_t(height) * 3u)
+    const std::size_t channels = grey ? 1u : 3u;
+    if (width <= 0 || height <= 0 ||
+        rgb.size() != std::size_t(width) * std::size_t(height) * channels)
     {
         return false;
     }
@@ -20,7 +22,7 @@ bool writeRows(const std::string& path, int width, int height,
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
+    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
 
     // A negative row stride tells libpng the buffer holds its rows bottom-up.
     const png_int_32 stride = png_int_32(PNG_IMAGE_ROW_STRIDE(image));
@@ -41,4 +43,10 @@ bool writePngRgbTopDown(const std::string& path, int width, int height,
                         const std::vector<unsigned char>& rgbTopDown)
 {
     return writeRows(path, width, height, rgbTopDown, false);
+}
+
+bool writePngGrey(const std::string& path, int width, int height,
+                  const std::vector<unsigned char>& greyBottomUp)
+{
+    return writeRows(path, width, height, greyBottomUp, true, true);
 }

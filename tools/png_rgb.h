@@ -13,3 +13,8 @@ bool writePngRgb(const std::string& path, int width, int height,
 // The same for bytes that hold the top row first (as X numbers rows).
 bool writePngRgbTopDown(const std::string& path, int width, int height,
                         const std::vector<unsigned char>& rgbTopDown);
+
+// One 8-bit grey byte per pixel, bottom row first, as a grey PNG (colour type 0, bit depth 8)
+// with the top row first.
+bool writePngGrey(const std::string& path, int width, int height,
+                  const std::vector<unsigned char>& greyBottomUp);

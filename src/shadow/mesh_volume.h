@@ -2,6 +2,7 @@
 // volume is made of, as arrays ready to draw. Pure arithmetic: nothing here calls GL.
 #pragma once
 
+#include "scene/camera.h"
 #include "scene/mesh.h"
 #include "shadow/edge.h"
 
@@ -68,3 +69,10 @@ struct LightVolume
 // Fills volume for light: the silhouette and its sides always; the caps when withCaps.
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
                       LightVolume& volume);
+
+// True when the near plane's rectangle may touch the light's volume of a mesh inside box: the
+// near-clip volume (the pyramid from the light to that rectangle) meets the box. Conservative:
+// a touch is never missed, and a light in the near plane's own plane always counts as one.
+// Depth-pass counting is exact only when this is false.
+bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,
+                             const Bounds& box);
