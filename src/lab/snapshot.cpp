@@ -12,34 +12,6 @@
 
 namespace
 {
-// An offscreen colour, depth and stencil target of the scene's size: any size up to 8192 works
-// whatever the screen, and no window's pixels are needed.
-struct Target
-{
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depthStencil = 0;
-};
-
-bool openTarget(int width, int height, Target& t)
-{
-    glGenFramebuffers(1, &t.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-
-    glGenRenderbuffers(1, &t.colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
-
-    glGenRenderbuffers(1, &t.depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              t.depthStencil);
-
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-
 std::vector<unsigned char> readColour(int width, int height)
 {
     std::vector<unsigned char> rgb(std::size_t(width) * std::size_t(height) * 3);
@@ -54,6 +26,29 @@ bool writeGrey(const std::string& path, const LabScene& scene, const std::vector
 }
 } // namespace
 
+bool openOffscreenTarget(int width, int height)
+{
+    // Any size up to 8192 works whatever the screen, and no window's pixels are needed.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+
+    GLuint colour = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+
+    GLuint depthStencil = 0;
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil);
+
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthMesh,
                   Orientation orientation)
 {
@@ -62,8 +57,7 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
     const std::size_t pixels = std::size_t(w) * std::size_t(h);
     const int light = options.maskLight;
 
-    Target target;
-    if (!openTarget(w, h, target))
+    if (!openOffscreenTarget(w, h))
     {
         std::fprintf(stderr, "umbrascope-lab: no offscreen framebuffer of %dx%d on this GL\n", w,
                      h);

@@ -5,6 +5,11 @@
 #include "lab/options.h"
 #include "lab/render.h"
 
+// Binds a new framebuffer object of width x height with 8-bit RGBA colour and 24-bit depth with
+// 8-bit stencil, for drawing any size whatever the screen. A GL context must be current.
+// Returns false when the GL cannot make it complete. It stays bound for the rest of the run.
+bool openOffscreenTarget(int width, int height);
+
 // Renders options.view for scene into a framebuffer object of the scene's size (a GL context
 // must be current and initLabGl done) and writes it to options.snapshotFile. truthMesh is the
 // world-space mesh the ray casts use. Prints the diff view's count on standard error. Returns
