@@ -123,7 +123,8 @@ Mesh reversed(const Mesh& mesh)
     Mesh out = mesh;
     for (int f = 0; f < out.faceCount(); f++)
     {
-        std::reverse(out.faceCorners.begin() + out.faceStarts[f],
+        // The first corner stays first, so a fan from it makes the same triangles.
+        std::reverse(out.faceCorners.begin() + out.faceStarts[f] + 1,
                      out.faceCorners.begin() + out.faceStarts[f + 1]);
     }
     return out;

@@ -58,5 +58,6 @@ Bounds meshBounds(const Mesh& mesh);
 // centre has x = 0 and z = 0 and its lowest point y = 1. Positions are rounded to float once.
 void fitToScene(Mesh& mesh);
 
-// The mesh with every polygon's winding reversed (the same solid, wound the other way).
+// The mesh with every polygon's winding reversed (the same solid, wound the other way); each
+// polygon keeps its first corner, so its fan from that corner covers the same triangles.
 Mesh reversed(const Mesh& mesh);

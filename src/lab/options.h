@@ -1,0 +1,51 @@
+// The lab's command line: what to load, the scene, the method and what to do with it.
+#pragma once
+
+#include "scene/camera.h"
+
+#include <string>
+#include <vector>
+
+enum class Method
+{
+    zpass,      // depth-pass counting
+    zfail,      // depth-fail counting with both caps
+    autoSelect, // per light: depth-pass unless the near plane can touch the light's volume
+};
+
+enum class View
+{
+    shaded, // the frame as the window shows it
+    mask,   // one light's stencil result: 255 lit, 0 shadowed, 128 no surface
+    truth,  // the same, ray-cast
+    diff,   // the mask in grey, disagreements with truth in magenta
+    count,  // one light's stencil counts as colours
+};
+
+constexpr int maxLights = 4;
+
+struct LabOptions
+{
+    std::string checkFile; // --check: report on the mesh and exit
+    std::string meshFile;  // --mesh; empty: the cube
+    bool fit = true;       // --no-fit clears it
+    std::vector<Vec3> lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
+    Camera camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
+    Method method = Method::autoSelect;
+    bool twoSided = false;
+    int width = 600;
+    int height = 600;
+    std::string snapshotFile; // --snapshot: render one frame to this PNG and exit
+    View view = View::shaded;
+    int maskLight = 0;
+};
+
+// Reads argv[1..argc-1] into options. Returns false with a reason; an empty reason means the
+// command line was not understood at all and the usage is the answer.
+bool parseOptions(int argc, char** argv, LabOptions& options, std::string& reason);
+
+// The usage text, several lines.
+const char* labUsage();
+
+// "zpass", "zfail" or "auto".
+const char* methodName(Method method);
