@@ -3,7 +3,7 @@
 
 # Packages every build and test run needs.
 UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libx11-dev xvfb xauth xdotool x11-utils"
+libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libx11-dev xvfb xauth xdotool x11-utils libembree-dev"
 # The sanitizer build, the fuzzer and the memory check.
 UMBRA_CHECK_PACKAGES="clang libclang-rt-14-dev valgrind"
 # The benchmarks.

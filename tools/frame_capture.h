@@ -1,8 +1,9 @@
 // Helpers shared by the snapshot tool and the render test: a window to draw real frames in,
-// the read-back of a frame, and its PNG file.
+// the read-back of a frame, and its PNG file (writePngRgb, from png_rgb.h).
 #pragma once
 
-#include <string>
+#include "png_rgb.h"
+
 #include <vector>
 
 // The program's window (openWindow: 600 x 600, RGBA, double buffer, depth and stencil), opened
@@ -13,8 +14,3 @@ void openFrameWindow(int& argc, char** argv);
 // The back buffer's colour as tightly packed RGB bytes, bottom row first, as GL numbers rows.
 // Call it after drawing and before any buffer swap.
 std::vector<unsigned char> readBackRgb(int width, int height);
-
-// Writes tightly packed RGB bytes, bottom row first, as an 8-bit RGB PNG with the top row
-// first, the way image viewers show it. Returns false if the file could not be written.
-bool writePngRgb(const std::string& path, int width, int height,
-                 const std::vector<unsigned char>& rgbBottomUp);

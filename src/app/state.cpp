@@ -1,5 +1,5 @@
 // The global scene state, zero until initScene sets it.
-#include "app/app.h"
+#include "app/state.h"
 
 Vec3 lightPositions[2];
 bool lightEnabled[2];

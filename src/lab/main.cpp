@@ -1,11 +1,17 @@
 // umbrascope-lab: any closed mesh, any camera, every counting method, checked against truth.
 #include "lab/check.h"
 #include "lab/options.h"
+#include "lab/render.h"
+#include "lab/snapshot.h"
+#include "lab/window.h"
 #include "scene/mesh_file.h"
+
+#include <GL/glut.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -45,6 +51,65 @@ int checkMesh(const std::string& file)
     printReport(stdout, file, report, us);
     return report.closed ? 0 : 1;
 }
+
+// The GL and its major version: two-sided stencil is core from 2.0 on.
+bool hasTwoSidedStencil()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::atoi(version) >= 2;
+}
+
+// The scene and the snapshot or the window.
+int runLab(const LabOptions& options, char* programName)
+{
+    LabSource source;
+    std::string reason;
+    if (!loadLabSource(options, source, reason))
+    {
+        std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
+        return exitUnusable;
+    }
+    if (!source.report.closed && options.method != Method::zpass)
+    {
+        std::fprintf(stderr,
+                     "umbrascope-lab: warning: %s is not closed (%lld open, %lld non-manifold, "
+                     "%lld inconsistent edges): depth-fail needs caps, which need a closed mesh; "
+                     "counting with zpass\n",
+                     source.name.c_str(), source.report.open, source.report.nonManifold,
+                     source.report.inconsistent);
+    }
+    LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
+
+    // The command line is the lab's own; GLUT gets only the program's name.
+    int glutArgc = 1;
+    char* glutArgv[] = {programName, nullptr};
+    glutInit(&glutArgc, glutArgv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    // A snapshot draws offscreen: its window only holds the context.
+    const bool snapshot = !options.snapshotFile.empty();
+    glutInitWindowSize(snapshot ? 64 : scene.width, snapshot ? 64 : scene.height);
+    glutCreateWindow(labTitle(source.name, scene.method).c_str());
+
+    if (options.twoSided && !hasTwoSidedStencil())
+    {
+        std::fprintf(stderr, "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
+                             "back stencil operations, wrapping counts); this GL is %s\n",
+                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        return 1;
+    }
+    if (!snapshot && glutGet(GLUT_WINDOW_STENCIL_SIZE) < 1)
+    {
+        std::fprintf(stderr, "umbrascope-lab: the window has no stencil buffer\n");
+        return 1;
+    }
+    initLabGl(scene);
+
+    if (snapshot)
+    {
+        return writeSnapshot(scene, options, source.mesh, source.report.orientation);
+    }
+    return runWindow(scene, source);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,6 +129,5 @@ int main(int argc, char** argv)
     {
         return checkMesh(options.checkFile);
     }
-    std::fprintf(stderr, "umbrascope-lab: only --check is available in this build\n");
-    return exitUnusable;
+    return runLab(options, argv[0]);
 }

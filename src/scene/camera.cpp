@@ -98,3 +98,22 @@ Ray pixelRay(const Camera& camera, int width, int height, int px, int py)
     ray.origin[2] = camera.eye.z + ray.direction[2];
     return ray;
 }
+
+void nearPlaneCorners(const Camera& camera, double aspect, Vec3 corners[4])
+{
+    const Basis b = basisOf(camera);
+    const double h = halfHeight() * nearPlane;
+    const double w = h * aspect;
+    const double sx[4] = {-w, w, w, -w};
+    const double sy[4] = {-h, -h, h, h};
+    for (int k = 0; k < 4; k++)
+    {
+        double p[3];
+        for (int i = 0; i < 3; i++)
+        {
+            p[i] = b.forward[i] * nearPlane + b.side[i] * sx[k] + b.up[i] * sy[k];
+        }
+        corners[k] = {float(camera.eye.x + p[0]), float(camera.eye.y + p[1]),
+                      float(camera.eye.z + p[2])};
+    }
+}

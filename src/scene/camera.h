@@ -25,6 +25,10 @@ Matrix4 viewMatrix(const Camera& camera);
 // (directions) land inside the depth range instead of being clipped.
 Matrix4 infiniteProjection(double aspect);
 
+// The near plane's rectangle in world space for a window of the given aspect (width / height):
+// bottom left, bottom right, top right, top left as the eye sees them.
+void nearPlaneCorners(const Camera& camera, double aspect, Vec3 corners[4]);
+
 // A primary ray for the pixel centre (px + 0.5, py + 0.5) of a width x height window, rows
 // counted from the bottom as GL counts them: it starts on the near plane under that centre and
 // runs away from the eye. The direction is not normalised.

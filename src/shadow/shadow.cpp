@@ -1,7 +1,7 @@
 // Silhouette detection and extrusion: the arithmetic first, then the GL emission.
 #include "shadow/shadow.h"
 
-#include "app/app.h"
+#include "app/state.h"
 
 #include <GL/gl.h>
 

@@ -1,0 +1,257 @@
+// The lab's passes: ambient, then per light its volume counted and its light added.
+#include "lab/render.h"
+
+#include "shadow/stencil.h"
+
+#include <GL/gl.h>
+
+namespace
+{
+const GLfloat lightColours[maxLights][4] = {
+    {0.8f, 0.2f, 0.2f, 1.0f},
+    {0.1f, 0.1f, 0.9f, 1.0f},
+    {0.1f, 0.8f, 0.1f, 1.0f},
+    {0.8f, 0.8f, 0.1f, 1.0f},
+};
+
+void loadCamera(const LabScene& scene)
+{
+    glViewport(0, 0, scene.width, scene.height);
+
+    glMatrixMode(GL_PROJECTION);
+    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
+    glLoadMatrixd(projection.data());
+
+    // Everything is given in world space: the view is the whole modelview.
+    glMatrixMode(GL_MODELVIEW);
+    const Matrix4 view = viewMatrix(scene.camera);
+    glLoadMatrixd(view.data());
+}
+
+// The volume of one light as the chosen method needs it: sides always, caps for depth-fail.
+void drawVolume(const LabScene& scene, const LightVolume& volume, Method method)
+{
+    glDisableClientState(GL_NORMAL_ARRAY);
+
+    glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
+    glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+
+    if (method == Method::zfail)
+    {
+        // The light cap: the lit polygons from the scene's own corners, at its exact depths.
+        glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(volume.lightCap.size()), GL_UNSIGNED_INT,
+                       volume.lightCap.data());
+
+        // The dark cap: the polygons facing away, pushed to infinity.
+        glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(volume.darkCap.size()), GL_UNSIGNED_INT,
+                       volume.darkCap.data());
+    }
+
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+// Builds light i's volume and counts it into the stencil by its method.
+void countLight(LabScene& scene, int i)
+{
+    const Method method = methodForLight(scene, i);
+    scene.countedWith[std::size_t(i)] = method;
+    LightVolume& volume = scene.volumes[std::size_t(i)];
+    buildLightVolume(scene.mesh, scene.lights[std::size_t(i)], method == Method::zfail, volume);
+
+    // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
+    // what both methods need (depth-pass must not count it, depth-fail must).
+    glDepthFunc(GL_LESS);
+    const DrawVolume draw = [&] { drawVolume(scene, volume, method); };
+    if (method == Method::zfail)
+    {
+        scene.twoSided ? countDepthFailTwoSided(draw) : countDepthFail(draw);
+    }
+    else
+    {
+        scene.twoSided ? countDepthPassTwoSided(draw) : countDepthPass(draw);
+    }
+}
+
+const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+
+void ambientPass(const LabScene& scene)
+{
+    loadCamera(scene);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+    glDepthFunc(GL_LESS);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    // No light is enabled: the ambient term alone, and the depth buffer every later pass
+    // tests against.
+    drawLabScene(scene);
+}
+} // namespace
+
+LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options)
+{
+    LabScene scene;
+    scene.mesh = makeShadowMesh(mesh, orientation);
+    scene.box = meshBounds(mesh);
+    const ShadowMesh& m = scene.mesh;
+    scene.corners.reserve(m.triangles.size() * 3);
+    scene.normals.reserve(m.triangles.size() * 3);
+    for (int f = 0; f < m.faceCount(); f++)
+    {
+        const float* plane = &m.planes[std::size_t(f) * 4];
+        for (int t = m.firstTriangle[std::size_t(f)]; t < m.firstTriangle[std::size_t(f) + 1]; t++)
+        {
+            for (int k = 0; k < 3; k++)
+            {
+                const Vec3& p = m.positions[std::size_t(m.triangles[std::size_t(3 * t + k)])];
+                scene.corners.insert(scene.corners.end(), {p.x, p.y, p.z});
+                scene.normals.insert(scene.normals.end(), {plane[0], plane[1], plane[2]});
+            }
+        }
+    }
+    scene.lights = options.lights;
+    scene.lightOn.assign(scene.lights.size(), true);
+    scene.camera = options.camera;
+    scene.width = options.width;
+    scene.height = options.height;
+    scene.method = options.method;
+    scene.twoSided = options.twoSided;
+    scene.volumes.resize(scene.lights.size());
+    scene.countedWith.assign(scene.lights.size(), Method::zpass);
+    return scene;
+}
+
+Method methodForLight(const LabScene& scene, int light)
+{
+    if (!scene.mesh.closed || scene.method == Method::zpass)
+    {
+        return Method::zpass;
+    }
+    if (scene.method == Method::zfail)
+    {
+        return Method::zfail;
+    }
+    const double aspect = double(scene.width) / double(scene.height);
+    return nearPlaneMayTouchVolume(scene.camera, aspect, scene.lights[std::size_t(light)],
+                                   scene.box)
+               ? Method::zfail
+               : Method::zpass;
+}
+
+void initLabGl(const LabScene& scene)
+{
+    glClearColor(0.16f, 0.18f, 0.22f, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+
+    // A fixed ambient term, so what no light reaches still shows its shape; the ambient pass
+    // sets it, the lit passes take it away.
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+
+    for (std::size_t i = 0; i < scene.lights.size(); i++)
+    {
+        glLightfv(GL_LIGHT0 + GLenum(i), GL_DIFFUSE, lightColours[i]);
+        // Only the diffuse term: no light adds a highlight of its own.
+        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glLightfv(GL_LIGHT0 + GLenum(i), GL_SPECULAR, black);
+    }
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+void drawLabScene(const LabScene& scene)
+{
+    // The floor, counter-clockwise seen from above: from below it is culled.
+    glBegin(GL_QUADS);
+    {
+        glNormal3f(0.0f, 1.0f, 0.0f);
+        glVertex3f(-20.0f, 0.0f, 20.0f);
+        glVertex3f(20.0f, 0.0f, 20.0f);
+        glVertex3f(20.0f, 0.0f, -20.0f);
+        glVertex3f(-20.0f, 0.0f, -20.0f);
+    }
+    glEnd();
+
+    glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
+    glNormalPointer(GL_FLOAT, 0, scene.normals.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+}
+
+void renderLabFrame(LabScene& scene)
+{
+    ambientPass(scene);
+
+    // Each lit pass adds its colour to what the frame holds: its light's alone, without the
+    // ambient term the ambient pass already gave.
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+
+    for (int i = 0; i < int(scene.lights.size()); i++)
+    {
+        if (!scene.lightOn[std::size_t(i)])
+        {
+            continue;
+        }
+        countLight(scene, i);
+        litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(scene); });
+    }
+
+    glDisable(GL_BLEND);
+}
+
+void renderLightCounts(LabScene& scene, int light)
+{
+    ambientPass(scene);
+    countLight(scene, light);
+}
+
+void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
+                   std::vector<unsigned char>& counts)
+{
+    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
+    std::vector<float> depth(pixels);
+    counts.resize(pixels);
+    mask.resize(pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, scene.width, scene.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+                 counts.data());
+    glReadPixels(0, 0, scene.width, scene.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    for (std::size_t p = 0; p < pixels; p++)
+    {
+        // Nothing drawn leaves the cleared depth of 1.
+        mask[p] = depth[p] >= 1.0f ? 128 : counts[p] == 0 ? 255 : 0;
+    }
+}
+
+void countColour(unsigned char count, bool surface, unsigned char rgb[3])
+{
+    // 0 dark grey, 1 blue, 2 green, 3 yellow, 4 orange, 5 and more red; a count that wrapped
+    // below 0 (two-sided counting, 128 and up) magenta; no surface black.
+    static const unsigned char palette[6][3] = {{64, 64, 64},  {40, 90, 230}, {40, 200, 60},
+                                                {230, 220, 40}, {240, 140, 30}, {220, 30, 30}};
+    if (!surface)
+    {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return;
+    }
+    if (count >= 128)
+    {
+        rgb[0] = 230;
+        rgb[1] = 0;
+        rgb[2] = 230;
+        return;
+    }
+    const int k = count < 5 ? count : 5;
+    rgb[0] = palette[k][0];
+    rgb[1] = palette[k][1];
+    rgb[2] = palette[k][2];
+}

@@ -1,0 +1,64 @@
+// The lab's frame on the GL: the floor, the mesh and its lights, each light's shadow counted
+// by the method chosen for it, and the read-backs the snapshot views are made of.
+#pragma once
+
+#include "lab/options.h"
+#include "scene/mesh.h"
+#include "shadow/mesh_volume.h"
+
+#include <vector>
+
+struct LabScene
+{
+    ShadowMesh mesh;
+    Bounds box;
+    // The mesh as the GL draws it: 3 floats per corner of each fan triangle, in the order of
+    // ShadowMesh::triangles, and each corner's polygon's outward normal.
+    std::vector<float> corners;
+    std::vector<float> normals;
+
+    std::vector<Vec3> lights;
+    std::vector<bool> lightOn;
+    Camera camera;
+    int width = 600;
+    int height = 600;
+    Method method = Method::autoSelect;
+    bool twoSided = false;
+
+    // Rebuilt for each light that is on, every frame.
+    std::vector<LightVolume> volumes;
+    // What each light was last counted with: zpass or zfail.
+    std::vector<Method> countedWith;
+};
+
+// The scene of a mesh already in world space, with the options' lights, camera, size and method.
+LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options);
+
+// zpass or zfail: what light i is counted with. auto takes zpass unless the near plane may
+// touch the light's volume; a mesh that is not closed has no caps and always takes zpass.
+Method methodForLight(const LabScene& scene, int light);
+
+// The fixed GL state of the lab, once per context: depth test, lighting and back-face culling
+// on, the ambient light, the lights' diffuse colours, client vertex arrays on.
+void initLabGl(const LabScene& scene);
+
+// Draws the floor and the mesh as lit geometry under whatever lights are enabled. Leaves the
+// vertex and normal arrays enabled, pointing at the mesh's corners.
+void drawLabScene(const LabScene& scene);
+
+// One shaded frame into the current framebuffer: ambient pass, then for each light that is on
+// its counts and its additive lit pass. Leaves blending off, the stencil test off, the depth
+// function GL_LEQUAL.
+void renderLabFrame(LabScene& scene);
+
+// The ambient pass, then light i's volume counted alone by its method: the stencil holds its
+// counts and the depth buffer the visible surface. Leaves the stencil test on.
+void renderLightCounts(LabScene& scene, int light);
+
+// After renderLightCounts, read back from the current framebuffer, rows bottom first: the
+// mask (255 lit, 0 shadowed, 128 no surface) and the raw counts.
+void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
+                   std::vector<unsigned char>& counts);
+
+// The colour of a stencil count in the count view: see the README's legend.
+void countColour(unsigned char count, bool surface, unsigned char rgb[3]);

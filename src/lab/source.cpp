@@ -1,0 +1,47 @@
+// Loads and places the lab's mesh.
+#include "lab/source.h"
+
+#include "scene/mesh_file.h"
+
+#include <algorithm>
+
+bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason)
+{
+    int degenerate = 0;
+    if (options.meshFile.empty())
+    {
+        source.name = "cube";
+        source.mesh = cubeMesh();
+    }
+    else
+    {
+        source.name = options.meshFile;
+        MeshLoad load;
+        if (!loadMeshFile(options.meshFile, load, reason))
+        {
+            reason = options.meshFile + ": " + reason;
+            return false;
+        }
+        source.mesh = std::move(load.mesh);
+        degenerate = load.degenerateDropped;
+    }
+
+    const Mesh& m = source.mesh;
+    const PolygonEdges edges =
+        buildPolygonEdges(m.faceStarts.data(), m.faceCorners.data(), m.faceCount());
+    source.report = reportMesh(m, edges, degenerate);
+
+    if (options.fit)
+    {
+        fitToScene(source.mesh);
+        source.scale = 1.0f;
+    }
+    else
+    {
+        const Bounds box = meshBounds(source.mesh);
+        const float side = std::max({box.max.x - box.min.x, box.max.y - box.min.y,
+                                     box.max.z - box.min.z});
+        source.scale = side > 0.0f ? side / 2.0f : 1.0f;
+    }
+    return true;
+}

@@ -1,0 +1,78 @@
+// Shadow volumes of any polygon mesh: what is built once per mesh, and what each light's
+// volume is made of, as arrays ready to draw. Pure arithmetic: nothing here calls GL.
+#pragma once
+
+#include "scene/camera.h"
+#include "scene/mesh.h"
+#include "shadow/edge.h"
+
+#include <vector>
+
+// An edge between the polygons faceA and faceB; faceA runs v0 -> v1 counter-clockwise seen
+// from outside, faceB (when there is one) v1 -> v0. faceB is -1 on an open edge.
+struct EdgeFaces
+{
+    int v0, v1, faceA, faceB;
+};
+
+// A mesh as the shadow code walks it, every polygon wound counter-clockwise seen from outside
+// whichever way the file wound it, so the same solid gives the same arrays.
+struct ShadowMesh
+{
+    std::vector<Vec3> positions;
+    std::vector<int> faceStarts; // as in Mesh
+    std::vector<int> faceCorners;
+    // Each polygon's outward plane: n.x, n.y, n.z, d, with n . p + d = 0 on the polygon.
+    std::vector<float> planes;
+    std::vector<EdgeFaces> edges;
+    // Each polygon fanned from its first corner: 3 position indices per triangle, polygon
+    // after polygon; polygon f's triangles are firstTriangle[f] .. firstTriangle[f + 1] - 1.
+    std::vector<int> triangles;
+    std::vector<int> firstTriangle;
+    bool closed = false; // every edge has two polygons that run along it in opposite directions
+
+    int faceCount() const { return int(faceStarts.size()) - 1; }
+};
+
+// Builds the walked form of mesh. orientation says how its polygons turn seen from outside;
+// none (an open mesh) is taken as counter-clockwise.
+ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation);
+
+// 1 for each polygon whose outward side the light lies strictly on, 0 otherwise (a light in
+// the plane, or a polygon of no area).
+void classifyFaces(const ShadowMesh& mesh, const Vec3& light, std::vector<unsigned char>& faceLit);
+
+// The silhouette edges: those whose two polygons disagree on facing the light, and open edges
+// whose one polygon faces it. Two indices per edge, a then b, where the lit polygon runs
+// a -> b counter-clockwise seen from outside; in edge order.
+void findSilhouette(const ShadowMesh& mesh, const std::vector<unsigned char>& faceLit,
+                    std::vector<int>& silhouette);
+
+// One light's volume, in homogeneous coordinates (x, y, z, w) ready for GL_QUADS and indexed
+// triangles. Points at w = 0 are directions: p - light, the point pushed to infinity.
+struct LightVolume
+{
+    std::vector<unsigned char> faceLit;
+    std::vector<int> silhouette;
+    // Per silhouette edge a, a at infinity, b at infinity, b: counter-clockwise seen from
+    // outside the volume.
+    std::vector<float> sides;
+    // The polygons facing the light, 3 corner numbers per triangle into the scene's corner
+    // array (corner 3t + k is position triangles[3t + k]): drawn from the very vertices the
+    // scene is drawn from, so they cover exactly its pixels at exactly its depths.
+    std::vector<unsigned> lightCap;
+    // The polygons facing away, 3 position indices per triangle into farPositions.
+    std::vector<unsigned> darkCap;
+    std::vector<float> farPositions; // per position: p - light, w = 0
+};
+
+// Fills volume for light: the silhouette and its sides always; the caps when withCaps.
+void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
+                      LightVolume& volume);
+
+// True when the near plane's rectangle may touch the light's volume of a mesh inside box: the
+// near-clip volume (the pyramid from the light to that rectangle) meets the box. Conservative:
+// a touch is never missed, and a light in the near plane's own plane always counts as one.
+// Depth-pass counting is exact only when this is false.
+bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,
+                             const Bounds& box);

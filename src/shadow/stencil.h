@@ -1,0 +1,49 @@
+// The stencil passes: one function per counting method, each leaving one light's counts in
+// the stencil buffer, and the one lit pass they all share.
+#pragma once
+
+#include "scene/scene.h"
+
+#include <functional>
+
+// Draws a light's volume: the GL calls of its quads (and caps, for depth-fail).
+using DrawVolume = std::function<void()>;
+
+// The first steps of every method: clears the stencil, turns colour and depth writes off, and
+// enables the stencil test with the function (GL_ALWAYS, -1, 0).
+void beginCounting();
+
+// The last step of every method: colour and depth writes back on.
+void endCounting();
+
+// Every counting function expects the depth buffer filled by an ambient pass and back-face
+// culling enabled, counts under the current depth function, and leaves behind:
+//  - the stencil buffer cleared, then holding the light's counts (0: the light reaches);
+//  - the stencil test enabled, the stencil function (GL_ALWAYS, -1, 0);
+//  - colour and depth writes back on;
+//  - culling enabled.
+// The cull face and stencil operations each one leaves are stated below.
+
+// Depth-pass: front faces that pass the depth test count up, then back faces that pass count
+// down, saturating. Draws the volume twice. Leaves cull face GL_FRONT, stencil op
+// (GL_KEEP, GL_KEEP, GL_DECR).
+void countDepthPass(const DrawVolume& drawVolume);
+
+// Depth-fail: back faces that fail the depth test count up, then front faces that fail count
+// down, saturating; the volume must be closed by its caps. Draws it twice. Leaves cull face
+// GL_BACK, stencil op (GL_KEEP, GL_DECR, GL_KEEP).
+void countDepthFail(const DrawVolume& drawVolume);
+
+// Depth-pass in one pass with culling off: front faces GL_INCR_WRAP, back faces GL_DECR_WRAP,
+// both on depth pass (glStencilOpSeparate, OpenGL 2.0). Leaves cull face GL_BACK.
+void countDepthPassTwoSided(const DrawVolume& drawVolume);
+
+// Depth-fail in one pass: back faces GL_INCR_WRAP, front faces GL_DECR_WRAP, both on depth
+// fail. Leaves cull face GL_BACK.
+void countDepthFailTwoSided(const DrawVolume& drawVolume);
+
+// The lit pass: places light lightIndex at position (a point, under the current modelview),
+// enables it alone and draws the scene where the depth equals the ambient pass's and the count
+// is 0. Leaves the light disabled, the stencil test disabled, cull face GL_BACK, the depth
+// function GL_LEQUAL and the stencil function (GL_EQUAL, 0, 255).
+void litPass(int lightIndex, const Vec3& position, const std::function<void()>& drawScene);
