@@ -80,6 +80,9 @@ void ambientPass(const LabScene& scene)
 {
     loadCamera(scene);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+    // Counting may have left front faces culled and the stencil test on.
+    glCullFace(GL_BACK);
+    glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LESS);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 

@@ -201,12 +201,36 @@ bool readWithAssimp(const std::string& path, RawPolygons& raw, std::string& reas
     return true;
 }
 
+// "OFF" with any of the prefixes that only add values after a position's three coordinates:
+// texture coordinates (ST), a colour (C), a normal (N).
+bool isOffHeader(std::string_view token)
+{
+    if (token.size() < 3 || token.substr(token.size() - 3) != "OFF")
+    {
+        return false;
+    }
+    token.remove_suffix(3);
+    if (token.substr(0, 2) == "ST")
+    {
+        token.remove_prefix(2);
+    }
+    if (!token.empty() && token[0] == 'C')
+    {
+        token.remove_prefix(1);
+    }
+    if (!token.empty() && token[0] == 'N')
+    {
+        token.remove_prefix(1);
+    }
+    return token.empty();
+}
+
 bool looksLikeOff(const std::string& text)
 {
     // The tokens point into head, which must outlive them.
     const std::string head = text.substr(0, 4096);
     const std::vector<Line> first = offLines(head);
-    return !first.empty() && first[0].tokens[0] == "OFF";
+    return !first.empty() && isOffHeader(first[0].tokens[0]);
 }
 } // namespace
 
@@ -271,7 +295,7 @@ MeshLoad weldPolygons(const RawPolygons& raw)
 bool parseOff(const std::string& text, RawPolygons& raw, std::string& reason)
 {
     const std::vector<Line> lines = offLines(text);
-    if (lines.empty() || lines[0].tokens[0] != "OFF")
+    if (lines.empty() || !isOffHeader(lines[0].tokens[0]))
     {
         reason = "no OFF header";
         return false;

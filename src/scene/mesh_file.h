@@ -27,7 +27,8 @@ struct MeshLoad
 // order they are first used. Indices must be in range.
 MeshLoad weldPolygons(const RawPolygons& raw);
 
-// Reads an OFF file's text: "OFF", the counts "V F E", V positions, then F polygons
+// Reads an OFF file's text: "OFF" (or COFF, NOFF, STOFF and their mixes, whose extra values
+// after a position's coordinates are ignored), the counts "V F E", V positions, then F polygons
 // "n i0 ... i(n-1)" (anything after the indices, such as a colour, is ignored), with '#'
 // comments and blank lines anywhere. Returns false with a reason when the text is malformed,
 // truncated, has a coordinate that is not finite or an index out of range.
