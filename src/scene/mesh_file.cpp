@@ -115,6 +115,33 @@ template <typename T> bool parseNumber(std::string_view token, T& value)
     return error == std::errc() && end == token.data() + token.size();
 }
 
+// A coordinate: straight from the text to the nearest float, so equal floats are equal
+// positions whatever their text. False when it is no number or too large for a float.
+bool parseCoordinate(std::string_view token, float& value, bool& tooLarge)
+{
+    tooLarge = false;
+    if (!token.empty() && token[0] == '+')
+    {
+        token.remove_prefix(1);
+    }
+    const char* end = token.data() + token.size();
+    const auto [stop, error] = std::from_chars(token.data(), end, value);
+    if (stop != end)
+    {
+        return false;
+    }
+    if (error == std::errc::result_out_of_range)
+    {
+        // Out of range both ways: too large, or too small for anything but a float near 0.
+        double wide = 0.0;
+        std::from_chars(token.data(), end, wide);
+        tooLarge = !(std::fabs(wide) < 1.0);
+        value = float(wide);
+        return !tooLarge;
+    }
+    return error == std::errc();
+}
+
 std::string atLine(const char* what, int line) { return std::string(what) + " at line " + std::to_string(line); }
 
 void addRawFace(RawPolygons& raw, const std::vector<int>& corners)
@@ -335,10 +362,13 @@ bool parseOff(const std::string& text, RawPolygons& raw, std::string& reason)
         }
         const Line& line = lines[next];
         Vec3 p;
-        if (line.tokens.size() < 3 || !parseNumber(line.tokens[0], p.x) ||
-            !parseNumber(line.tokens[1], p.y) || !parseNumber(line.tokens[2], p.z))
+        bool tooLarge = false;
+        if (line.tokens.size() < 3 || !parseCoordinate(line.tokens[0], p.x, tooLarge) ||
+            !parseCoordinate(line.tokens[1], p.y, tooLarge) ||
+            !parseCoordinate(line.tokens[2], p.z, tooLarge))
         {
-            reason = atLine("malformed position", line.number);
+            reason = atLine(tooLarge ? "coordinate not finite as a float" : "malformed position",
+                            line.number);
             return false;
         }
         if (!finite(p))

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# umbrascope-lab --snapshot from the command line: bad options refused before any window, the
+# PNG encodings of the views, and an open mesh falling back to depth-pass with one warning.
+# Usage: lab_snapshot_test.sh LAB_BINARY MESH_DIR (under an X display)
+set -u
+lab=$(realpath "$1")
+meshes=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+failures=0
+ok() { echo "ok   $*"; }
+bad() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+# -- Bad options: one line, status 2, nothing on stdout, and no display needed to say so --
+while IFS='|' read -r what args; do
+    # shellcheck disable=SC2086
+    env -u DISPLAY "$lab" $args >out 2>err
+    status=$?
+    if [ "$status" -eq 2 ] && [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] &&
+        grep -q '^umbrascope-lab: ' err; then
+        ok "$what: $(cat err)"
+    else
+        bad "$what: status $status, stdout $(wc -c <out) bytes, stderr: $(cat err)"
+    fi
+done <<'CASES'
+unknown view|--snapshot x.png --view sideways
+light index past the lights|--snapshot x.png --view mask --mask-light 2
+light index past one light|--light 0 5 0 --snapshot x.png --view mask --mask-light 1
+negative light index|--snapshot x.png --view mask --mask-light -1
+malformed number|--light 1 two 3 --snapshot x.png
+not finite|--camera 0 4 8 0 1.5 nan --snapshot x.png
+size of 0|--size 0x600 --snapshot x.png
+size above 8192|--size 8193x600 --snapshot x.png
+malformed size|--size 600 --snapshot x.png
+unknown method|--method zmiddle --snapshot x.png
+five lights|--light 0 5 0 --light 0 5 0 --light 0 5 0 --light 0 5 0 --light 0 5 0 --snapshot x.png
+CASES
+
+# Mesa says on stderr that the test's vblank_mode=0 overrides its default: not the lab's line.
+lab_lines() { grep -v '^ATTENTION: default value of option' "$1"; }
+
+# -- The views' PNG files --
+# Bytes 16-23 of a PNG hold its width and height, 24 its bit depth, 25 its colour type.
+png_header() { od -An -tu1 -j16 -N10 "$1" | tr -s ' ' | sed 's/^ //'; }
+# One grey value at a pixel, from ImageMagick, which reads the file independently of libpng's
+# writer: rows from the top.
+grey_at() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)]" info:; }
+
+for view in mask truth; do
+    if ! "$lab" --snapshot "$view.png" --view "$view" 2>err; then
+        bad "$view: status $?: $(cat err)"
+        continue
+    fi
+    # 600 x 600, bit depth 8, colour type 0 (grey).
+    if [ "$(png_header "$view.png")" = "0 0 2 88 0 0 2 88 8 0" ]; then
+        ok "$view: a 600x600 grey PNG of bit depth 8"
+    else
+        bad "$view: header $(png_header "$view.png")"
+    fi
+    # The default camera sees sky in the top row and the floor, lit, in the bottom one.
+    top=$(grey_at "$view.png" 300 0)
+    bottom=$(grey_at "$view.png" 5 595)
+    if [ "$top" = 128 ] && [ "$bottom" = 255 ]; then
+        ok "$view: top row first (no surface 128 above, lit floor 255 below)"
+    else
+        bad "$view: top $top, bottom $bottom"
+    fi
+done
+
+for view in shaded diff count; do
+    if "$lab" --snapshot "$view.png" --view "$view" --size 320x240 2>err &&
+        [ "$(png_header "$view.png")" = "0 0 1 64 0 0 0 240 8 2" ]; then
+        ok "$view: a 320x240 RGB PNG"
+    else
+        bad "$view: header $(png_header "$view.png" 2>/dev/null): $(cat err)"
+    fi
+done
+"$lab" --snapshot diff.png --view diff 2>err
+if lab_lines err | grep -Eqx 'diff: [0-9]+ pixels differ \([0-9]+\.[0-9]{2}%\), 0 off the boundaries' err; then
+    ok "diff reports its count: $(lab_lines err)"
+else
+    bad "diff: $(cat err)"
+fi
+
+# -- An open mesh: depth-fail needs caps, so the lab counts with depth-pass and says so once --
+open=$meshes/open_cube.off
+if [ -f "$open" ]; then
+    for method in zfail auto; do
+        if "$lab" --mesh "$open" --method "$method" --snapshot open.png 2>err &&
+            [ "$(lab_lines err | wc -l)" -eq 1 ] &&
+            lab_lines err | grep -q "^umbrascope-lab: warning: $open is not closed" &&
+            lab_lines err | grep -q 'counting with zpass$' && [ -s open.png ]; then
+            ok "open mesh, $method: drawn, one warning: $(lab_lines err)"
+        else
+            bad "open mesh, $method: $(cat err)"
+        fi
+    done
+    if "$lab" --mesh "$open" --method zpass --snapshot open.png 2>err &&
+        [ -z "$(lab_lines err)" ]; then
+        ok "open mesh, zpass: drawn without a warning"
+    else
+        bad "open mesh, zpass: $(cat err)"
+    fi
+else
+    echo "skip the open mesh: the test meshes could not be fetched"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failed"
+    exit 1
+fi
+echo "all passed"
