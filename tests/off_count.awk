@@ -1,6 +1,6 @@
 # The tests' own model of `umbrascope-lab --check` on an OFF file: welds, drops, counts and
 # orients the way the lab must, and prints the report it must print, all but the timing line.
-# Usage: awk -f off_count.awk FILE.off   (any POSIX awk; Debian's default is mawk)
+# Usage: awk -f off_count.awk FILE.off   (POSIX awk only: run with mawk, Debian's default awk)
 # A file it cannot read as OFF gets one line on stderr and status 2.
 #
 # Positions weld when their coordinates are equal as 32-bit floats. awk has only doubles, so
