@@ -1,0 +1,307 @@
+// Meshes as values: the hashed edge builder, welding, OFF text, the report and either winding.
+#include "lab/check.h"
+#include "scene/generated.h"
+#include "scene/mesh_file.h"
+#include "shadow/mesh_volume.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+struct Row
+{
+    int wingA, wingB, v0, v1;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> rowsOf(const EdgeList& list)
+{
+    std::vector<Row> rows;
+    for (const Edge* e : list)
+    {
+        rows.push_back({e->wingA, e->wingB, e->v0, e->v1});
+    }
+    return rows;
+}
+
+std::vector<Row> rowsOf(const std::vector<Edge>& records)
+{
+    std::vector<Row> rows;
+    for (const Edge& e : records)
+    {
+        rows.push_back({e.wingA, e.wingB, e.v0, e.v1});
+    }
+    return rows;
+}
+
+// The plain builder's list, its records freed (it never frees them itself).
+std::vector<Row> plainRows(const int faces[], int faceCount, int n)
+{
+    EdgeList list = buildEdgeList(faces, faceCount, n);
+    std::vector<Row> rows = rowsOf(list);
+    for (Edge* e : list)
+    {
+        delete e;
+    }
+    return rows;
+}
+
+MeshReport reportOf(const Mesh& mesh)
+{
+    const PolygonEdges edges =
+        buildPolygonEdges(mesh.faceStarts.data(), mesh.faceCorners.data(), mesh.faceCount());
+    return reportMesh(mesh, edges, 0);
+}
+
+Mesh meshOf(std::vector<Vec3> positions, std::initializer_list<std::vector<int>> faces)
+{
+    Mesh mesh;
+    mesh.positions = std::move(positions);
+    for (const auto& f : faces)
+    {
+        addFace(mesh, f.data(), int(f.size()));
+    }
+    return mesh;
+}
+} // namespace
+
+TEST(PolygonEdges, SameRecordsOrderAndWingsAsThePlainBuilder)
+{
+    EXPECT_EQ(rowsOf(buildUniformEdges(cubeFaces[0], 6, 4).records), plainRows(cubeFaces[0], 6, 4));
+
+    const Mesh cube = cubeMesh();
+    EXPECT_EQ(rowsOf(buildPolygonEdges(cube.faceStarts.data(), cube.faceCorners.data(), 6).records),
+              plainRows(cubeFaces[0], 6, 4));
+
+    // Quads and triangles, and a face table that repeats a face, so an edge meets three faces
+    // and the last one must win wingB.
+    for (int n : {1, 3, 8})
+    {
+        for (bool triangles : {false, true})
+        {
+            Mesh m = cubeSphere(n, triangles);
+            const int k = triangles ? 3 : 4;
+            m.faceCorners.insert(m.faceCorners.end(), m.faceCorners.begin(),
+                                 m.faceCorners.begin() + k);
+            m.faceStarts.push_back(int(m.faceCorners.size()));
+            EXPECT_EQ(rowsOf(buildUniformEdges(m.faceCorners.data(), m.faceCount(), k).records),
+                      plainRows(m.faceCorners.data(), m.faceCount(), k))
+                << n << (triangles ? " triangles" : " quads");
+        }
+    }
+}
+
+TEST(PolygonEdges, CountsSidesAndDirections)
+{
+    // Two triangles 0-1-2 and 2-1-3 share 1-2, running it opposite ways; a third, 1-2-4, runs
+    // it the first one's way.
+    const int faces[] = {0, 1, 2, 2, 1, 3, 1, 2, 4};
+    const PolygonEdges two = buildUniformEdges(faces, 2, 3);
+    const PolygonEdges three = buildUniformEdges(faces, 3, 3);
+    ASSERT_EQ(two.records[1].v0, 1);
+    ASSERT_EQ(two.records[1].v1, 2);
+    EXPECT_EQ(two.sides[1], 2);
+    EXPECT_EQ(two.sameWayLater[1], 0);
+    EXPECT_EQ(two.lastFace[1], 1);
+    EXPECT_EQ(three.sides[1], 3);
+    EXPECT_EQ(three.sameWayLater[1], 1);
+    EXPECT_EQ(three.lastFace[1], 2);
+    EXPECT_EQ(three.records[1].wingB, 4);
+    // Nothing to walk, as with the plain builder.
+    EXPECT_TRUE(buildUniformEdges(faces, 0, 3).records.empty());
+    EXPECT_TRUE(buildUniformEdges(faces, 3, -2).records.empty());
+}
+
+TEST(MeshReport, ClosedOpenNonManifoldAndInconsistent)
+{
+    const Mesh cube = cubeMesh();
+    // The cube with its top face (4 5 6 7) wound the other way.
+    Mesh flippedTop = cube;
+    std::reverse(flippedTop.faceCorners.begin() + 4, flippedTop.faceCorners.begin() + 8);
+    // The cube without its top.
+    Mesh open;
+    open.positions = cube.positions;
+    for (int f : {0, 2, 3, 4, 5})
+    {
+        addFace(open, cubeFaces[f], 4);
+    }
+    // A fin: three triangles on the edge 0-1.
+    const Mesh fin = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}},
+                            {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}});
+
+    struct Case
+    {
+        const char* name;
+        Mesh mesh;
+        long long edges, open, nonManifold, inconsistent;
+        Orientation orientation;
+    };
+    const Case cases[] = {
+        {"cube", cube, 12, 0, 0, 0, Orientation::outwardCw},
+        {"cube reversed", reversed(cube), 12, 0, 0, 0, Orientation::outwardCcw},
+        {"top flipped", flippedTop, 12, 0, 0, 4, Orientation::none},
+        {"no top", open, 12, 4, 0, 0, Orientation::none},
+        {"fin", fin, 7, 6, 1, 0, Orientation::none},
+    };
+    for (const Case& c : cases)
+    {
+        const MeshReport r = reportOf(c.mesh);
+        EXPECT_EQ(r.edges, c.edges) << c.name;
+        EXPECT_EQ(r.open, c.open) << c.name;
+        EXPECT_EQ(r.nonManifold, c.nonManifold) << c.name;
+        EXPECT_EQ(r.inconsistent, c.inconsistent) << c.name;
+        EXPECT_EQ(r.closed, c.open + c.nonManifold + c.inconsistent == 0) << c.name;
+        EXPECT_EQ(r.orientation, c.orientation) << c.name;
+    }
+    EXPECT_EQ(reportOf(cube).euler, 2);
+    EXPECT_DOUBLE_EQ(signedVolume(cube), -1.0);
+}
+
+TEST(Welding, EqualFloatsWeldAndRepeatedCornersGo)
+{
+    RawPolygons raw;
+    // 0 and 4 are the same point (0 and -0), 1 and 5 the same; 3 is used by no kept polygon.
+    raw.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}, {-0.0f, 0, -0.0f}, {1, 0, 0}};
+    const std::vector<std::vector<int>> faces = {
+        {4, 1, 2},    // a triangle over welded corners
+        {0, 5, 2, 4}, // its last corner is its first: a triangle
+        {0, 4, 5},    // 0 and 4 weld: 2 corners left, degenerate
+        {3, 3, 3},    // one corner: degenerate
+        {0, 1, 0, 1}, // a, b, a, b: no two in a row equal, but only two distinct: kept as is
+    };
+    for (const auto& f : faces)
+    {
+        raw.faceCorners.insert(raw.faceCorners.end(), f.begin(), f.end());
+        raw.faceStarts.push_back(int(raw.faceCorners.size()));
+    }
+    const MeshLoad load = weldPolygons(raw);
+    EXPECT_EQ(load.degenerateDropped, 2);
+    EXPECT_EQ(load.mesh.positions.size(), 3u);
+    EXPECT_EQ(load.mesh.faceStarts, (std::vector<int>{0, 3, 6, 10}));
+    EXPECT_EQ(load.mesh.faceCorners, (std::vector<int>{0, 1, 2, 0, 1, 2, 0, 1, 0, 1}));
+}
+
+TEST(OffText, CommentsAnywhereAndEveryFaultNamed)
+{
+    // Comments between the counts, the positions and inside the polygon list, a colour after
+    // a polygon's indices: 2 polygons, exactly.
+    RawPolygons raw;
+    std::string reason;
+    ASSERT_TRUE(parseOff("# head\nOFF\n# counts\n4 2 0\n0 0 0\n1 0 0\n\n0 1 0\n0 0 1\n"
+                         "3 0 1 2 # first\n# between\n3 0 1 3 0.5 0.5 0.5\n",
+                         raw, reason))
+        << reason;
+    EXPECT_EQ(raw.positions.size(), 4u);
+    EXPECT_EQ(raw.faceStarts, (std::vector<int>{0, 3, 6}));
+
+    const std::string tetra = "0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+    const std::pair<std::string, const char*> bad[] = {
+        {"", "no OFF header"},
+        {"PLY\n", "no OFF header"},
+        {"OFF\n", "truncated: no counts"},
+        {"OFF\n4 x 0\n", "malformed counts"},
+        {"OFF\n-1 1 0\n", "malformed counts"},
+        {"OFF\n4 1 0\n0 0 0\n", "truncated: 1 of 4 positions"},
+        {"OFF\n4 1 0\n0 0\n" + tetra, "malformed position at line 3"},
+        {"OFF\n4 1 0\n0 0 nan\n1 0 0\n0 1 0\n0 0 1\n", "coordinate not finite at line 3"},
+        {"OFF\n4 1 0\n0 0 1e39\n1 0 0\n0 1 0\n0 0 1\n", "not finite as a float at line 3"},
+        {"OFF\n4 2 0\n" + tetra + "3 0 1 2\n", "truncated: 1 of 2 polygons"},
+        {"OFF\n4 1 0\n" + tetra + "3 0 1 4\n", "index out of range at line 7"},
+        {"OFF\n4 1 0\n" + tetra + "3 0 -1 2\n", "index out of range at line 7"},
+        {"OFF\n4 1 0\n" + tetra + "4 0 1 2\n", "malformed polygon at line 7"},
+    };
+    for (const auto& [text, want] : bad)
+    {
+        RawPolygons r;
+        std::string why;
+        EXPECT_FALSE(parseOff(text, r, why)) << text;
+        EXPECT_NE(why.find(want), std::string::npos) << text << ": " << why;
+    }
+}
+
+TEST(ShadowMesh, EitherWindingGivesTheSameSilhouetteAndSides)
+{
+    // The cube placed as the lab places it, [-1, 1] x [1, 3] x [-1, 1], lit from straight above:
+    // only the top faces the light, and its 4 edges are the silhouette, each running the way
+    // the top turns counter-clockwise seen from above.
+    Mesh cube = cubeMesh();
+    fitToScene(cube);
+    const Vec3 above = {0.0f, 10.0f, 0.0f};
+    LightVolume volumes[2];
+    buildLightVolume(makeShadowMesh(cube, Orientation::outwardCw), above, true, volumes[0]);
+    buildLightVolume(makeShadowMesh(reversed(cube), Orientation::outwardCcw), above, true,
+                     volumes[1]);
+    EXPECT_EQ(volumes[0].faceLit, (std::vector<unsigned char>{0, 1, 0, 0, 0, 0}));
+
+    // Top corners 4 (-1, 3, -1), 5 (1, 3, -1), 6 (1, 3, 1), 7 (-1, 3, 1): counter-clockwise
+    // seen from above is 4 -> 7 -> 6 -> 5.
+    std::vector<std::pair<int, int>> edges;
+    for (std::size_t i = 0; i < volumes[0].silhouette.size(); i += 2)
+    {
+        edges.push_back({volumes[0].silhouette[i], volumes[0].silhouette[i + 1]});
+    }
+    std::sort(edges.begin(), edges.end());
+    EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{4, 7}, {5, 4}, {6, 5}, {7, 6}}));
+
+    EXPECT_EQ(volumes[0].silhouette, volumes[1].silhouette);
+    ASSERT_EQ(volumes[0].sides.size(), volumes[1].sides.size());
+    EXPECT_EQ(std::memcmp(volumes[0].sides.data(), volumes[1].sides.data(),
+                          volumes[0].sides.size() * sizeof(float)),
+              0);
+    EXPECT_EQ(volumes[0].lightCap, volumes[1].lightCap);
+    EXPECT_EQ(volumes[0].darkCap, volumes[1].darkCap);
+
+    // The same holds on a mesh of many triangles from a light off to the side.
+    const Mesh sphere = cubeSphere(12, true);
+    const Vec3 side = {3.0f, 1.5f, -2.0f};
+    buildLightVolume(makeShadowMesh(sphere, Orientation::outwardCw), side, false, volumes[0]);
+    buildLightVolume(makeShadowMesh(reversed(sphere), Orientation::outwardCcw), side, false,
+                     volumes[1]);
+    EXPECT_GT(volumes[0].silhouette.size(), 40u);
+    EXPECT_EQ(volumes[0].silhouette, volumes[1].silhouette);
+}
+
+TEST(ShadowMesh, OpenEdgesAreExtrudedWhenTheirFaceIsLit)
+{
+    // One triangle, counter-clockwise seen from +z: from a light in front all three edges
+    // bound its volume, from behind none does.
+    const Mesh triangle = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    const ShadowMesh m = makeShadowMesh(triangle, Orientation::none);
+    EXPECT_FALSE(m.closed);
+    LightVolume volume;
+    buildLightVolume(m, {0.2f, 0.2f, 5.0f}, false, volume);
+    EXPECT_EQ(volume.silhouette, (std::vector<int>{0, 1, 1, 2, 2, 0}));
+    buildLightVolume(m, {0.2f, 0.2f, -5.0f}, false, volume);
+    EXPECT_TRUE(volume.silhouette.empty());
+}
+
+TEST(NearClip, TouchesTheVolumeOnlyWhenTheNearPlaneCan)
+{
+    // The fitted cube and the lab's two default lights.
+    const Bounds box = {{-1.0f, 1.0f, -1.0f}, {1.0f, 3.0f, 1.0f}};
+    const Vec3 light0 = {-3.0f, 6.0f, 2.0f};
+    const Vec3 light1 = {3.0f, 5.0f, -2.0f};
+    struct Case
+    {
+        const char* name;
+        Camera camera;
+        Vec3 light;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"the lab's start, outside", {{0, 4, 8}, {0, 1.5f, 0}}, light0, false},
+        {"between the light and the box", {{-2, 5, 1.5f}, {-2, 5, 5}}, light0, false},
+        {"under the box, in its shadow", {{0, 0.5f, 0}, {5, 0.3f, 0}}, light0, true},
+        // Lit itself, but its near plane reaches into the volume beside it.
+        {"beside the volume, looking along it", {{0.8f, 0.5f, 0}, {0.8f, 0.5f, 5}}, light1, true},
+        // The near plane through the light: no pyramid at all, so no proof of safety.
+        {"the light in the near plane", {{-3, 6, 2.1f}, {-3, 6, -5}}, light0, true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(nearPlaneMayTouchVolume(c.camera, 1.0, c.light, box), c.touches) << c.name;
+    }
+}
