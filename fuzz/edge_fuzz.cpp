@@ -1,4 +1,5 @@
-// Fuzzes buildEdgeList with arbitrary face tables and checks its list against a plain model.
+// Fuzzes buildEdgeList and the hashed builders with arbitrary face tables and checks their
+// lists against a plain model.
 //
 // Input bytes:
 //   [0] face count, [1] corners per face: 0 to 239 stand for themselves, 240 to 255 for the
@@ -51,6 +52,8 @@ int decodeIndex(uint8_t byte)
 struct Row
 {
     int v0, v1, wingA, wingB;
+    int sides;        // corners whose side lies on the pair
+    bool sameWayLater; // a later side runs a -> b as the first one does
 };
 
 [[noreturn]] void fail(const char* rule, size_t record)
@@ -80,11 +83,14 @@ std::vector<Row> model(const int* table, int faceCount, int n)
             const auto [it, isNew] = rowOfPair.try_emplace({pair.first, pair.second}, rows.size());
             if (isNew)
             {
-                rows.push_back({a, b, w, -1});
+                rows.push_back({a, b, w, -1, 1, false});
             }
             else
             {
-                rows[it->second].wingB = w;
+                Row& row = rows[it->second];
+                row.wingB = w;
+                row.sides++;
+                row.sameWayLater = row.sameWayLater || row.v0 == a;
             }
         }
     }
@@ -150,6 +156,32 @@ void check(const EdgeList& edges, const std::vector<Row>& want, int faceCount, i
         }
     }
 }
+// The hashed builders must give the same list, and count sides and directions as the model.
+void checkHashed(const PolygonEdges& hashed, const std::vector<Row>& want, int faceCount, int n)
+{
+    std::vector<Edge> records = hashed.records;
+    check(edgePointers(records), want, faceCount, n);
+    if (hashed.sides.size() != want.size() || hashed.sameWayLater.size() != want.size() ||
+        hashed.firstFace.size() != want.size() || hashed.lastFace.size() != want.size())
+    {
+        fail("per-edge tables of the wrong length", want.size());
+    }
+    for (size_t k = 0; k < want.size(); k++)
+    {
+        if (hashed.sides[k] != want[k].sides)
+        {
+            fail("side count differs from the model", k);
+        }
+        if ((hashed.sameWayLater[k] != 0) != want[k].sameWayLater)
+        {
+            fail("same-way flag differs from the model", k);
+        }
+        if ((hashed.lastFace[k] < 0) != (want[k].sides == 1))
+        {
+            fail("a later face is recorded exactly when one met the edge", k);
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -183,6 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const EdgeList edges = buildEdgeList(table.get(), faceCount, n);
     const std::vector<Row> want = model(table.get(), faceCount, n);
     check(edges, want, faceCount, n);
+
+    checkHashed(buildUniformEdges(table.get(), faceCount, n), want, faceCount, n);
+    // The same table as polygons of n corners each.
+    if (faceCount > 0 && n > 0)
+    {
+        std::vector<int> starts(size_t(faceCount) + 1);
+        for (int i = 0; i <= faceCount; i++)
+        {
+            starts[size_t(i)] = i * n;
+        }
+        checkHashed(buildPolygonEdges(starts.data(), table.get(), faceCount), want, faceCount, n);
+    }
 
     // The program never frees its records; the fuzzer does, once they are checked. Left alive,
     // they pile up (about 1 GB in 150 s), and libFuzzer, seeing more allocations than frees on
