@@ -270,6 +270,38 @@ bool checkUnlit(const Scene& scene, const Rgb& grab, const char* name)
     return true;
 }
 
+// A light on: every floor and cube pixel shows the floor or the cube, in the ambient colour
+// or brighter in every channel; none shows the sky (whose blue is 0) or nothing at all.
+bool checkSurfaces(const Scene& scene, const Rgb& grab, const char* name)
+{
+    int compared = 0, wrong = 0, firstWrong = -1;
+    for (int k = 0; k < pixelCount; k++)
+    {
+        if (!scene.away[k] || scene.traced[k].surface == background)
+        {
+            continue;
+        }
+        compared++;
+        const unsigned char* p = &grab[3 * k];
+        if (std::min({p[0], p[1], p[2]}) < ambientByte - tolerance)
+        {
+            wrong++;
+            firstWrong = firstWrong < 0 ? k : firstWrong;
+        }
+    }
+    if (wrong || compared < 150000)
+    {
+        std::printf(
+            "FAIL %s: %i of %i floor and cube pixels are darker than the ambient colour "
+            "(10, 10, 10) in some channel%s%s\n",
+            name, wrong, compared, firstWrong < 0 ? "" : ", e.g. ",
+            firstWrong < 0 ? "" : (at(firstWrong) + " " + colour(&grab[3 * firstWrong])).c_str());
+        return false;
+    }
+    std::printf("ok   %s: all %i floor and cube pixels show a surface\n", name, compared);
+    return true;
+}
+
 // ---- One light along its path ----
 
 struct Path
@@ -489,7 +521,7 @@ int main(int argc, char** argv)
         return usage();
     }
     const std::string mode = argv[1];
-    bool later = argc == 4;
+    const bool later = argc == 4;
     if (!(mode == "none" || mode == "light0" || mode == "light1") || argc > 4 ||
         (later && mode != "light1"))
     {
@@ -508,6 +540,7 @@ int main(int argc, char** argv)
 
     const Scene scene = traceScene();
     bool good = true;
+    bool placed = true; // every grab's light found on its path
     double place[2] = {};
     for (std::size_t g = 0; g < grabs.size(); g++)
     {
@@ -517,18 +550,42 @@ int main(int argc, char** argv)
         {
             good = checkUnlit(scene, grabs[g], name) && good;
         }
-        else
+        else if (!checkSurfaces(scene, grabs[g], name) ||
+                 !checkLight(scene, grabs[g], name, mode == "light0" ? 0 : 1, place[g]))
         {
-            const bool fits = checkLight(scene, grabs[g], name, mode == "light0" ? 0 : 1, place[g]);
-            good = fits && good;
-            if (!fits)
-            {
-                later = false; // nothing to compare
-            }
+            good = false;
+            placed = false;
         }
     }
 
     if (later)
+    {
+        // What moved shows, found or not: the light's shadow and its shading elsewhere.
+        int differing = 0;
+        for (int k = 0; k < pixelCount; k++)
+        {
+            for (int c = 0; c < 3; c++)
+            {
+                if (std::abs(grabs[0][3 * k + c] - grabs[1][3 * k + c]) > tolerance)
+                {
+                    differing++;
+                    break;
+                }
+            }
+        }
+        if (differing < 100)
+        {
+            std::printf("FAIL the two grabs differ at %i pixels: light 1 did not move\n",
+                        differing);
+            good = false;
+        }
+        else
+        {
+            std::printf("ok   the two grabs differ at %i pixels\n", differing);
+        }
+    }
+
+    if (later && placed)
     {
         // Light 1's angle only grows (it wraps at 6.28): the later grab shows it further round,
         // by at least a step of 0.02 rad (the places found are fuzzy by about 0.01) and by less
@@ -544,9 +601,9 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::printf(
-                "ok   light 1 turned forwards by %.4f rad between the grabs (%.4f to %.4f)\n",
-                turned, place[0], place[1]);
+            std::printf("ok   light 1 turned forwards by %.4f rad between the grabs (%.4f to "
+                        "%.4f)\n",
+                        turned, place[0], place[1]);
         }
     }
     return good ? 0 : 1;
