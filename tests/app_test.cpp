@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -199,6 +201,7 @@ TEST_F(App, TitleShowsFramesCountedOverMoreThanASecond)
     }
 }
 
+// Also the table of elapsedMoreThan: strict, across the wrap, and never for a reading before.
 TEST_F(App, IdleStepsOnlyAfterMoreThanTenMillisecondsButAlwaysDraws)
 {
     lightEnabled[0] = lightEnabled[1] = false;
@@ -220,6 +223,8 @@ TEST_F(App, IdleStepsOnlyAfterMoreThanTenMillisecondsButAlwaysDraws)
         fakeNow = c.now;
         light1Angle = 0.0f;
         clearGlCalls();
+        // The comparison the step rests on, on its own.
+        EXPECT_EQ(elapsedMoreThan(c.now, c.last, 10), c.steps);
         idle();
         EXPECT_EQ(light1Angle, c.steps ? 0.02f : 0.0f);
         EXPECT_EQ(lastAnimTick, c.steps ? c.now : c.last);
@@ -230,13 +235,17 @@ TEST_F(App, IdleStepsOnlyAfterMoreThanTenMillisecondsButAlwaysDraws)
 TEST_F(App, FirstStepPutsLightOneOnItsOrbit)
 {
     animateLights();
-    EXPECT_EQ(light1Angle, 0.02f);
-    EXPECT_EQ(lightPositions[1].x, float(5.0 * std::cos(double(0.02f))));
-    EXPECT_EQ(lightPositions[1].y, 8.0f);
-    EXPECT_EQ(lightPositions[1].z, float(5.0 * std::sin(double(0.02f))));
-    EXPECT_NEAR(lightPositions[1].x, 4.999, 0.001);
-    EXPECT_NEAR(lightPositions[1].z, 0.1, 0.001);
-    EXPECT_EQ(lightPositions[0].y, 7.2f);
+    // Worked out apart from this code, in 300-bit arithmetic (mpmath): the angle is the float
+    // nearest the double 0.02, 0x3CA3D70A = 0.0199999995529651641845703125; 5 cos and 5 sin of
+    // it, exactly, are 4.99900003337758939... and 0.09999333123193823..., which lie 0.42 and
+    // 0.23 of a float step from the midpoints between floats, so any double evaluation within
+    // a few double ulps rounds them to the floats below. Light 0's 7 + 0.2f (0.2f being
+    // 0.20000000298...) rounds to 0x40E66666, the float nearest 7.2.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(light1Angle), 0x3CA3D70Au);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(lightPositions[1].x), 0x409FF7CFu); // 4.99900007
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(lightPositions[1].y), 0x41000000u); // 8
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(lightPositions[1].z), 0x3DCCC94Eu); // 0.0999933332
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(lightPositions[0].y), 0x40E66666u); // 7.19999981
 }
 
 TEST_F(App, StepsRoundExactlyWhereTheAnimationSays)
@@ -397,25 +406,28 @@ TEST_F(App, KeysSwitchTheLightsAndEveryKeyPrintsTheirState)
     EXPECT_TRUE(glCalls().empty());
 }
 
-TEST(Tick, ElapsedIsStrictAndWraps)
+TEST(Tick, SystemClockCountsMillisecondsOfRealTime)
 {
-    EXPECT_FALSE(elapsedMoreThan(1010, 1000, 10));
-    EXPECT_TRUE(elapsedMoreThan(1011, 1000, 10));
-    EXPECT_TRUE(elapsedMoreThan(5, 0xFFFFFFFAu, 10));
-    EXPECT_FALSE(elapsedMoreThan(4, 0xFFFFFFFAu, 10));
-    EXPECT_FALSE(elapsedMoreThan(1000, 2000, 10));
-}
-
-TEST(Tick, SystemClockAdvancesInMilliseconds)
-{
+    // Readings around sleeps of known length, timed apart from tickCount by steady_clock: the
+    // counter must advance by the sleep, in milliseconds, give or take the one millisecond its
+    // truncation may lose at each end, and by no more than the time measured around it.
     setTickSource(nullptr);
-    const std::uint32_t a = tickCount();
-    std::uint32_t b = a;
-    for (int i = 0; i < 100000000 && b == a; i++)
+    using Clock = std::chrono::steady_clock;
+    for (const int sleepMs : {30, 250})
     {
-        b = tickCount();
+        SCOPED_TRACE(testing::Message() << "sleep of " << sleepMs << " ms");
+        const Clock::time_point before = Clock::now();
+        const std::uint32_t a = tickCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+        const std::uint32_t b = tickCount();
+        const Clock::time_point after = Clock::now();
+        const double aroundMs = std::chrono::duration<double, std::milli>(after - before).count();
+
+        // As signed, the way the program compares readings.
+        const std::int32_t advanced = std::int32_t(b - a);
+        EXPECT_GE(advanced, sleepMs - 1);
+        EXPECT_LE(advanced, int(std::ceil(aroundMs)) + 1) << aroundMs << " ms measured around";
+        EXPECT_TRUE(elapsedMoreThan(b, a, sleepMs - 2));
     }
-    EXPECT_TRUE(elapsedMoreThan(b, a, 0));
-    EXPECT_FALSE(elapsedMoreThan(b, a, 1000));
 }
 } // namespace

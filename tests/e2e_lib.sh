@@ -49,6 +49,7 @@ alive() { kill -0 "$pid" 2>/dev/null; }
 # these scripts safe on any server.
 hold_display()
 {
+    [ -s "$work/holder" ] && return
     xprop -root -spy WM_NAME >"$work/holder" 2>&1 &
     helpers+=($!)
     local deadline=$((SECONDS + 10))
@@ -121,6 +122,32 @@ spy_titles()
     done
 }
 title_updates() { grep -c ' - fps : ' "$work/titles"; }
+
+# watch_windows WINDOW_EVENTS: from now on $work/events gains a line for every top-level window
+# created and every setting of its title, timed (see window_events.cpp). Start it before the
+# program, so the program's window is seen as it is created.
+watch_windows()
+{
+    hold_display
+    "$1" >"$work/events" 2>&1 &
+    helpers+=($!)
+    local deadline=$((SECONDS + 10))
+    until grep -q '^ready$' "$work/events"; do
+        kill -0 "${helpers[-1]}" 2>/dev/null || fail "window_events ended: $(cat "$work/events")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "window_events not listening after 10 s"
+        sleep 0.02
+    done
+}
+
+# created_at WID: when window_events saw the window created (ms, monotonic clock), or nothing.
+created_at() { awk -v w="$1" '$1 == "created" && $2 == w { print $3; exit }' "$work/events"; }
+
+# fps_titles WID: "SERVER_TIME ARRIVAL TEXT" for each frame-rate title the window was given.
+fps_titles()
+{
+    # Not through awk's fields: they would fold the title's double space.
+    awk -v w="$1" '$1 == "title" && $2 == w && / - fps : / { sub(/^title [0-9]+ /, ""); print }' "$work/events"
+}
 
 # close_window WID SECONDS: the window manager's close, then the exit status must be 0.
 close_window()

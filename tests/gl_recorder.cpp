@@ -4,6 +4,7 @@
 #include <GL/glut.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -83,6 +84,65 @@ template <typename T> std::string num(T value)
     return std::string(text, end);
 }
 
+// Where the quads of a shadow volume batch come from, read off the quads alone: each quad
+// a, a', b', b has its far side pushed away from the light, so the lines a -> a' and b -> b'
+// meet at the light, whatever the extrusion distance. Each quad's meeting point is the middle
+// of the shortest segment between its two lines, in double. "light at x,y,z" (the quads' mean,
+// rounded to 1e-4) when every quad's point lies within 1e-3 of the first's; "quads from
+// several lights" or "not a volume" otherwise.
+std::string volumeSource(const std::vector<Vec3>& all, std::size_t first, std::size_t count)
+{
+    if (count == 0 || count % 4 != 0 || first + count > all.size())
+    {
+        return "not a volume";
+    }
+    auto dot = [](const double* x, const double* y)
+    { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+    double firstMeet[3] = {}, sum[3] = {};
+    for (std::size_t q = first; q < first + count; q += 4)
+    {
+        const Vec3 &a = all[q], &farA = all[q + 1], &farB = all[q + 2], &b = all[q + 3];
+        const double p[3] = {a.x, a.y, a.z}, r[3] = {b.x, b.y, b.z};
+        const double u[3] = {farA.x - p[0], farA.y - p[1], farA.z - p[2]};
+        const double v[3] = {farB.x - r[0], farB.y - r[1], farB.z - r[2]};
+        const double w[3] = {p[0] - r[0], p[1] - r[1], p[2] - r[2]};
+        const double uu = dot(u, u), uv = dot(u, v), vv = dot(v, v), uw = dot(u, w), vw = dot(v, w);
+        const double det = uu * vv - uv * uv;
+        if (!(det > 1e-12 * uu * vv))
+        {
+            return "not a volume"; // parallel or degenerate sides: no single light
+        }
+        const double s = (uv * vw - vv * uw) / det, t = (uu * vw - uv * uw) / det;
+        for (int k = 0; k < 3; k++)
+        {
+            const double meet = 0.5 * ((p[k] + s * u[k]) + (r[k] + t * v[k]));
+            if (q == first)
+            {
+                firstMeet[k] = meet;
+            }
+            else if (!(std::abs(meet - firstMeet[k]) <= 1e-3))
+            {
+                return "quads from several lights";
+            }
+            sum[k] += meet;
+        }
+    }
+    std::string text = "light at ";
+    for (int k = 0; k < 3; k++)
+    {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.4f", sum[k] / double(count / 4));
+        std::string n = number;
+        n.erase(n.find_last_not_of('0') + 1);
+        if (n.back() == '.')
+        {
+            n.pop_back();
+        }
+        text += (k ? "," : "") + (n == "-0" ? std::string("0") : n);
+    }
+    return text;
+}
+
 std::string boolean(GLboolean b) { return b ? "GL_TRUE" : "GL_FALSE"; }
 
 template <typename... T> void record(const char* function, const T&... args)
@@ -114,6 +174,12 @@ void setGlCallObserver(void (*observer)(const std::string& call)) { callObserver
 
 std::vector<std::string> glCallsFolded()
 {
+    // verticesBefore[i]: how many vertices the calls before call i recorded.
+    std::vector<std::size_t> verticesBefore(calls.size() + 1, 0);
+    for (size_t i = 0; i < calls.size(); i++)
+    {
+        verticesBefore[i + 1] = verticesBefore[i] + (calls[i].compare(0, 10, "glVertex3f") == 0);
+    }
     std::vector<std::string> folded;
     for (size_t i = 0; i < calls.size(); i++)
     {
@@ -129,12 +195,20 @@ std::vector<std::string> glCallsFolded()
         else if (calls[i] == "glBegin(GL_QUADS)" && i + 1 < calls.size() &&
                  calls[i + 1] == "glColor3f(1,0,0)")
         {
-            int vertexCount = 0;
-            for (i += 2; i < calls.size() && calls[i] != "glEnd()"; i++)
+            i += 2;
+            const std::size_t batchStart = i;
+            while (i < calls.size() && calls[i] != "glEnd()")
             {
-                vertexCount++;
+                i++;
             }
-            folded.push_back("<volume: " + std::to_string(vertexCount) + " vertices>");
+            const std::size_t firstVertex = verticesBefore[batchStart];
+            const std::size_t vertexCount = verticesBefore[i] - firstVertex;
+            std::string summary = "<volume: " + std::to_string(vertexCount) + " vertices";
+            if (vertexCount > 0)
+            {
+                summary += ", " + volumeSource(vertices, firstVertex, vertexCount);
+            }
+            folded.push_back(summary + ">");
         }
         else
         {

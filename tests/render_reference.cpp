@@ -205,6 +205,11 @@ bool segmentCrossesCube(const Vec3d& from, const Vec3d& to)
 
 } // namespace
 
+bool shadowedFrom(const double point[3], const Vec3& light)
+{
+    return segmentCrossesCube({point[0], point[1], point[2]}, widened(light));
+}
+
 Mat4 identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 Mat4 sceneModelview()
@@ -237,7 +242,7 @@ std::vector<TracedPixel> tracePicture(int size, const Vec3 lights[2])
             const Vec3d d = e - o;
 
             TracedPixel& pixel = picture[py * size + px];
-            pixel = {background, {false, false}, 1.0};
+            pixel = {background, {false, false}, 1.0, {0.0, 0.0, 0.0}};
             double nearest = 2.0;
 
             // The floor: y = -1.5 within |x|, |z| <= 50, seen from above.
@@ -263,9 +268,10 @@ std::vector<TracedPixel> tracePicture(int size, const Vec3 lights[2])
             }
 
             const Vec3d p = o + nearest * d;
+            pixel.point[0] = p.x, pixel.point[1] = p.y, pixel.point[2] = p.z;
             for (int i = 0; i < 2; i++)
             {
-                pixel.shadowed[i] = segmentCrossesCube(p, widened(lights[i]));
+                pixel.shadowed[i] = shadowedFrom(pixel.point, lights[i]);
             }
             const auto clip = objectToClip * std::array<double, 4>{p.x, p.y, p.z, 1.0};
             pixel.depth = 0.5 * clip[2] / clip[3] + 0.5;

@@ -38,7 +38,12 @@ struct TracedPixel
     Surface surface;
     bool shadowed[2]; // the segment from the visible point to light i passes through the cube
     double depth;     // window depth of the visible point; 1 for the background
+    double point[3];  // the visible point in object space; 0, 0, 0 for the background
 };
+
+// True when the segment from an object-space point to the light runs through the cube, beyond
+// a touch: the test behind TracedPixel::shadowed, for the same point and any other light.
+bool shadowedFrom(const double point[3], const Vec3& light);
 
 // The size x size pixel centres of a square window, bottom row first as GL numbers them: the
 // nearest of the floor (y = -1.5, |x|, |z| <= 50) and the cube ([0,1] x [1,2] x [0.5,1.5]),

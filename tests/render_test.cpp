@@ -277,10 +277,12 @@ TEST(Reshape, SetsViewportAndSinglePrecisionAspectAndKeepsModelview)
         {600, 0, 600.0, false},
         // Width 0 passes the aspect 0 on (GLU then leaves the identity).
         {0, 600, 0.0, false},
-        // 4/3 rounded to float: cot(30) / aspect lands on the same float matrix either way.
-        {800, 600, double(800.0f / 600.0f), false},
-        // 7/6 rounded to float: here the stored matrix does show the single-precision aspect.
-        {700, 600, double(700.0f / 600.0f), true},
+        // 4/3 rounded to float: 1.0101...b to 23 bits rounds up, to 4/3 + 2^-23 / 3
+        // (0x1.555556p+0). cot(30) / aspect lands on the same float matrix either way.
+        {800, 600, 0x1.555556p+0, false},
+        // 7/6 rounded to float: 1.00101...b to 23 bits rounds down, to 7/6 - 2^-23 / 3
+        // (0x1.2aaaaap+0). Here the stored matrix does show the single-precision aspect.
+        {700, 600, 0x1.2aaaaap+0, true},
     };
 
     // Loaded into the projection, which reshape must replace, and the modelview, which it

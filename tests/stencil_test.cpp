@@ -3,6 +3,7 @@
 #include "gl_recorder.h"
 #include "shadow/shadow.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -24,10 +25,11 @@ Calls lightPass(const std::string& light, const std::string& position)
         "glEnable(GL_STENCIL_TEST)",
         "glCullFace(GL_BACK)",
         "glStencilOp(GL_KEEP,GL_KEEP,GL_INCR)",
-        "<volume: 24 vertices>",
+        // Each counting pass draws this light's own volume.
+        "<volume: 24 vertices, light at " + position + ">",
         "glCullFace(GL_FRONT)",
         "glStencilOp(GL_KEEP,GL_KEEP,GL_DECR)",
-        "<volume: 24 vertices>",
+        "<volume: 24 vertices, light at " + position + ">",
         "glColorMask(GL_TRUE,GL_TRUE,GL_TRUE,GL_TRUE)",
         "glDepthMask(GL_TRUE)",
         "glLightfv(" + light + ",GL_POSITION," + position + ",1)",
@@ -86,6 +88,57 @@ TEST_F(StencilPasses, IssueEachEnabledLightsPassInOrder)
     EXPECT_EQ(run(false, true), concat({light1, closing}));
     // Both off: not even the stencil is cleared.
     EXPECT_EQ(run(false, false), closing);
+}
+
+TEST_F(StencilPasses, EachLightCountsItsOwnVolumeWhereverTheLightsStand)
+{
+    // Away from the start positions too, and with the lights swapped: the volumes a light's
+    // pass counts must come from that light, whichever stands where.
+    struct Case
+    {
+        Vec3 light0, light1;
+        const char *where0, *where1;
+    };
+    const Case cases[] = {
+        {{-4.0f, 10.2f, 4.5f}, {4.999f, 8.0f, 0.1f}, "-4,10.2,4.5", "4.999,8,0.1"},
+        {{-4.0f, 8.0f, 4.0f}, {-4.0f, 7.0f, 4.5f}, "-4,8,4", "-4,7,4.5"},
+        {{-4.0f, 3.8f, 4.5f}, {0.0f, 8.0f, -5.0f}, "-4,3.8,4.5", "0,8,-5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.where0) + " / " + c.where1);
+        lightPositions[0] = c.light0;
+        lightPositions[1] = c.light1;
+        std::vector<std::string> volumes;
+        for (const std::string& call : run(true, true))
+        {
+            if (call.rfind("<volume:", 0) == 0)
+            {
+                volumes.push_back(call.substr(call.find(", ") + 2));
+            }
+        }
+        const std::string from0 = std::string("light at ") + c.where0 + ">";
+        const std::string from1 = std::string("light at ") + c.where1 + ">";
+        EXPECT_EQ(volumes, (std::vector<std::string>{from0, from0, from1, from1}));
+    }
+}
+
+TEST(VolumeSummary, TellsQuadsOfDifferentLightsApart)
+{
+    // The recorder itself: one batch whose quads run out from two lights is no one light's.
+    clearGlCalls();
+    glBegin(GL_QUADS);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    extrudeEdge(cubeVertices[0], cubeVertices[3], {-4.0f, 7.0f, 4.5f});
+    extrudeEdge(cubeVertices[3], cubeVertices[2], {-4.0f, 7.0f, 4.5f});
+    glEnd();
+    glBegin(GL_QUADS);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    extrudeEdge(cubeVertices[0], cubeVertices[3], {-4.0f, 7.0f, 4.5f});
+    extrudeEdge(cubeVertices[3], cubeVertices[2], {-4.0f, 8.0f, 4.0f});
+    glEnd();
+    EXPECT_EQ(glCallsFolded(), (Calls{"<volume: 8 vertices, light at -4,7,4.5>",
+                                      "<volume: 8 vertices, quads from several lights>"}));
 }
 
 TEST_F(StencilPasses, EachLitPassSeesOnlyItsOwnLight)
