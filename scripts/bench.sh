@@ -9,12 +9,13 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 # shellcheck disable=SC2086
-umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_BENCH_PACKAGES
+umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_RUN_PACKAGES $UMBRA_HEADLESS_PACKAGES \
+    $UMBRA_BENCH_PACKAGES
 
 # -g changes no code; callgrind needs it to tell the project's functions by their files.
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g -DUMBRA_BENCH=ON \
     -DUMBRA_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target umbrascope shadow_bench gl_info >/dev/null
+cmake --build build-bench -j "$(umbra_jobs)" --target umbrascope shadow_bench gl_info >/dev/null
 
 root=$PWD
 work=$root/build-bench/run

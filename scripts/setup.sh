@@ -1,15 +1,21 @@
 # Sourced by the scripts: installs the Debian packages that are missing, through sudo when not
 # root, and configures and builds a tree.
 
-# Packages every build and test run needs.
-UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libx11-dev xvfb xauth xdotool x11-utils"
+# Building the program and its tools (tools/ needs libpng and Xlib).
+UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev
+libpng-dev libx11-dev"
+# Running it: Mesa's software driver, and xdpyinfo to see whether there is a display.
+UMBRA_RUN_PACKAGES="libgl1-mesa-dri x11-utils"
+# Running it with no display: a private X server, and xdotool to find the window for its
+# screenshot (taken by the project's own window_grab).
+UMBRA_HEADLESS_PACKAGES="xvfb xdotool"
+# The test suite on top of a headless run: GoogleTest and GoogleMock (x11-utils gives the
+# end-to-end tests xprop).
+UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev"
 # The sanitizer build, the fuzzer and the memory check.
 UMBRA_CHECK_PACKAGES="clang libclang-rt-14-dev valgrind"
 # The benchmarks.
-UMBRA_BENCH_PACKAGES="apitrace valgrind"
-# Running the program and taking a screenshot of its window.
-UMBRA_RUN_PACKAGES="imagemagick"
+UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace valgrind"
 
 umbra_install() {
     local missing=()
@@ -29,10 +35,13 @@ umbra_install() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Parallel jobs for builds and test runs: UMBRA_JOBS, or one per core.
+umbra_jobs() { echo "${UMBRA_JOBS:-$(nproc)}"; }
+
 # umbra_build DIR [cmake options...]: configures DIR from the project root and builds it.
 umbra_build() {
     local dir=$1
     shift
     cmake -S . -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(umbra_jobs)"
 }
