@@ -12,8 +12,10 @@ UMBRA_HEADLESS_PACKAGES="xvfb xdotool"
 # The test suite on top of a headless run: GoogleTest and GoogleMock (x11-utils gives the
 # end-to-end tests xprop).
 UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev"
-# The sanitizer build, the fuzzer and the memory check.
-UMBRA_CHECK_PACKAGES="clang libclang-rt-14-dev valgrind"
+# The sanitizer build, the fuzzer and the memory check. libclang-rt-dev, not a versioned
+# libclang-rt-N-dev: it comes with clang from the same source package and depends on the
+# runtime of the default clang, the one holding its ASan, UBSan and libFuzzer libraries.
+UMBRA_CHECK_PACKAGES="clang libclang-rt-dev valgrind"
 # The benchmarks.
 UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace valgrind"
 
@@ -28,7 +30,15 @@ umbra_install() {
     [ ${#missing[@]} -eq 0 ] && return 0
 
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing Debian packages: ${missing[*]}" >&2
+            echo "There is no sudo to install them; as root, run:" >&2
+            echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     # Through env: sudo drops the caller's environment.
