@@ -17,7 +17,8 @@ extern std::uint32_t lastAnimTick; // tick of the last animation step
 extern char titleBuffer[128];      // the formatted window title
 
 // glutInit with the command line, then the program's one window: 600 x 600, RGBA, double
-// buffer, depth and stencil, titled "Umbrascope  v0.9". Its context becomes current.
+// buffer, depth and stencil, titled "Umbrascope  v0.9". Its context becomes current. A window
+// that got no stencil bits ends the process: one line on stderr, exit status 1.
 void openWindow(int* argc, char** argv);
 
 // One-time set-up, with a current GL context and before the main loop: fixed GL state,
