@@ -1,12 +1,13 @@
 # Reads `apitrace dump` of one traced run of the program and prints the call sets that replay
-# only its frames drawn at one window size with a given number of lights on:
+# only its frames drawn at one window size with given lights on (lights: 1 for light 0 alone,
+# 2 for light 1 alone, 3 for both, 0 for none):
 #   warm=  start-up calls, the reshape in force, the first such frame
 #   full=  start-up calls, the reshape in force, the longest unbroken run of such frames, cut
 #          to its first `most` frames (if given) to bound the replay's time
 #   frames=  the number of frames in full
 # The run's frames are all alike, so warm times the start-up and the first frame's shader
 # compiles, which full minus warm leaves out.
-# Usage: awk -v size=1200 -v lights=2 [-v most=500] -f frame_calls.awk dump.txt
+# Usage: awk -v size=1200 -v lights=3 [-v most=500] -f frame_calls.awk dump.txt
 
 function fail(message)
 {
@@ -19,7 +20,8 @@ BEGIN {
     setupEnd = -1
     frameStart = 0
     frames = 0
-    stencilClears = 0
+    lit0 = 0
+    lit1 = 0
     width = -1
     height = -1
     projection = -1
@@ -39,8 +41,9 @@ $1 !~ /^[0-9]+$/ { next }
 # Start-up ends where the first frame's full clear begins.
 setupEnd < 0 && text ~ /^glClear\(/ && text ~ /GL_COLOR_BUFFER_BIT/ { setupEnd = call - 1 }
 
-# Each enabled light's pass starts with a clear of the stencil alone.
-text ~ /^glClear\(mask = GL_STENCIL_BUFFER_BIT\)/ { stencilClears++ }
+# Each enabled light is switched on for its own lit pass, and only there.
+text ~ /^glEnable\(cap = GL_LIGHT0\)/ { lit0 = 1 }
+text ~ /^glEnable\(cap = GL_LIGHT1\)/ { lit1 = 1 }
 
 # The program's viewport; the tracer's own ("// fake") only sizes the replay's window.
 text ~ /^glViewport\(/ && text !~ /\/\/ fake/ {
@@ -63,13 +66,14 @@ text ~ /^glXSwapBuffers\(/ && text !~ /incomplete/ {
     frames++
     start[frames] = frameStart
     end[frames] = call
-    lit[frames] = stencilClears
+    lit[frames] = lit0 + 2 * lit1
     fitting[frames] = (width == size && height == size)
     # The reshape in force when the frame began.
     shapedFrom[frames] = previousReshapeStart
     shapedTo[frames] = previousReshapeEnd
     frameStart = call + 1
-    stencilClears = 0
+    lit0 = 0
+    lit1 = 0
     previousReshapeStart = reshapeStart
     previousReshapeEnd = reshapeEnd
 }
@@ -105,7 +109,7 @@ END {
     }
     if (best < 2)
     {
-        fail("fewer than 2 frames at " size "x" size " with " lights " lights")
+        fail("fewer than 2 frames at " size "x" size " with lights " lights " (1: light 0, 2: light 1)")
     }
     if (most > 0 && best > most)
     {

@@ -4,9 +4,10 @@
 # light setting it measures the untraced program from its title, then stops it and replays a
 # trace of the same setting with glretrace --benchmark, in turns, so the two figures are taken
 # side by side. Writes one line per setting to OUT:
-#   frame SIZE LIGHTS PROGRAM_FPS TITLE_MIN TITLE_MAX REPLAY_FPS REPLAY_FRAMES ROUNDS
+#   frame SIZE SETTING PERIODS PROGRAM_FPS TITLE_MIN TITLE_MAX REPLAY_FPS REPLAY_FRAMES ROUNDS
 #         RATIO_MEDIAN RATIO_MIN RATIO_MAX
-# (the ratios being program over replay, one per round).
+# SETTING is both, light0 (light 0 alone), none or light1 (light 1 alone); PERIODS the title
+# periods measured per round; the ratios are program over replay, one per round.
 # Usage: bench/frames.sh PROGRAM WORKDIR OUT
 set -euo pipefail
 program=$1
@@ -23,8 +24,12 @@ periods=1
 traced=0.6
 most=300
 
-# Lights on for each setting, as reached from both on by the keys '1' then '2'.
-lights_of() { case $1 in both) echo 2 ;; one) echo 1 ;; none) echo 0 ;; esac; }
+# The settings in the order the keys reach them from both lights on: '2', '1', '2' (and '1'
+# back to both); the lights each has on, as frame_calls.awk numbers them.
+settings="both light0 none light1"
+lights_of() { case $1 in both) echo 3 ;; light0) echo 1 ;; none) echo 0 ;; light1) echo 2 ;; esac; }
+# The key that leads from the setting before to this one.
+key_to() { case $1 in light0 | light1) echo 2 ;; none) echo 1 ;; esac; }
 
 # xdotool's complaints about the focus under a bare X server are noise.
 key() { xdotool key --window "$1" "$2" 2>/dev/null; }
@@ -41,7 +46,7 @@ resize() {
 
 : >"$out"
 
-# -- Traces: one traced run per size, both lights, then light 1 alone, then none --
+# -- Traces: one traced run per size, in every setting in turn --
 for size in $sizes; do
     apitrace trace --api gl -o "$work/run-$size.trace" "$program" \
         >/dev/null 2>"$work/trace-$size.log" &
@@ -49,18 +54,17 @@ for size in $sizes; do
     window=$(find_window)
     traced_program=$(pgrep -P "$tracer")
     [ "$size" = 600 ] || resize "$window" "$size"
-    sleep "$traced"
-    key "$window" 1
-    sleep "$traced"
-    key "$window" 2
-    sleep "$traced"
+    for setting in $settings; do
+        [ "$setting" = both ] || key "$window" "$(key_to "$setting")"
+        sleep "$traced"
+    done
     # The tracer flushes its file on SIGTERM; the frame cut short is left out below.
     kill -TERM "$traced_program"
     wait "$tracer" 2>/dev/null || true
 
     apitrace dump --color=never "$work/run-$size.trace" >"$work/run-$size.dump"
-    for setting in both one none; do
-        sets=$(awk -v size="$size" -v lights="$(lights_of $setting)" -v most="$most" \
+    for setting in $settings; do
+        sets=$(awk -v size="$size" -v lights="$(lights_of "$setting")" -v most="$most" \
             -f "$here/frame_calls.awk" "$work/run-$size.dump")
         for part in warm full; do
             callset=$(sed -n "s/^$part=//p" <<<"$sets")
@@ -110,11 +114,8 @@ measure() {
 
 for size in $sizes; do
     [ "$size" = 600 ] || resize "$window" "$size"
-    for setting in both one none; do
-        case $setting in
-        one) key "$window" 1 ;;
-        none) key "$window" 2 ;;
-        esac
+    for setting in $settings; do
+        [ "$setting" = both ] || key "$window" "$(key_to "$setting")"
         rounds_file=$work/$size-$setting.rounds
         : >"$rounds_file"
         # Program and replay take turns, so a change of load on the machine touches both
@@ -135,7 +136,7 @@ for size in $sizes; do
             echo "$frames $time $((full_frames - 1)) $full_time $warm_time $round_counts" \
                 >>"$rounds_file"
         done
-        line=$(awk -v size="$size" -v lights="$(lights_of $setting)" '
+        line=$(awk -v size="$size" -v setting="$setting" -v periods="$periods" '
             {
                 pf += $1; pt += $2; rf += $3; rt += $4 - $5
                 ratio[NR] = ($1 / $2) / ($3 / ($4 - $5))
@@ -152,13 +153,12 @@ for size in $sizes; do
                         t = ratio[b]; ratio[b] = ratio[b - 1]; ratio[b - 1] = t
                     }
                 median = NR % 2 ? ratio[(NR + 1) / 2] : (ratio[NR / 2] + ratio[NR / 2 + 1]) / 2
-                printf "frame %d %d %.1f %d %d %.1f %d %d %.3f %.3f %.3f\n", size, lights, pf / pt,
-                    lo, hi, rf / rt, rf, NR, median, ratio[1], ratio[NR]
+                printf "frame %d %s %d %.1f %d %d %.1f %d %d %.3f %.3f %.3f\n", size, setting,
+                    periods, pf / pt, lo, hi, rf / rt, rf, NR, median, ratio[1], ratio[NR]
             }' "$rounds_file")
         echo "$line" >>"$out"
-        echo "  ${size}x$size, $(lights_of $setting) lights: $line" >&2
+        echo "  ${size}x$size, $setting: $line" >&2
     done
     # Both lights on again for the next size.
     key "$window" 1
-    key "$window" 2
 done

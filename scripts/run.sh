@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the program. Without a display it runs the program
-# under Xvfb for a few seconds and saves a screenshot of its window instead.
+# under Xvfb for a few seconds and saves a screenshot of its window instead. Every wait here has
+# a limit: a program that dies or hangs at start ends the script with a reason and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -9,21 +10,78 @@ source scripts/setup.sh
 umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_RUN_PACKAGES
 umbra_build build-run -DCMAKE_BUILD_TYPE=Release -DUMBRA_TESTS=OFF
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+# A display that does not answer within 5 s counts as none.
+if [ -n "${DISPLAY:-}" ] && timeout 5 xdpyinfo >/dev/null 2>&1; then
     exec ./build-run/umbrascope "$@"
 fi
+
+# shellcheck disable=SC2086
+umbra_install $UMBRA_HEADLESS_PACKAGES
+
+# headless_run SHOT [ARGS...]: runs the program with ARGS on the current display, writes its
+# window to SHOT after a few seconds and ends it.
+headless_run() {
+    set -euo pipefail
+    local shot=$1
+    shift
+    local pid window='' status deadline
+
+    fail() {
+        echo "run.sh: $*" >&2
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+        exit 1
+    }
+    # Reports how the program ended if it has; kill -0 only tells whether it still runs.
+    check_alive() {
+        if ! kill -0 "$pid" 2>/dev/null; then
+            status=0
+            wait "$pid" || status=$?
+            fail "umbrascope ended $1 (exit status $status)"
+        fi
+    }
+
+    ./build-run/umbrascope "$@" &
+    pid=$!
+
+    deadline=$((SECONDS + 10))
+    while [ -z "$window" ]; do
+        check_alive "before its window appeared"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no window titled Umbrascope after 10 s"
+        sleep 0.1
+        window=$(timeout 5 xdotool search --name '^Umbrascope' 2>/dev/null | head -n 1) || true
+    done
+
+    # With no window manager the window sits at -1, -1, a row and a column off the screen,
+    # where X keeps no pixels: moved fully onto it, the screenshot holds the whole window.
+    timeout 5 xdotool windowmove "$window" 0 0 || fail "cannot move window $window"
+    for _ in $(seq 40); do
+        check_alive "while running"
+        sleep 0.1
+    done
+
+    echo "Window title: $(timeout 5 xdotool getwindowname "$window")"
+    rm -f "$shot" || fail "cannot replace $shot"
+    timeout 10 ./build-run/tools/window_grab "$window" "$shot" || fail "no screenshot taken"
+    # A PNG file begins with these 8 bytes.
+    if ! cmp -s -n 8 "$shot" <(printf '\x89PNG\r\n\x1a\n'); then
+        fail "the screenshot $shot was not written"
+    fi
+    check_alive "while its screenshot was taken"
+
+    kill "$pid"
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+export -f headless_run
 
 echo "No display: running under Xvfb for a few seconds."
 mkdir -p out
 shot=$PWD/out/umbrascope.png
-XVFB_SCREEN=600x600x24 tests/with_xvfb.sh bash -c '
-    ./build-run/umbrascope "$@" &
-    pid=$!
-    sleep 4
-    window=$(xdotool search --sync --name "^Umbrascope" | head -n 1)
-    echo "Window title: $(xdotool getwindowname "$window")"
-    import -window "$window" "'"$shot"'"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-' run "$@"
+XVFB_SCREEN=600x600x24 tests/with_xvfb.sh bash -c 'headless_run "$@"' headless_run "$shot" "$@"
 echo "Screenshot: $shot"

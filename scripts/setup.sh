@@ -1,15 +1,31 @@
 # Sourced by the scripts: installs the Debian packages that are missing, through sudo when not
 # root, and configures and builds a tree.
 
+<<<<<<< HEAD
 # Packages every build and test run needs.
 UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev
 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libx11-dev xvfb xauth xdotool x11-utils libembree-dev"
 # The sanitizer build, the fuzzer and the memory check.
 UMBRA_CHECK_PACKAGES="clang libclang-rt-14-dev valgrind"
+=======
+# Building the program and its tools (tools/ needs libpng and Xlib).
+UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev
+libpng-dev libx11-dev"
+# Running it: Mesa's software driver, and xdpyinfo to see whether there is a display.
+UMBRA_RUN_PACKAGES="libgl1-mesa-dri x11-utils"
+# Running it with no display: a private X server, and xdotool to find the window for its
+# screenshot (taken by the project's own window_grab).
+UMBRA_HEADLESS_PACKAGES="xvfb xdotool"
+# The test suite on top of a headless run: GoogleTest and GoogleMock (x11-utils gives the
+# end-to-end tests xprop).
+UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev"
+# The sanitizer build, the fuzzer and the memory check. libclang-rt-dev, not a versioned
+# libclang-rt-N-dev: it comes with clang from the same source package and depends on the
+# runtime of the default clang, the one holding its ASan, UBSan and libFuzzer libraries.
+UMBRA_CHECK_PACKAGES="clang libclang-rt-dev valgrind"
+>>>>>>> helper-11b
 # The benchmarks.
-UMBRA_BENCH_PACKAGES="apitrace valgrind"
-# Running the program and taking a screenshot of its window.
-UMBRA_RUN_PACKAGES="imagemagick"
+UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace valgrind"
 
 umbra_install() {
     local missing=()
@@ -22,17 +38,28 @@ umbra_install() {
     [ ${#missing[@]} -eq 0 ] && return 0
 
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing Debian packages: ${missing[*]}" >&2
+            echo "There is no sudo to install them; as root, run:" >&2
+            echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     # Through env: sudo drops the caller's environment.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Parallel jobs for builds and test runs: UMBRA_JOBS, or one per core.
+umbra_jobs() { echo "${UMBRA_JOBS:-$(nproc)}"; }
+
 # umbra_build DIR [cmake options...]: configures DIR from the project root and builds it.
 umbra_build() {
     local dir=$1
     shift
     cmake -S . -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(umbra_jobs)"
 }

@@ -5,9 +5,10 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 # shellcheck disable=SC2086
-umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_CHECK_PACKAGES
+umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_RUN_PACKAGES $UMBRA_HEADLESS_PACKAGES $UMBRA_TEST_PACKAGES \
+    $UMBRA_CHECK_PACKAGES
 
-jobs=$(nproc)
+jobs=$(umbra_jobs)
 ctest_log=$(mktemp)
 trap 'rm -f "$ctest_log"' EXIT
 

@@ -333,4 +333,7 @@ extern "C"
     {
         record("glutSetWindowTitle", std::string(title));
     }
+    // A query, answered as the window asked for (8 stencil bits), not recorded: it changes no
+    // state, and the recorded calls stay the commands the program gives.
+    int FGAPIENTRY glutGet(GLenum query) { return query == GLUT_WINDOW_STENCIL_SIZE ? 8 : 0; }
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 void openWindow(int* argc, char** argv)
 {
@@ -19,6 +20,16 @@ void openWindow(int* argc, char** argv)
     glutInitWindowSize(600, 600);
     // The only window: it stays current, so its identifier is not kept.
     glutCreateWindow("Umbrascope  v0.9");
+
+    // A GLUT may fall back to a visual without stencil when none with it exists: every
+    // counting pass would then pass, and the program would draw no shadow and say nothing.
+    // Asked of GLUT, not GL, so the frames' GL calls stay the same.
+    if (glutGet(GLUT_WINDOW_STENCIL_SIZE) <= 0)
+    {
+        std::fprintf(stderr, "umbrascope: the window has no stencil buffer, which the shadows "
+                             "need; no visual with stencil bits was found\n");
+        std::exit(1);
+    }
 }
 
 void initScene()

@@ -5,7 +5,8 @@
 #include "app/state.h"
 
 // glutInit with the command line, then the program's one window: 600 x 600, RGBA, double
-// buffer, depth and stencil, titled "Umbrascope  v0.9". Its context becomes current.
+// buffer, depth and stencil, titled "Umbrascope  v0.9". Its context becomes current. A window
+// that got no stencil bits ends the process: one line on stderr, exit status 1.
 void openWindow(int* argc, char** argv);
 
 // One-time set-up, with a current GL context and before the main loop: fixed GL state,
