@@ -1,29 +1,23 @@
 # Sourced by the scripts: installs the Debian packages that are missing, through sudo when not
 # root, and configures and builds a tree.
 
-<<<<<<< HEAD
-# Packages every build and test run needs.
-UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libx11-dev xvfb xauth xdotool x11-utils libembree-dev"
-# The sanitizer build, the fuzzer and the memory check.
-UMBRA_CHECK_PACKAGES="clang libclang-rt-14-dev valgrind"
-=======
-# Building the program and its tools (tools/ needs libpng and Xlib).
+# Building the programs and their tools (tools/ needs libpng and Xlib; the lab reads mesh files
+# through assimp and casts its rays with Embree).
 UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev
-libpng-dev libx11-dev"
+libpng-dev libx11-dev libassimp-dev libembree-dev"
 # Running it: Mesa's software driver, and xdpyinfo to see whether there is a display.
 UMBRA_RUN_PACKAGES="libgl1-mesa-dri x11-utils"
 # Running it with no display: a private X server, and xdotool to find the window for its
 # screenshot (taken by the project's own window_grab).
 UMBRA_HEADLESS_PACKAGES="xvfb xdotool"
 # The test suite on top of a headless run: GoogleTest and GoogleMock (x11-utils gives the
-# end-to-end tests xprop).
-UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev"
+# end-to-end tests xprop), and ImageMagick, which reads the lab's PNG files apart from the
+# writer that made them.
+UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick"
 # The sanitizer build, the fuzzer and the memory check. libclang-rt-dev, not a versioned
 # libclang-rt-N-dev: it comes with clang from the same source package and depends on the
 # runtime of the default clang, the one holding its ASan, UBSan and libFuzzer libraries.
 UMBRA_CHECK_PACKAGES="clang libclang-rt-dev valgrind"
->>>>>>> helper-11b
 # The benchmarks.
 UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace valgrind"
 
