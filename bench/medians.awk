@@ -1,7 +1,9 @@
 # Reads Google Benchmark's JSON output and prints, per benchmark, one line:
-#   NAME MEDIAN_NS MIN_NS MAX_NS faces=F edges=E vertices=V silhouette_edges=S
-# over its repetitions (CPU time, in nanoseconds), counters from its runs, in the order the
-# benchmarks are registered (repetitions may have run interleaved).
+#   NAME MEDIAN_NS MIN_NS MAX_NS faces=F edges=E vertices=V silhouette_edges=S polygons=P
+#        pass_threads=T
+# over its repetitions (in nanoseconds: CPU time, or wall time for the benchmarks timed with
+# it, whose names lose their "/real_time"), the counters each has from its runs, in the order
+# the benchmarks are registered (repetitions may have run interleaved).
 # Usage: awk -f medians.awk results.json
 
 function toNs(value, unit)
@@ -33,17 +35,19 @@ line ~ /^"[a-z_]+": / {
 
 line == "}" && field["run_type"] == "iteration" {
     name = field["name"]
+    clock = "cpu_time"
+    if (sub(/\/real_time$/, "", name)) clock = "real_time"
     if (!(name in count))
     {
         order[++names] = name
         rank[name] = field["family_index"] * 100000 + field["per_family_instance_index"]
         counters[name] = ""
-        split("faces edges vertices silhouette_edges", wanted, " ")
-        for (k = 1; k <= 4; k++)
+        wantedCount = split("faces edges vertices silhouette_edges polygons pass_threads", wanted, " ")
+        for (k = 1; k <= wantedCount; k++)
             if (wanted[k] in field)
                 counters[name] = counters[name] " " wanted[k] "=" field[wanted[k]] + 0
     }
-    times[name, ++count[name]] = toNs(field["cpu_time"] + 0, field["time_unit"])
+    times[name, ++count[name]] = toNs(field[clock] + 0, field["time_unit"])
 }
 
 END {

@@ -221,11 +221,13 @@ END {
             median[name] / faces)
         if (v == 1)
             how = gbench ". `drawEdgeVolume`, the loop behind `drawShadowVolume`, " \
-                "over the mesh's tables, into the sink. Mesh: a cube " \
-                "cut into n×n quads per face, pushed onto a sphere; closed and consistently " \
-                "wound (checked). Its edge list is built once before the clock by the " \
-                "benchmark's own hash-indexed builder, checked record for record against " \
-                "`buildEdgeList` on the sizes below"
+                "over the mesh's tables, into the sink. Mesh: `cubeSphere` " \
+                "(`src/scene/generated.h`), a cube cut into n×n quads per face, pushed onto " \
+                "a sphere; closed and consistently wound (checked). Its edge list is built " \
+                "once before the clock by " \
+                "`buildUniformEdges`, checked record for record against `buildEdgeList` on " \
+                "the sizes below, and walked where that leaves its records: in one vector, " \
+                "16 bytes apart"
         else
             how = "Same"
         row(what, result, how)

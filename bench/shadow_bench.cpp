@@ -1,15 +1,19 @@
 // CPU cost of the shadow code with GL replaced by a sink: the cube's edge list, silhouette
 // tests and volumes per light, and how silhouette detection and extrusion scale with mesh size.
+// The lab's mesh code is timed beside it, in mesh_bench.cpp, in the same run.
 #include "gl_sink.h"
-#include "sphere_mesh.h"
+#include "mesh_bench.h"
 
 #include "app/app.h"
+#include "scene/generated.h"
 #include "shadow/shadow.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -36,6 +40,49 @@ std::vector<Vec3> lightPath(int light)
         }
     }
     return path;
+}
+
+// Deletes the records of a list made by buildEdgeList and empties it.
+void freeEdges(EdgeList& edges)
+{
+    for (Edge* edge : edges)
+    {
+        delete edge;
+    }
+    edges.clear();
+}
+
+// True when both lists hold records with the same four fields in the same order.
+bool sameEdges(const EdgeList& a, const std::vector<Edge>& b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); i++)
+    {
+        const Edge& x = *a[i];
+        const Edge& y = b[i];
+        if (x.wingA != y.wingA || x.wingB != y.wingB || x.v0 != y.v0 || x.v1 != y.v1)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every edge has two sides that run along it in opposite directions: a closed, consistently
+// wound mesh.
+bool closedAndConsistent(const PolygonEdges& edges)
+{
+    for (std::size_t e = 0; e < edges.records.size(); e++)
+    {
+        if (edges.sides[e] != 2 || edges.sameWayLater[e])
+        {
+            return false;
+        }
+    }
+    return !edges.records.empty();
 }
 
 void reportSink(benchmark::State& state, long verticesBefore)
@@ -134,49 +181,57 @@ BENCHMARK(CubeShadowVolumesPerLightFrame)->ArgName("light")->Arg(0)->Arg(1);
 
 // -- Larger meshes --
 
-// A light placed from a sphere of radius 1 as light 0 starts out from the cube's centre.
-const Vec3 meshLight = {-4.5f, 5.5f, 3.5f};
-
-// n x n quads per cube face: 6 n^2 faces, from about 10^3 to 10^5.
+// n x n quads per cube face: 6 n^2 faces, from about 10^3 to 10^6.
 void SphereVolume(benchmark::State& state)
 {
-    const QuadMesh mesh = cubeSphere(int(state.range(0)));
+    const Mesh& mesh = benchSphere(int(state.range(0)), false);
     // Built once, before the clock starts, in linear time; the same records buildEdgeList
-    // makes (SphereBuildEdgeList checks that on the sizes it can afford).
-    const MeshEdges meshEdges = hashedEdgeList(mesh.faces.data(), mesh.faceCount(), 4);
-    const EdgeList& edges = meshEdges.list;
-    if (!closedAndConsistent(edges, mesh.faces.data(), mesh.faceCount(), 4))
+    // makes (SphereBuildEdgeList checks that on the sizes it can afford). Held by value in
+    // one vector, in order: the walk does not depend on what the heap held before. They lie
+    // 16 bytes apart where buildEdgeList's would lie malloc's 32; that changed the time per
+    // face by under 2% from 10^3 to 10^6 faces, so the vector is walked as it stands.
+    PolygonEdges built = buildUniformEdges(mesh.faceCorners.data(), mesh.faceCount(), 4);
+    if (!closedAndConsistent(built))
     {
         state.SkipWithError("the generated mesh is not closed and consistently wound");
         return;
     }
+    const EdgeList edges = edgePointers(built.records);
 
     const long before = glSink.vertices;
     for (auto _ : state)
     {
-        drawEdgeVolume(edges, mesh.vertices.data(), meshLight);
+        drawEdgeVolume(edges, mesh.positions.data(), sphereLight);
     }
     reportSink(state, before);
     state.counters["faces"] = double(mesh.faceCount());
     state.counters["edges"] = double(edges.size());
     state.SetItemsProcessed(state.iterations() * mesh.faceCount());
 }
-BENCHMARK(SphereVolume)->ArgName("n")->Arg(13)->Arg(29)->Arg(41)->Arg(65)->Arg(91)->Arg(129);
+BENCHMARK(SphereVolume)
+    ->ArgName("n")
+    ->Arg(13)
+    ->Arg(29)
+    ->Arg(41)
+    ->Arg(65)
+    ->Arg(91)
+    ->Arg(129)
+    ->Arg(408);
 
 // The quadratic builder itself, where it is affordable.
 void SphereBuildEdgeList(benchmark::State& state)
 {
-    const QuadMesh mesh = cubeSphere(int(state.range(0)));
-    const MeshEdges reference = hashedEdgeList(mesh.faces.data(), mesh.faceCount(), 4);
-    EdgeList edges = buildEdgeList(mesh.faces.data(), mesh.faceCount(), 4);
-    const bool same = sameEdges(edges, reference.list);
+    const Mesh& mesh = benchSphere(int(state.range(0)), false);
+    const PolygonEdges reference = buildUniformEdges(mesh.faceCorners.data(), mesh.faceCount(), 4);
+    EdgeList edges = buildEdgeList(mesh.faceCorners.data(), mesh.faceCount(), 4);
+    const bool same = sameEdges(edges, reference.records);
     freeEdges(edges);
     if (!same)
     {
         state.SkipWithError("the hashed edge list differs from buildEdgeList's");
         return;
     }
-    timeBuilds(state, mesh.faces.data(), mesh.faceCount());
+    timeBuilds(state, mesh.faceCorners.data(), mesh.faceCount());
 }
 BENCHMARK(SphereBuildEdgeList)
     ->ArgName("n")
@@ -196,7 +251,18 @@ int main(int argc, char** argv)
     lightPositions[1] = {-4.0f, 8.0f, 4.0f};
 
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // What Google Benchmark leaves are the mesh files to time the lab's code on.
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; i++)
+    {
+        if (argv[i][0] == '-')
+        {
+            std::fprintf(stderr, "shadow_bench: unknown option %s\n", argv[i]);
+            return 1;
+        }
+        files.push_back(argv[i]);
+    }
+    if (!registerFileBenchmarks(files))
     {
         return 1;
     }
