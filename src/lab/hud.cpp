@@ -63,9 +63,7 @@ std::array<std::string, 3> hudText(const HudFacts& f)
                            : "off";
     }
 
-    std::string frame = "frame " + milliseconds(f.frameMs) + " | GPU volumes " +
-                        milliseconds(f.countingMs) + ", lit " + milliseconds(f.litMs) +
-                        " | selected L" + std::to_string(f.selected);
+    std::string frame = "selected L" + std::to_string(f.selected);
     if (f.truth)
     {
         frame += f.truthAvailable
@@ -73,6 +71,8 @@ std::array<std::string, 3> hudText(const HudFacts& f)
                            std::to_string(f.truthDiffer) + " in all"
                      : " | truth: no ray caster";
     }
+    frame += " | frame " + milliseconds(f.frameMs) + " | GPU volumes " +
+             milliseconds(f.countingMs) + ", lit " + milliseconds(f.litMs);
     return {mesh, lights, frame};
 }
 

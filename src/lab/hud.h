@@ -17,7 +17,7 @@ struct HudLight
 // What the heads-up line tells; a negative time is one not known yet.
 struct HudFacts
 {
-    std::string mesh;
+    std::string mesh; // the file's name without its folders, or "cube"
     int polygons = 0;
     Method method = Method::autoSelect;
     bool twoSided = false;
@@ -33,7 +33,7 @@ struct HudFacts
 };
 
 // The heads-up text, top line first: the mesh and the method; each light's method (what auto
-// picked) and silhouette edges; the frame's times, the selection and the truth view's counts.
+// picked) and silhouette edges; the selection, the truth view's counts and the frame's times.
 std::array<std::string, 3> hudText(const HudFacts& facts);
 
 // The band the heads-up text takes at the bottom of the window, in pixels.

@@ -107,7 +107,8 @@ TruthComparison truthView(LabScene& scene)
 HudFacts hudFacts(const LabScene& scene, const TruthComparison& comparison)
 {
     HudFacts facts;
-    facts.mesh = source->name;
+    const std::size_t slash = source->name.find_last_of('/');
+    facts.mesh = slash == std::string::npos ? source->name : source->name.substr(slash + 1);
     facts.polygons = source->report.polygons;
     facts.method = scene.method;
     facts.twoSided = scene.twoSided;
@@ -233,6 +234,16 @@ void followUp(const LabControl& before, Method methodBefore)
     if (control.truth && !before.truth)
     {
         printedTruth = -1;
+    }
+    // What a view that went off read back or cast can be a 4096 x 4096 window's worth.
+    if (!control.truth && before.truth)
+    {
+        truth = TruthImage{};
+    }
+    if (!control.counts && !control.truth && (before.counts || before.truth))
+    {
+        std::vector<unsigned char>().swap(mask);
+        std::vector<unsigned char>().swap(counts);
     }
 }
 
