@@ -1,9 +1,7 @@
 // The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
 #include "lab/views.h"
 
-#define GL_GLEXT_PROTOTYPES
 #include <GL/freeglut.h>
-#include <GL/glext.h>
 
 namespace
 {
@@ -48,13 +46,77 @@ void endOverlay()
     glEnable(GL_LIGHTING);
 }
 
-// Pixels drawn at the window's bottom left corner, whatever the matrices, over the colour only.
-void beginPixels()
+// A window-sized image drawn through a texture of its own rather than glDrawPixels: Mesa keeps
+// staging copies of the largest images glDrawPixels was given, hundreds of megabytes after a
+// 4096 x 4096 window, where a texture's storage goes when the texture does.
+struct ImageTexture
 {
-    glDisable(GL_DEPTH_TEST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glWindowPos2i(0, 0);
+    GLuint name = 0;
+    int width = 0;
+    int height = 0;
+};
+ImageTexture countTexture;
+ImageTexture truthTexture;
+
+void release(ImageTexture& t)
+{
+    if (t.name != 0)
+    {
+        glDeleteTextures(1, &t.name);
+    }
+    t = ImageTexture{};
 }
+
+void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsigned char* pixels)
+{
+    if (t.name == 0)
+    {
+        glGenTextures(1, &t.name);
+    }
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t.width != width || t.height != height)
+    {
+        // Nearest texels, and a quad over exactly the viewport: texel (x, y) is pixel (x, y).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
+        t.width = width;
+        t.height = height;
+    }
+    else
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    }
+
+    loadWindowSpace(width, height);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+
+    glBegin(GL_QUADS);
+    {
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2i(0, 0);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2i(width, 0);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2i(width, height);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2i(0, height);
+    }
+    glEnd();
+
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}
+
 } // namespace
 
 void drawVolumes(const LabScene& scene, VolumeView view)
@@ -141,9 +203,7 @@ void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mas
         countColour(counts[p], mask[p] != maskUnseen, &rgb[p * 3]);
     }
 
-    beginPixels();
-    glDrawPixels(scene.width, scene.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glEnable(GL_DEPTH_TEST);
+    drawImage(countTexture, scene.width, scene.height, GL_RGB, rgb.data());
 }
 
 void drawCountLegend(int width, int height)
@@ -239,13 +299,13 @@ void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
     {
         return;
     }
-    beginPixels();
-
     // Only the pixels that disagree pass; the rest of the frame stays as it is.
     glAlphaFunc(GL_GREATER, 0.5f);
     glEnable(GL_ALPHA_TEST);
-    glDrawPixels(scene.width, scene.height, GL_RGBA, GL_UNSIGNED_BYTE, comparison.overlay.data());
+    drawImage(truthTexture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
     glDisable(GL_ALPHA_TEST);
-
-    glEnable(GL_DEPTH_TEST);
 }
+
+void releaseCountImage() { release(countTexture); }
+
+void releaseTruthOverlay() { release(truthTexture); }

@@ -39,9 +39,13 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume,
                      const std::vector<int>& open);
 
 // Replaces the window's colour with the counts as countColour paints them, from readLightMask's
-// arrays; the depth and stencil buffers keep what they hold.
+// arrays, through a texture kept for the next frame; the depth and stencil buffers keep what
+// they hold. Leaves window space in the matrices and no texture bound.
 void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
                     const std::vector<unsigned char>& counts);
+
+// Deletes the count image's texture, a window's worth of memory; the next drawing makes another.
+void releaseCountImage();
 
 // The count colours' legend in the top right corner, at most legendWidth x legendHeight pixels.
 constexpr int legendWidth = 132;
@@ -60,5 +64,10 @@ struct TruthComparison
 // mask holds readLightMask's encoding, one value per pixel of truth.
 TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth);
 
-// Draws comparison.overlay over the window's colour, opaque where it is not transparent.
+// Draws comparison.overlay over the window's colour, opaque where it is not transparent,
+// through a texture kept for the next frame. Leaves window space in the matrices, no texture
+// bound and the alpha test off.
 void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison);
+
+// Deletes the overlay's texture.
+void releaseTruthOverlay();

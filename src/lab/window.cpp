@@ -239,6 +239,11 @@ void followUp(const LabControl& before, Method methodBefore)
     if (!control.truth && before.truth)
     {
         truth = TruthImage{};
+        releaseTruthOverlay();
+    }
+    if (!control.counts && before.counts)
+    {
+        releaseCountImage();
     }
     if (!control.counts && !control.truth && (before.counts || before.truth))
     {
