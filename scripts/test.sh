@@ -50,6 +50,17 @@ env "${sanitizer_env[@]}" ASAN_OPTIONS="$asan_options:verify_asan_link_order=0" 
     LD_PRELOAD="$swrast" ctest --test-dir build-asan --output-on-failure -j "$jobs" \
     -L '^(gl|e2e)$' -LE '^(soak|memcheck)$' | tee -a "$ctest_log"
 
+echo "== ThreadSanitizer: the silhouette pass split over worker threads"
+# Only the pure test that drives the worker pool, in a tree of its own: the whole project under
+# ThreadSanitizer would take far longer. Its fetched-mesh case reads the meshes the first build
+# fetched.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_TESTS=ON \
+    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build build-tsan -j "$jobs" --target silhouette_test
+ln -sfn ../build/meshes build-tsan/meshes
+env TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+    -R '^(RunChunks|LightSilhouette)\.' --fixture-exclude-setup meshes | tee -a "$ctest_log"
+
 echo "== Fuzz the edge list builder"
 # A libFuzzer target built with clang in a tree of its own. It runs 30 s here; set FUZZ_SECONDS
 # for a longer run, e.g. FUZZ_SECONDS=3600 ./scripts/test.sh. The inputs it finds are kept in

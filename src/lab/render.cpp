@@ -198,14 +198,25 @@ void renderLabFrame(LabScene& scene)
     const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
 
+    const auto note = [](LabPass pass, bool begin)
+    {
+        if (labPassHook)
+        {
+            labPassHook(pass, begin);
+        }
+    };
     for (int i = 0; i < int(scene.lights.size()); i++)
     {
         if (!scene.lightOn[std::size_t(i)])
         {
             continue;
         }
+        note(LabPass::counting, true);
         countLight(scene, i);
+        note(LabPass::counting, false);
+        note(LabPass::lit, true);
         litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(scene); });
+        note(LabPass::lit, false);
     }
 
     glDisable(GL_BLEND);
@@ -258,3 +269,5 @@ void countColour(unsigned char count, bool surface, unsigned char rgb[3])
     rgb[1] = palette[k][1];
     rgb[2] = palette[k][2];
 }
+
+void (*labPassHook)(LabPass pass, bool begin) = nullptr;

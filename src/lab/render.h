@@ -62,3 +62,14 @@ void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
 
 // The colour of a stencil count in the count view: see the README's legend.
 void countColour(unsigned char count, bool surface, unsigned char rgb[3]);
+
+// The passes renderLabFrame reports to labPassHook, so a caller can time them on the GPU.
+enum class LabPass
+{
+    counting, // one light's volume counted into the stencil
+    lit,      // one light's additive lit pass
+};
+
+// When set, renderLabFrame calls it just before (begin true) and just after (begin false) each
+// light's counting and lit pass, with no GL call of its own in between; null by default.
+extern void (*labPassHook)(LabPass pass, bool begin);

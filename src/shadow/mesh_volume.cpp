@@ -1,11 +1,140 @@
 // A mesh's planes and edges, built once, and each light's silhouette, sides and caps.
 #include "shadow/mesh_volume.h"
 
+#include "shadow/parallel.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+// Two doubles side by side: each lane takes the very operations the one-face sum takes, in
+// the same order, so a face's bit comes out the same; the compiler then emits one instruction
+// for two faces where it would not vectorise the plain loop.
+typedef double Double2 __attribute__((vector_size(16)));
+
+// faceLit[f] for faces begin .. end - 1: the sign of n . light + d, summed left to right in
+// double from the float plane.
+void classifyRange(const float* planes, std::size_t begin, std::size_t end, const Vec3& light,
+                   unsigned char* faceLit)
+{
+    const Double2 lx = {double(light.x), double(light.x)};
+    const Double2 ly = {double(light.y), double(light.y)};
+    const Double2 lz = {double(light.z), double(light.z)};
+    std::size_t f = begin;
+    for (; f + 2 <= end; f += 2)
+    {
+        const float* p = planes + 4 * f;
+        const Double2 x = {double(p[0]), double(p[4])};
+        const Double2 y = {double(p[1]), double(p[5])};
+        const Double2 z = {double(p[2]), double(p[6])};
+        const Double2 w = {double(p[3]), double(p[7])};
+        const Double2 d = x * lx + y * ly + z * lz + w;
+        faceLit[f] = d[0] > 0.0;
+        faceLit[f + 1] = d[1] > 0.0;
+    }
+    for (; f < end; f++)
+    {
+        const float* p = planes + 4 * f;
+        const double d =
+            double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
+        faceLit[f] = d > 0.0;
+    }
+}
+
+// Appends the silhouette edges among edges begin .. end - 1 to silhouette, in edge order.
+void silhouetteRange(const ShadowMesh& mesh, const unsigned char* faceLit, std::size_t begin,
+                     std::size_t end, std::vector<int>& silhouette)
+{
+    const int* faces = mesh.edgeFaces.data();
+    for (std::size_t e = begin; e < end; e++)
+    {
+        const int a = faces[2 * e];
+        const int b = faces[2 * e + 1];
+        // Worked out without a branch on either face: whether a face is lit follows no pattern
+        // a branch predictor learns. An open edge reads faceA twice and takes its second side
+        // as unlit.
+        const bool litA = faceLit[a] != 0;
+        const bool litB = (b >= 0) & (faceLit[b >= 0 ? b : a] != 0);
+        // Rare on any mesh of many polygons: only then is the edge itself read.
+        if (litA != litB)
+        {
+            // faceA runs v0 -> v1, faceB the other way.
+            const EdgeFaces& edge = mesh.edges[e];
+            silhouette.push_back(litA ? edge.v0 : edge.v1);
+            silhouette.push_back(litA ? edge.v1 : edge.v0);
+        }
+    }
+}
+
+// p - light with w = 0, the direction of p's ray: differences in double, rounded once.
+void awayFrom(const Vec3& light, const Vec3& p, float* out)
+{
+    out[0] = float(double(p.x) - light.x);
+    out[1] = float(double(p.y) - light.y);
+    out[2] = float(double(p.z) - light.z);
+    out[3] = 0.0f;
+}
+
+// The triangles of the lit polygons among faces begin .. end - 1.
+std::size_t countLitTriangles(const ShadowMesh& mesh, const unsigned char* faceLit,
+                              std::size_t begin, std::size_t end)
+{
+    std::size_t count = 0;
+    for (std::size_t f = begin; f < end; f++)
+    {
+        const std::size_t triangles =
+            std::size_t(mesh.firstTriangle[f + 1]) - std::size_t(mesh.firstTriangle[f]);
+        count += faceLit[f] ? triangles : 0;
+    }
+    return count;
+}
+
+// Both caps' corners for faces begin .. end - 1, in face order from light and dark on.
+void writeCaps(const ShadowMesh& mesh, const unsigned char* faceLit, std::size_t begin,
+               std::size_t end, unsigned* light, unsigned* dark)
+{
+    for (std::size_t f = begin; f < end; f++)
+    {
+        const unsigned first = 3 * unsigned(mesh.firstTriangle[f]);
+        const unsigned last = 3 * unsigned(mesh.firstTriangle[f + 1]);
+        if (faceLit[f])
+        {
+            // The scene's own corners, numbered as it draws them.
+            for (unsigned k = first; k < last; k++)
+            {
+                *light++ = k;
+            }
+        }
+        else
+        {
+            // Kept in the polygon's own winding: seen from outside the volume at its far end,
+            // it turns counter-clockwise as the mesh's outside does.
+            for (unsigned k = first; k < last; k++)
+            {
+                *dark++ = unsigned(mesh.triangles[k]);
+            }
+        }
+    }
+}
+
+// Below this many faces or edges a pass is not split: a chunk is a few microseconds of work,
+// about what handing it to another thread costs.
+constexpr std::size_t smallestChunk = 16384;
+
+// How many chunks of at least smallestChunk items to cut count items into for threads threads:
+// a few per thread, so a thread that joins late or runs slow still gets its share.
+int chunksFor(std::size_t count, int threads)
+{
+    if (threads == 1)
+    {
+        return 1;
+    }
+    const std::size_t most = count / smallestChunk;
+    const std::size_t wanted = std::size_t(threads) * 4;
+    return int(std::max<std::size_t>(1, std::min(most, wanted)));
+}
+
 // The outward plane of a counter-clockwise polygon. Started from its lowest-numbered corner,
 // so the same polygon wound the other way (and turned back) gives the same bits.
 void planeOf(const ShadowMesh& m, int f, float plane[4])
@@ -90,61 +219,70 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
         // Only a proper pair of polygons makes a two-sided edge; anything else is open to the
         // shadow code, extruded whenever its first polygon faces the light.
         m.edges.push_back({r.v0, r.v1, edges.firstFace[e], twoOpposite ? edges.lastFace[e] : -1});
+        m.edgeFaces.insert(m.edgeFaces.end(), {m.edges.back().faceA, m.edges.back().faceB});
     }
     return m;
 }
 
 void classifyFaces(const ShadowMesh& mesh, const Vec3& light, std::vector<unsigned char>& faceLit)
 {
-    const std::size_t count = std::size_t(mesh.faceCount());
-    faceLit.resize(count);
-    const float* p = mesh.planes.data();
-    for (std::size_t f = 0; f < count; f++, p += 4)
-    {
-        const double d = double(p[0]) * light.x + double(p[1]) * light.y +
-                         double(p[2]) * light.z + double(p[3]);
-        faceLit[f] = d > 0.0;
-    }
+    faceLit.resize(std::size_t(mesh.faceCount()));
+    classifyRange(mesh.planes.data(), 0, faceLit.size(), light, faceLit.data());
 }
 
 void findSilhouette(const ShadowMesh& mesh, const std::vector<unsigned char>& faceLit,
                     std::vector<int>& silhouette)
 {
     silhouette.clear();
-    for (const EdgeFaces& e : mesh.edges)
+    silhouetteRange(mesh, faceLit.data(), 0, mesh.edges.size(), silhouette);
+}
+
+void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
+                         std::vector<unsigned char>& faceLit, std::vector<int>& silhouette)
+{
+    const int count = threads >= 1 ? threads : hardwareThreads();
+    const std::size_t faces = std::size_t(mesh.faceCount());
+    faceLit.resize(faces);
+    const int faceChunks = chunksFor(faces, count);
+    runChunks(faceChunks, count,
+              [&](int k)
+              {
+                  // Boundaries on 64-face steps: no two chunks write one cache line.
+                  const std::size_t begin = faces * std::size_t(k) / std::size_t(faceChunks);
+                  const std::size_t end = faces * std::size_t(k + 1) / std::size_t(faceChunks);
+                  classifyRange(mesh.planes.data(), begin & ~std::size_t(63),
+                                k + 1 == faceChunks ? faces : end & ~std::size_t(63), light,
+                                faceLit.data());
+              });
+
+    const std::size_t edges = mesh.edges.size();
+    const int edgeChunks = chunksFor(edges, count);
+    silhouette.clear();
+    if (edgeChunks == 1)
     {
-        const bool litA = faceLit[std::size_t(e.faceA)] != 0;
-        const bool litB = e.faceB >= 0 && faceLit[std::size_t(e.faceB)] != 0;
-        if (litA == litB)
-        {
-            continue;
-        }
-        // faceA runs v0 -> v1, faceB the other way.
-        if (litA)
-        {
-            silhouette.insert(silhouette.end(), {e.v0, e.v1});
-        }
-        else
-        {
-            silhouette.insert(silhouette.end(), {e.v1, e.v0});
-        }
+        silhouetteRange(mesh, faceLit.data(), 0, edges, silhouette);
+        return;
+    }
+    // Each chunk's edges apart, joined in chunk order: edge order, as one pass gives it.
+    std::vector<std::vector<int>> parts(static_cast<std::size_t>(edgeChunks));
+    runChunks(edgeChunks, count,
+              [&](int k)
+              {
+                  const std::size_t begin = edges * std::size_t(k) / std::size_t(edgeChunks);
+                  const std::size_t end = edges * std::size_t(k + 1) / std::size_t(edgeChunks);
+                  silhouetteRange(mesh, faceLit.data(), begin, end, parts[std::size_t(k)]);
+              });
+    for (const std::vector<int>& part : parts)
+    {
+        silhouette.insert(silhouette.end(), part.begin(), part.end());
     }
 }
 
-void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
-                      LightVolume& volume)
+void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
+                      int threads)
 {
-    classifyFaces(mesh, light, volume.faceLit);
-    findSilhouette(mesh, volume.faceLit, volume.silhouette);
-
-    // Differences in double, rounded once: p - light is the direction of p's ray.
-    auto away = [&](const Vec3& p, float* out)
-    {
-        out[0] = float(double(p.x) - light.x);
-        out[1] = float(double(p.y) - light.y);
-        out[2] = float(double(p.z) - light.z);
-        out[3] = 0.0f;
-    };
+    const int count = threads >= 1 ? threads : hardwareThreads();
+    findLightSilhouette(mesh, light, count, volume.faceLit, volume.silhouette);
 
     volume.sides.resize(volume.silhouette.size() * 8);
     float* s = volume.sides.data();
@@ -158,45 +296,61 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
         s[1] = a.y;
         s[2] = a.z;
         s[3] = 1.0f;
-        away(a, s + 4);
-        away(b, s + 8);
+        awayFrom(light, a, s + 4);
+        awayFrom(light, b, s + 8);
         s[12] = b.x;
         s[13] = b.y;
         s[14] = b.z;
         s[15] = 1.0f;
     }
 
-    volume.lightCap.clear();
-    volume.darkCap.clear();
     if (!withCaps)
     {
+        volume.lightCap.clear();
+        volume.darkCap.clear();
         volume.farPositions.clear();
         return;
     }
-    volume.farPositions.resize(mesh.positions.size() * 4);
-    for (std::size_t v = 0; v < mesh.positions.size(); v++)
+
+    // Each chunk of faces counts its caps' triangles and pushes its share of the positions
+    // away; then each writes its caps where the counts before it end, so the caps come out in
+    // face order whatever the chunks.
+    const std::size_t faces = std::size_t(mesh.faceCount());
+    const std::size_t positions = mesh.positions.size();
+    const int chunks = chunksFor(faces, count);
+    const std::size_t n = std::size_t(chunks);
+    std::vector<std::size_t> litTriangles(n + 1, 0);
+    volume.farPositions.resize(positions * 4);
+    runChunks(chunks, count,
+              [&](int k)
+              {
+                  const std::size_t c = std::size_t(k);
+                  litTriangles[c + 1] = countLitTriangles(mesh, volume.faceLit.data(),
+                                                          faces * c / n, faces * (c + 1) / n);
+                  for (std::size_t v = positions * c / n; v < positions * (c + 1) / n; v++)
+                  {
+                      awayFrom(light, mesh.positions[v], &volume.farPositions[v * 4]);
+                  }
+              });
+    for (std::size_t c = 0; c < n; c++)
     {
-        away(mesh.positions[v], &volume.farPositions[v * 4]);
+        litTriangles[c + 1] += litTriangles[c];
     }
-    for (int f = 0; f < mesh.faceCount(); f++)
-    {
-        const int first = mesh.firstTriangle[std::size_t(f)];
-        const int last = mesh.firstTriangle[std::size_t(f) + 1];
-        if (volume.faceLit[std::size_t(f)])
-        {
-            for (unsigned k = 3 * unsigned(first); k < 3 * unsigned(last); k++)
-            {
-                volume.lightCap.push_back(k);
-            }
-        }
-        else
-        {
-            // Kept in the polygon's own winding: seen from outside the volume at its far end,
-            // it turns counter-clockwise as the mesh's outside does.
-            volume.darkCap.insert(volume.darkCap.end(), mesh.triangles.begin() + 3 * first,
-                                  mesh.triangles.begin() + 3 * last);
-        }
-    }
+    const std::size_t triangles = mesh.triangles.size() / 3;
+    volume.lightCap.resize(3 * litTriangles[n]);
+    volume.darkCap.resize(3 * (triangles - litTriangles[n]));
+    runChunks(chunks, count,
+              [&](int k)
+              {
+                  const std::size_t c = std::size_t(k);
+                  const std::size_t begin = faces * c / n;
+                  // Triangles before the chunk that are not lit are the dark cap's.
+                  const std::size_t darkBefore =
+                      std::size_t(mesh.firstTriangle[begin]) - litTriangles[c];
+                  writeCaps(mesh, volume.faceLit.data(), begin, faces * (c + 1) / n,
+                            volume.lightCap.data() + 3 * litTriangles[c],
+                            volume.darkCap.data() + 3 * darkBefore);
+              });
 }
 
 bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,

@@ -25,6 +25,9 @@ struct ShadowMesh
     // Each polygon's outward plane: n.x, n.y, n.z, d, with n . p + d = 0 on the polygon.
     std::vector<float> planes;
     std::vector<EdgeFaces> edges;
+    // faceA and faceB of each edge, two ints per edge in edge order: all the silhouette pass
+    // reads of an edge unless it keeps it.
+    std::vector<int> edgeFaces;
     // Each polygon fanned from its first corner: 3 position indices per triangle, polygon
     // after polygon; polygon f's triangles are firstTriangle[f] .. firstTriangle[f + 1] - 1.
     std::vector<int> triangles;
@@ -48,6 +51,12 @@ void classifyFaces(const ShadowMesh& mesh, const Vec3& light, std::vector<unsign
 void findSilhouette(const ShadowMesh& mesh, const std::vector<unsigned char>& faceLit,
                     std::vector<int>& silhouette);
 
+// classifyFaces then findSilhouette, each split over at most threads threads (threads < 1: all
+// cores); a mesh too small to gain from more takes one. The same bytes and the same edges in
+// the same order whatever the thread count.
+void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
+                         std::vector<unsigned char>& faceLit, std::vector<int>& silhouette);
+
 // One light's volume, in homogeneous coordinates (x, y, z, w) ready for GL_QUADS and indexed
 // triangles. Points at w = 0 are directions: p - light, the point pushed to infinity.
 struct LightVolume
@@ -66,9 +75,10 @@ struct LightVolume
     std::vector<float> farPositions; // per position: p - light, w = 0
 };
 
-// Fills volume for light: the silhouette and its sides always; the caps when withCaps.
-void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
-                      LightVolume& volume);
+// Fills volume for light: the silhouette and its sides always; the caps when withCaps. The
+// silhouette is found by findLightSilhouette on threads threads; the volume is the same for any.
+void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
+                      int threads = 0);
 
 // True when the near plane's rectangle may touch the light's volume of a mesh inside box: the
 // near-clip volume (the pyramid from the light to that rectangle) meets the box. Conservative:

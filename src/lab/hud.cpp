@@ -1,0 +1,126 @@
+// The heads-up text, made apart from the GL, and its drawing with GLUT's bitmap font.
+#include "lab/hud.h"
+
+#include "lab/input.h"
+
+#include <GL/freeglut.h>
+
+namespace
+{
+std::string milliseconds(double ms) { return ms < 0.0 ? "-" : formatNumber(ms) + " ms"; }
+
+void* const font = GLUT_BITMAP_HELVETICA_12;
+constexpr int lineHeight = 14;
+
+void loadWindowSpace(int width, int height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void beginPanel()
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+}
+
+void endPanel()
+{
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}
+
+void text(int x, int y, const std::string& s)
+{
+    // The raster colour is taken when the position is set.
+    glColor3ub(235, 235, 235);
+    glRasterPos2i(x, y);
+    glutBitmapString(font, reinterpret_cast<const unsigned char*>(s.c_str()));
+}
+} // namespace
+
+std::array<std::string, 3> hudText(const HudFacts& f)
+{
+    const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polygons | method " +
+                             methodName(f.method) + ", two-sided " + (f.twoSided ? "on" : "off");
+
+    std::string lights;
+    for (std::size_t i = 0; i < f.lights.size(); i++)
+    {
+        const HudLight& light = f.lights[i];
+        lights += (i ? " | L" : "L") + std::to_string(i) + ": ";
+        lights += light.on ? std::string(methodName(light.countedWith)) + ", " +
+                                 std::to_string(light.silhouetteEdges) + " edges"
+                           : "off";
+    }
+
+    std::string frame = "selected L" + std::to_string(f.selected);
+    if (f.truth)
+    {
+        frame += f.truthAvailable
+                     ? " | truth: " + std::to_string(f.truthOffBoundary) + " off the boundaries, " +
+                           std::to_string(f.truthDiffer) + " in all"
+                     : " | truth: no ray caster";
+    }
+    frame += " | frame " + milliseconds(f.frameMs) + " | GPU volumes " +
+             milliseconds(f.countingMs) + ", lit " + milliseconds(f.litMs);
+    return {mesh, lights, frame};
+}
+
+void drawHud(const std::array<std::string, 3>& lines, int width, int height)
+{
+    loadWindowSpace(width, height);
+    beginPanel();
+
+    glColor4ub(0, 0, 0, 170);
+    glRecti(0, 0, width, hudHeight);
+
+    text(6, 4 + 2 * lineHeight, lines[0]);
+    text(6, 4 + lineHeight, lines[1]);
+    text(6, 4, lines[2]);
+
+    endPanel();
+}
+
+void drawHelp(int width, int height)
+{
+    static const char* const lines[] = {
+        "keys (lights are numbered from 0: L0 is light 0)",
+        "left drag: orbit    right or shift + left drag: pan",
+        "wheel, + and -: zoom    r: camera back to the start",
+        "1 - 4: light 0 - 3 on or off    l: select the next light",
+        "arrows: move it in x and z    Page Up / Page Down: in y",
+        "m: method zpass, zfail, auto    t: two-sided stencil",
+        "v: volumes off, as lines, filled (blue zpass, orange zfail)",
+        "s: silhouette edges of the selected light (red: open edges)",
+        "c: its stencil counts    g: where it differs from ray-cast truth",
+        "   (truth counts leave out boundary pixels, shown dim)",
+        "h: this help    f: frame rate in the title    q, Esc: quit",
+    };
+    const int rows = int(sizeof lines / sizeof lines[0]);
+    const int panelHeight = rows * lineHeight + 10;
+
+    loadWindowSpace(width, height);
+    beginPanel();
+
+    glColor4ub(0, 0, 0, 190);
+    glRecti(0, height - panelHeight, 430, height);
+
+    int y = height - 4 - lineHeight + 3;
+    for (const char* line : lines)
+    {
+        text(8, y, line);
+        y -= lineHeight;
+    }
+
+    endPanel();
+}

@@ -1,0 +1,311 @@
+// The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
+#include "lab/views.h"
+
+#include <GL/freeglut.h>
+
+namespace
+{
+void loadCamera(const LabScene& scene)
+{
+    glMatrixMode(GL_PROJECTION);
+    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
+    glLoadMatrixd(projection.data());
+
+    glMatrixMode(GL_MODELVIEW);
+    const Matrix4 view = viewMatrix(scene.camera);
+    glLoadMatrixd(view.data());
+}
+
+// Window coordinates for the legend: x right, y up, one unit a pixel.
+void loadWindowSpace(int width, int height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void colour(const Rgb& c, unsigned char alpha = 255) { glColor4ub(c.r, c.g, c.b, alpha); }
+
+// Flat colours, no culling, no depth writes: what every overlay draws with.
+void beginOverlay()
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDisableClientState(GL_NORMAL_ARRAY);
+}
+
+void endOverlay()
+{
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+}
+
+// A window-sized image drawn through a texture of its own rather than glDrawPixels: Mesa keeps
+// staging copies of the largest images glDrawPixels was given, hundreds of megabytes after a
+// 4096 x 4096 window, where a texture's storage goes when the texture does.
+struct ImageTexture
+{
+    GLuint name = 0;
+    int width = 0;
+    int height = 0;
+};
+ImageTexture countTexture;
+ImageTexture truthTexture;
+
+void release(ImageTexture& t)
+{
+    if (t.name != 0)
+    {
+        glDeleteTextures(1, &t.name);
+    }
+    t = ImageTexture{};
+}
+
+void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsigned char* pixels)
+{
+    if (t.name == 0)
+    {
+        glGenTextures(1, &t.name);
+    }
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t.width != width || t.height != height)
+    {
+        // Nearest texels, and a quad over exactly the viewport: texel (x, y) is pixel (x, y).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
+        t.width = width;
+        t.height = height;
+    }
+    else
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    }
+
+    loadWindowSpace(width, height);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+
+    glBegin(GL_QUADS);
+    {
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2i(0, 0);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex2i(width, 0);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex2i(width, height);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex2i(0, height);
+    }
+    glEnd();
+
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}
+
+} // namespace
+
+void drawVolumes(const LabScene& scene, VolumeView view)
+{
+    if (view == VolumeView::off)
+    {
+        return;
+    }
+    loadCamera(scene);
+    beginOverlay();
+
+    // Lines keep their exact colour; filled sides show what lies behind them.
+    if (view == VolumeView::lines)
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    }
+    else
+    {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_BLEND);
+    }
+
+    for (std::size_t i = 0; i < scene.lights.size(); i++)
+    {
+        if (!scene.lightOn[i])
+        {
+            continue;
+        }
+        const LightVolume& volume = scene.volumes[i];
+        const Rgb& c = scene.countedWith[i] == Method::zfail ? depthFailColour : depthPassColour;
+        colour(c, view == VolumeView::lines ? 255 : 77);
+
+        glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
+        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+    }
+
+    glDisable(GL_BLEND);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    endOverlay();
+}
+
+std::vector<int> openEdges(const ShadowMesh& mesh)
+{
+    std::vector<int> open;
+    for (const EdgeFaces& edge : mesh.edges)
+    {
+        if (edge.faceB == -1)
+        {
+            open.insert(open.end(), {edge.v0, edge.v1});
+        }
+    }
+    return open;
+}
+
+void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std::vector<int>& open)
+{
+    loadCamera(scene);
+    beginOverlay();
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(3.0f);
+
+    // Indexed straight into the mesh's positions: the very points the volume grows from.
+    glVertexPointer(3, GL_FLOAT, 0, scene.mesh.positions.data());
+
+    colour(silhouetteColour);
+    glDrawElements(GL_LINES, GLsizei(volume.silhouette.size()), GL_UNSIGNED_INT,
+                   volume.silhouette.data());
+
+    colour(openEdgeColour);
+    glDrawElements(GL_LINES, GLsizei(open.size()), GL_UNSIGNED_INT, open.data());
+
+    glLineWidth(1.0f);
+    glEnable(GL_DEPTH_TEST);
+    endOverlay();
+}
+
+void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
+                    const std::vector<unsigned char>& counts)
+{
+    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
+    std::vector<unsigned char> rgb(pixels * 3);
+    for (std::size_t p = 0; p < pixels; p++)
+    {
+        countColour(counts[p], mask[p] != maskUnseen, &rgb[p * 3]);
+    }
+
+    drawImage(countTexture, scene.width, scene.height, GL_RGB, rgb.data());
+}
+
+void drawCountLegend(int width, int height)
+{
+    struct Entry
+    {
+        unsigned char count;
+        bool surface;
+        const char* label;
+    };
+    static const Entry entries[] = {
+        {0, true, "0: lit"},
+        {1, true, "1"},
+        {2, true, "2"},
+        {3, true, "3"},
+        {4, true, "4"},
+        {5, true, "5 and more"},
+        {200, true, "wrapped below 0"},
+        {0, false, "no surface"},
+    };
+    const int row = 14;
+    const int left = width - legendWidth;
+    const int top = height;
+
+    loadWindowSpace(width, height);
+    beginOverlay();
+    glDisable(GL_DEPTH_TEST);
+
+    // A dark panel, so the labels read over any colour.
+    glColor3ub(20, 20, 24);
+    glRecti(left, top - legendHeight, width, top);
+
+    glColor3ub(230, 230, 230);
+    glRasterPos2i(left + 6, top - 14);
+    glutBitmapString(GLUT_BITMAP_HELVETICA_12,
+                     reinterpret_cast<const unsigned char*>("stencil count"));
+
+    int y = top - 14 - row;
+    for (const Entry& e : entries)
+    {
+        unsigned char rgb[3];
+        countColour(e.count, e.surface, rgb);
+        glColor3ubv(rgb);
+        glRecti(left + 6, y - 2, left + 18, y + 10);
+        // A black swatch needs an outline to be seen on the dark panel.
+        glColor3ub(120, 120, 120);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glRecti(left + 6, y - 2, left + 18, y + 10);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+        // The raster colour is taken when the position is set.
+        glColor3ub(230, 230, 230);
+        glRasterPos2i(left + 24, y);
+        glutBitmapString(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char*>(e.label));
+        y -= row;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    endOverlay();
+}
+
+TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth)
+{
+    TruthComparison result;
+    const std::size_t pixels = truth.lit.size();
+    if (mask.size() != pixels)
+    {
+        return result;
+    }
+    const std::vector<unsigned char> boundary = boundaryPixels(truth);
+    result.overlay.assign(pixels * 4, 0);
+    for (std::size_t p = 0; p < pixels; p++)
+    {
+        if (mask[p] == truth.lit[p])
+        {
+            continue;
+        }
+        result.differ++;
+        const Rgb& c = boundary[p] ? truthBoundaryColour : truthColour;
+        result.offBoundary += !boundary[p];
+        unsigned char* out = &result.overlay[p * 4];
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+        out[3] = 255;
+    }
+    return result;
+}
+
+void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
+{
+    if (comparison.overlay.size() != std::size_t(scene.width) * std::size_t(scene.height) * 4)
+    {
+        return;
+    }
+    // Only the pixels that disagree pass; the rest of the frame stays as it is.
+    glAlphaFunc(GL_GREATER, 0.5f);
+    glEnable(GL_ALPHA_TEST);
+    drawImage(truthTexture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
+    glDisable(GL_ALPHA_TEST);
+}
+
+void releaseCountImage() { release(countTexture); }
+
+void releaseTruthOverlay() { release(truthTexture); }

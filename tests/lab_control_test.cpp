@@ -1,0 +1,405 @@
+// The lab window's pure parts: the camera's orbit, pan and zoom, the status lines, what each key
+// and button does to the scene, and the truth comparison behind the truth view's count.
+#include "lab/camera_control.h"
+#include "lab/input.h"
+#include "lab/views.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+double distance(const Camera& c)
+{
+    return std::sqrt(std::pow(double(c.eye.x) - c.target.x, 2) +
+                     std::pow(double(c.eye.y) - c.target.y, 2) +
+                     std::pow(double(c.eye.z) - c.target.z, 2));
+}
+
+void expectNear(const Vec3& got, const Vec3& want, double tolerance = 1e-5)
+{
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+// Five units in front of the target on +z: the view's side vector is +x, its up vector +y.
+const Camera front = {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}};
+
+TEST(OrbitCamera, HalfADegreePerPixelAboutTheTargetsVerticalAndInElevation)
+{
+    const double s89 = 5.0 * std::sin(89.0 * pi / 180.0);
+    const double c89 = 5.0 * std::cos(89.0 * pi / 180.0);
+    struct Case
+    {
+        const char* what;
+        int dx, dy;
+        Vec3 eye;
+    };
+    const Case cases[] = {
+        // The scene turns with the pointer: dragged right, the eye goes round to the left (-x).
+        {"right by 90 degrees", 180, 0, {-5.0f, 0.0f, 0.0f}},
+        {"left by 90 degrees", -180, 0, {5.0f, 0.0f, 0.0f}},
+        {"half a turn", 360, 0, {0.0f, 0.0f, -5.0f}},
+        // Dragged down, the near side of the scene goes down: the eye rises.
+        {"down by 30 degrees", 0, 60, {0.0f, 2.5f, float(5.0 * std::sqrt(3.0) / 2.0)}},
+        {"up by 30 degrees", 0, -60, {0.0f, -2.5f, float(5.0 * std::sqrt(3.0) / 2.0)}},
+        {"held at 89 degrees up", 0, 1000, {0.0f, float(s89), float(c89)}},
+        {"held at 89 degrees down", 0, -1000, {0.0f, float(-s89), float(c89)}},
+        // 45 degrees round to +x and 45 up: 5 cos 45 = 3.5355 across, half of it on x and z.
+        {"both at once", -90, 90, {2.5f, float(5.0 * std::sqrt(0.5)), 2.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Camera got = orbitCamera(front, c.dx, c.dy);
+        expectNear(got.eye, c.eye);
+        expectNear(got.target, front.target, 0.0);
+    }
+}
+
+TEST(OrbitCamera, KeepsTheDistanceAboutAnOffsetTarget)
+{
+    const Camera start = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
+    for (const auto& [dx, dy] : {std::pair{37, -12}, {-500, 400}, {3, 3}, {0, 0}})
+    {
+        const Camera got = orbitCamera(start, dx, dy);
+        EXPECT_NEAR(distance(got), distance(start), 1e-5);
+        expectNear(got.target, start.target, 0.0);
+    }
+    // No drag is no move, to float precision.
+    expectNear(orbitCamera(start, 0, 0).eye, start.eye, 1e-6);
+}
+
+TEST(OrbitCamera, EyeStraightAboveIsPulledBackTo89DegreesAndEyeOnTargetStays)
+{
+    const Camera above = {{0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    const Camera got = orbitCamera(above, 0, 0);
+    EXPECT_NEAR(std::atan2(got.eye.y, std::hypot(got.eye.x, got.eye.z)) * 180.0 / pi, 89.0, 1e-4);
+
+    const Camera onTarget = {{1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f}};
+    expectNear(orbitCamera(onTarget, 50, 50).eye, onTarget.eye, 0.0);
+}
+
+TEST(PanCamera, MovesEyeAndTargetTogetherSoTheSceneFollowsThePointer)
+{
+    struct Case
+    {
+        const char* what;
+        int dx, dy;
+        Vec3 move; // 0.002 x distance 5 = 0.01 per pixel
+    };
+    const Case cases[] = {
+        {"right: the camera goes left", 100, 0, {-1.0f, 0.0f, 0.0f}},
+        {"down: the camera goes up", 0, 100, {0.0f, 1.0f, 0.0f}},
+        {"both", -50, -20, {0.5f, -0.2f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Camera got = panCamera(front, c.dx, c.dy);
+        expectNear(got.eye,
+                   {front.eye.x + c.move.x, front.eye.y + c.move.y, front.eye.z + c.move.z});
+        expectNear(got.target, c.move);
+    }
+
+    // Looking straight down there is no side: sideways motion moves nothing, and nothing is NaN.
+    const Camera down = {{0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    const Camera got = panCamera(down, 100, 0);
+    expectNear(got.eye, down.eye, 0.0);
+    expectNear(got.target, down.target, 0.0);
+}
+
+TEST(ZoomCamera, InMultipliesTheDistanceBy0_9AndOutDividesByIt)
+{
+    const Camera start = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
+    const Camera in = zoomCamera(start, true);
+    EXPECT_NEAR(distance(in), distance(start) * 0.9, 1e-5);
+    expectNear(in.target, start.target, 0.0);
+    // Along the line to the target: the same direction.
+    EXPECT_NEAR((in.eye.y - 1.5) / in.eye.z, 2.5 / 8.0, 1e-6);
+
+    EXPECT_NEAR(distance(zoomCamera(start, false)), distance(start) / 0.9, 1e-5);
+    expectNear(zoomCamera(in, false).eye, start.eye, 1e-5);
+
+    // A step out past float's range would make the eye infinite: the camera stays.
+    const Camera far = {{FLT_MAX, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    expectNear(zoomCamera(far, false).eye, far.eye, 0.0);
+}
+
+TEST(StatusLines, TwoDecimalsAndNeverMinusZero)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0.00"},          {-0.0, "0.00"},    {-0.004, "0.00"},  {-0.0049999, "0.00"},
+        {0.004, "0.00"},        {-0.006, "-0.01"}, {2.5, "2.50"},     {-2.75, "-2.75"},
+        {1234.5678, "1234.57"}, {1e-300, "0.00"},  {-1e-300, "0.00"},
+    };
+    for (const auto& [value, text] : cases)
+    {
+        EXPECT_EQ(formatNumber(value), text) << value;
+    }
+    EXPECT_EQ(cameraLine({{-0.001f, 4.0f, 8.0f}, {0.0f, -0.0f, 1.5f}}),
+              "camera eye (0.00, 4.00, 8.00) target (0.00, 0.00, 1.50)");
+    EXPECT_EQ(truthLine(45379, 160000), "truth: 45379 pixels differ (28.36%)");
+    EXPECT_EQ(truthLine(0, 1), "truth: 0 pixels differ (0.00%)");
+}
+
+// Two lights, the options' defaults, light 0 selected.
+LabScene twoLights()
+{
+    LabScene scene;
+    scene.lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
+    scene.lightOn = {true, true};
+    scene.camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
+    scene.method = Method::autoSelect;
+    return scene;
+}
+
+TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    // In order, from the start state: each press and the line it prints.
+    const std::pair<unsigned char, const char*> presses[] = {
+        {'m', "method zpass"},
+        {'m', "method zfail"},
+        {'m', "method auto"},
+        {'t', "two-sided on"},
+        {'t', "two-sided off"},
+        {'1', "light 0 off"},
+        {'2', "light 1 off"},
+        {'1', "light 0 on"},
+        {'3', "light 2 absent"},
+        {'4', "light 3 absent"},
+        {'l', "selected light 1"},
+        {'l', "selected light 0"},
+        {'v', "volumes lines"},
+        {'v', "volumes filled"},
+        {'v', "volumes off"},
+        {'s', "silhouettes on"},
+        {'c', "counts on"},
+        {'g', "truth on"},
+        {'h', "help on"},
+        {'f', "frame rate on"},
+        {'s', "silhouettes off"},
+        {'c', "counts off"},
+        {'g', "truth off"},
+        {'h', "help off"},
+        {'f', "frame rate off"},
+        {'+', "camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"},
+        {'+', "camera eye (0.00, 3.53, 6.48) target (0.00, 1.50, 0.00)"},
+        {'-', "camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"},
+        {'r', "camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"},
+        {'x', "key 120 does nothing"},
+        {'M', "key 77 does nothing"},
+        {'=', "key 61 does nothing"},
+        {0, "key 0 does nothing"},
+        {13, "key 13 does nothing"},
+        {255, "key 255 does nothing"},
+    };
+    for (const auto& [key, line] : presses)
+    {
+        const KeyResult result = pressKey(control, scene, key);
+        EXPECT_EQ(result.line, line) << "key " << int(key);
+        EXPECT_FALSE(result.quit);
+    }
+    EXPECT_EQ(scene.lightOn, (std::vector<bool>{true, false}));
+    EXPECT_EQ(scene.method, Method::autoSelect);
+    EXPECT_FALSE(scene.twoSided);
+    EXPECT_EQ(control.volumes, VolumeView::off);
+
+    // Mid-way states the lines name.
+    pressKey(control, scene, 'm');
+    EXPECT_EQ(scene.method, Method::zpass);
+    pressKey(control, scene, 't');
+    EXPECT_TRUE(scene.twoSided);
+    pressKey(control, scene, 'l');
+    EXPECT_EQ(control.selected, 1);
+    pressKey(control, scene, 'g');
+    EXPECT_TRUE(control.truth);
+}
+
+TEST(PressKey, QuitKeysPrintNothingAndEveryOtherByteHasALine)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    for (int key = 0; key < 256; key++)
+    {
+        const KeyResult result = pressKey(control, scene, static_cast<unsigned char>(key));
+        if (key == 'q' || key == 27)
+        {
+            EXPECT_TRUE(result.quit);
+            EXPECT_EQ(result.line, "");
+        }
+        else
+        {
+            EXPECT_FALSE(result.quit) << key;
+            EXPECT_NE(result.line, "") << key;
+        }
+    }
+}
+
+TEST(PressKey, TwoSidedUnavailableAtEveryPressAndChangesNothing)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, false);
+    for (int i = 0; i < 2; i++)
+    {
+        EXPECT_EQ(pressKey(control, scene, 't').line, "two-sided unavailable");
+        EXPECT_FALSE(scene.twoSided);
+    }
+}
+
+TEST(PressSpecialKey, ArrowsAndPagesMoveTheSelectedLightByAQuarterOfTheScale)
+{
+    LabScene scene = twoLights();
+    // A mesh kept in its own coordinates: the scale is half its box's largest side.
+    LabControl control = makeLabControl(scene, 2.0f, true);
+    pressKey(control, scene, 'l');
+    const std::pair<int, const char*> presses[] = {
+        {GLUT_KEY_LEFT, "light 1 at (2.50, 5.00, -2.00)"},
+        {GLUT_KEY_RIGHT, "light 1 at (3.00, 5.00, -2.00)"},
+        {GLUT_KEY_UP, "light 1 at (3.00, 5.00, -2.50)"},
+        {GLUT_KEY_DOWN, "light 1 at (3.00, 5.00, -2.00)"},
+        {GLUT_KEY_PAGE_UP, "light 1 at (3.00, 5.50, -2.00)"},
+        {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 5.00, -2.00)"},
+        {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 4.50, -2.00)"},
+        {GLUT_KEY_F1, "special key 1 does nothing"},
+        {GLUT_KEY_HOME, "special key 106 does nothing"},
+        {GLUT_KEY_INSERT, "special key 108 does nothing"},
+    };
+    for (const auto& [key, line] : presses)
+    {
+        EXPECT_EQ(pressSpecialKey(control, scene, key).line, line) << key;
+    }
+    expectNear(scene.lights[1], {3.0f, 4.5f, -2.0f}, 0.0);
+    expectNear(scene.lights[0], {-3.0f, 6.0f, 2.0f}, 0.0);
+
+    // Modifiers alone are no key of their own: no line, nothing moved.
+    for (int key : {GLUT_KEY_SHIFT_L, GLUT_KEY_SHIFT_R, GLUT_KEY_CTRL_L, GLUT_KEY_ALT_R})
+    {
+        EXPECT_EQ(pressSpecialKey(control, scene, key).line, "") << key;
+    }
+    expectNear(scene.lights[1], {3.0f, 4.5f, -2.0f}, 0.0);
+}
+
+TEST(PressButton, ADragEndsWhereTheButtonComesUp)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    const Camera start = scene.camera;
+
+    EXPECT_EQ(pressButton(control, scene, buttonLeft, true, 10, 10, false), "");
+    EXPECT_TRUE(movePointer(control, scene, 50, 30));
+    expectNear(scene.camera.eye, orbitCamera(start, 40, 20).eye, 0.0);
+    // The release's position counts even when no motion event reported it.
+    const std::string line = pressButton(control, scene, buttonLeft, false, 70, 40, false);
+    expectNear(scene.camera.eye, orbitCamera(start, 60, 30).eye, 0.0);
+    EXPECT_EQ(line, cameraLine(scene.camera));
+    EXPECT_FALSE(movePointer(control, scene, 90, 90));
+
+    struct Case
+    {
+        const char* what;
+        int button;
+        bool shift;
+    };
+    for (const Case& c :
+         {Case{"right", buttonRight, false}, Case{"shift + left", buttonLeft, true}})
+    {
+        SCOPED_TRACE(c.what);
+        const Camera before = scene.camera;
+        pressButton(control, scene, c.button, true, 100, 100, c.shift);
+        // Shift let go during the drag: still a pan.
+        EXPECT_EQ(pressButton(control, scene, c.button, false, 130, 80, false),
+                  cameraLine(panCamera(before, 30, -20)));
+    }
+}
+
+TEST(PressButton, WheelZoomsOnPressOtherButtonsOnlyEndTheirOwnDrag)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    const Camera start = scene.camera;
+
+    EXPECT_EQ(pressButton(control, scene, buttonWheelUp, true, 5, 5, false),
+              cameraLine(zoomCamera(start, true)));
+    EXPECT_EQ(pressButton(control, scene, buttonWheelUp, false, 5, 5, false), "");
+    EXPECT_EQ(pressButton(control, scene, buttonWheelDown, true, 5, 5, false),
+              cameraLine(zoomCamera(zoomCamera(start, true), false)));
+    EXPECT_EQ(pressButton(control, scene, buttonMiddle, true, 5, 5, false), "");
+    EXPECT_EQ(pressButton(control, scene, buttonMiddle, false, 5, 5, false), "");
+    EXPECT_FALSE(movePointer(control, scene, 9, 9));
+
+    // During an orbit, another button neither pans nor ends it.
+    const Camera before = scene.camera;
+    pressButton(control, scene, buttonLeft, true, 0, 0, false);
+    EXPECT_EQ(pressButton(control, scene, buttonRight, true, 0, 0, false), "");
+    EXPECT_EQ(pressButton(control, scene, buttonRight, false, 20, 0, false), "");
+    EXPECT_EQ(pressButton(control, scene, buttonLeft, false, 20, 0, false),
+              cameraLine(orbitCamera(before, 20, 0)));
+}
+
+TEST(PressButton, AZoomDuringADragIsKeptAndTheDragGoesOnFromIt)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    const Camera start = scene.camera;
+
+    pressButton(control, scene, buttonLeft, true, 0, 0, false);
+    movePointer(control, scene, 40, 0);
+    const Camera turned = scene.camera;
+    pressKey(control, scene, '+');
+    const Camera zoomed = zoomCamera(turned, true);
+    expectNear(scene.camera.eye, zoomed.eye, 0.0);
+
+    // Released where the zoom happened: the zoom stays; further on, the orbit goes on from it.
+    movePointer(control, scene, 40, 0);
+    expectNear(scene.camera.eye, zoomed.eye, 1e-5);
+    pressButton(control, scene, buttonLeft, false, 60, 0, false);
+    expectNear(scene.camera.eye, orbitCamera(zoomed, 20, 0).eye, 0.0);
+    EXPECT_NEAR(distance(scene.camera), distance(start) * 0.9, 1e-5);
+}
+
+// A 4 x 3 image: the light reaches the left two columns, not the right two.
+//   row 2:  L L S S
+//   row 1:  L L S S
+//   row 0:  L L S S
+// Columns 1 and 2 border the shadow's edge; columns 0 and 3 are off the boundary.
+TEST(CompareWithTruth, CountsEveryDisagreementAndThoseOffTheBoundariesApart)
+{
+    TruthImage truth;
+    truth.width = 4;
+    truth.height = 3;
+    truth.surface.assign(12, surfaceFloor);
+    truth.lit.clear();
+    for (int row = 0; row < 3; row++)
+    {
+        truth.lit.insert(truth.lit.end(), {maskLit, maskLit, maskShadow, maskShadow});
+    }
+    std::vector<unsigned char> mask = truth.lit;
+    mask[0] = maskShadow;  // (0, 0): off the boundary
+    mask[2] = maskLit;     // (2, 0): on it
+    mask[11] = maskUnseen; // (3, 2): off it
+
+    const TruthComparison got = compareWithTruth(mask, truth);
+    EXPECT_EQ(got.differ, 3);
+    EXPECT_EQ(got.offBoundary, 2);
+    EXPECT_EQ(got.offBoundary, disagreements(mask, truth, true));
+    ASSERT_EQ(got.overlay.size(), 48u);
+    const auto rgba = [&](int p)
+    { return std::vector<unsigned char>(&got.overlay[p * 4], &got.overlay[p * 4 + 4]); };
+    EXPECT_EQ(rgba(0), (std::vector<unsigned char>{255, 0, 255, 255}));
+    EXPECT_EQ(rgba(2), (std::vector<unsigned char>{150, 0, 150, 255}));
+    EXPECT_EQ(rgba(11), (std::vector<unsigned char>{255, 0, 255, 255}));
+    EXPECT_EQ(rgba(1), (std::vector<unsigned char>{0, 0, 0, 0}));
+
+    // A mask of the wrong size compares nothing.
+    EXPECT_EQ(compareWithTruth(std::vector<unsigned char>(5), truth).differ, 0);
+}
+} // namespace

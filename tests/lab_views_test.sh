@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# umbrascope-lab's views in the real window under Xvfb, grabbed from the screen: the volumes in
+# their methods' colours, the silhouette on the mesh and open edges marked, the count view as
+# --snapshot draws it, and the truth view's count: the snapshot's, nonzero for depth-pass with
+# the eye moved into a volume, zero for depth-fail and auto.
+# Usage: lab_views_test.sh UMBRASCOPE_LAB WM_CLOSE WINDOW_GRAB PNG_PROBE   (needs $DISPLAY)
+#   With $LAB_PICTURES set to a folder, every grab is copied there to be looked at.
+set -u
+bin=$(realpath "$1")
+wm_close=$(realpath "$2")
+window_grab=$(realpath "$3")
+probe=$(realpath "$4")
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+# The views' colours (src/lab/views.h) and the count view's (countColour).
+depth_pass=0,200,255
+depth_fail=255,150,0
+silhouette=255,255,0
+open_edge=255,40,40
+truth=255,0,255
+truth_boundary=150,0,150
+
+w=320
+h=320
+# Above the heads-up band (46 rows) at the bottom; beside and below the count legend (132 x 134).
+scene_rect=0,0,$w,$((h - 48))
+left_of_legend=0,0,$((w - 132)),$((h - 48))
+below_legend=$((w - 132)),134,$w,$((h - 48))
+
+expect() { printf '%s\n' "$@" >>"$work/want"; }
+check()
+{
+    wait_lines "$(wc -l <"$work/want")" 30
+    sleep 0.1
+    same_output "$work/want" "$1"
+}
+count() { "$probe" count "$@" || fail "png_probe count $*"; }
+differ() { "$probe" diff "$@" || fail "png_probe diff $*"; }
+
+# open_lab ARGS...: the program at w x h with ARGS, its window at the screen's corner so the
+# whole of it can be grabbed (freeglut puts it at -1, -1), the start-up line read.
+open_lab()
+{
+    if [ -n "$pid" ]; then
+        close_window "$wid" 10 >/dev/null
+    fi
+    rm -f "$work/fifo"
+    : >"$work/want"
+    start_program "$bin" --size ${w}x$h "$@"
+    find_window 20
+    xdotool windowmove "$wid" 0 0
+    local deadline=$((SECONDS + 10))
+    until xwininfo -id "$wid" | grep -q 'Absolute upper-left X:  0$'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window did not move to 0, 0"
+        sleep 0.05
+    done
+    wait_lines 1 20
+    head -n 1 "$out" >"$work/want"
+    last_grab=
+}
+
+# grab NAME: the window's picture once a new frame has come and stayed (each frame's heads-up
+# line differs from the last one's, by its frame time at least), as $work/NAME.png.
+grab()
+{
+    local deadline=$((SECONDS + 20)) previous=
+    while :; do
+        "$window_grab" "$wid" "$work/grab.png" || fail "window_grab failed"
+        if [ -n "$previous" ] && cmp -s "$work/grab.png" "$previous" &&
+            { [ -z "$last_grab" ] || ! cmp -s "$work/grab.png" "$last_grab"; }; then
+            break
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "no new steady frame for $1 within 20 s"
+        cp "$work/grab.png" "$work/previous.png"
+        previous=$work/previous.png
+        sleep 0.15
+    done
+    mv "$work/grab.png" "$work/$1.png"
+    last_grab=$work/$1.png
+    [ -n "${LAB_PICTURES:-}" ] && cp "$work/$1.png" "$LAB_PICTURES/"
+    true
+}
+
+# key KEY LINE...: the key, then exactly these lines.
+key()
+{
+    local k=$1
+    shift
+    press "$wid" "$k"
+    expect "$@"
+    check "after key $k"
+}
+
+# snapshot_diff ARGS...: the off-boundary count --snapshot --view diff reports for ARGS.
+snapshot_diff()
+{
+    "$bin" --size ${w}x$h "$@" --snapshot "$work/snap.png" --view diff 2>"$work/snap.err" ||
+        fail "snapshot $* failed: $(cat "$work/snap.err")"
+    sed -n 's/^diff: [0-9]* pixels differ ([0-9.]*%), \([0-9]*\) off the boundaries$/\1/p' "$work/snap.err"
+}
+
+truth_line_for() { awk -v n="$1" -v p=$((w * h)) 'BEGIN { printf "truth: %d pixels differ (%.2f%%)\n", n, 100 * n / p }'; }
+
+# -- Volumes: lines in the colour of the method that counted them, then filled --
+camera=(--camera 0 4 8 0 1.5 0)
+open_lab "${camera[@]}" --method zpass
+grab plain_zpass
+key v "volumes lines"
+grab lines_zpass
+cyan=$(count "$work/lines_zpass.png" $depth_pass $scene_rect)
+orange=$(count "$work/lines_zpass.png" $depth_fail $scene_rect)
+stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zpass.png" $depth_pass $scene_rect)
+[ "$cyan" -gt 300 ] && [ "$orange" -eq 0 ] && [ "$stray" -eq 0 ] ||
+    fail "zpass lines: $cyan depth-pass pixels (want > 300), $orange depth-fail (want 0), $stray other changes (want 0)"
+ok "volumes as lines under zpass: $cyan pixels in the depth-pass colour, none in depth-fail's, nothing else changed"
+
+key m "method zfail"
+grab lines_zfail
+key v "volumes filled"
+grab filled_zfail
+key v "volumes off"
+grab plain_zfail
+cyan=$(count "$work/lines_zfail.png" $depth_pass $scene_rect)
+orange=$(count "$work/lines_zfail.png" $depth_fail $scene_rect)
+stray=$("$probe" other "$work/plain_zfail.png" "$work/lines_zfail.png" $depth_fail $scene_rect)
+[ "$orange" -gt 300 ] && [ "$cyan" -eq 0 ] && [ "$stray" -eq 0 ] ||
+    fail "zfail lines: $orange depth-fail pixels (want > 300), $cyan depth-pass (want 0), $stray other changes (want 0)"
+lined=$(differ "$work/plain_zfail.png" "$work/lines_zfail.png" $scene_rect)
+filled=$(differ "$work/plain_zfail.png" "$work/filled_zfail.png" $scene_rect)
+[ "$filled" -gt $((4 * lined)) ] || fail "filled volumes change $filled pixels, lines $lined: want the sides' area"
+ok "under zfail: $orange pixels in the depth-fail colour and none in depth-pass's; filled sides change $filled pixels, lines $lined"
+
+# -- The count view: the very picture --snapshot --view count draws, legend and band aside --
+key c "counts on"
+grab counts
+"$bin" --size ${w}x$h "${camera[@]}" --method zfail --snapshot "$work/count_snap.png" --view count ||
+    fail "count snapshot failed"
+for rect in $left_of_legend $below_legend; do
+    n=$(differ "$work/counts.png" "$work/count_snap.png" "$rect")
+    [ "$n" -eq 0 ] || fail "count view differs from the snapshot's in $n pixels of $rect"
+done
+legend=$(differ "$work/counts.png" "$work/count_snap.png" $((w - 132)),0,$w,134)
+[ "$legend" -gt 500 ] || fail "no legend in the count view's top right corner ($legend pixels changed)"
+ok "count view: the snapshot's count picture pixel for pixel, the legend over its corner ($legend pixels)"
+
+# -- Truth with the eye in light 0's volume from the start: the snapshots' off-boundary counts --
+key c "counts off"
+inside=(--camera 0.5 0.4 -0.3 3 1 -3)
+declare -A snap
+for method in zpass zfail auto; do
+    snap[$method]=$(snapshot_diff "${inside[@]}" --method $method)
+    [ -n "${snap[$method]}" ] || fail "no count from the $method snapshot: $(cat "$work/snap.err")"
+done
+[ "${snap[zpass]}" -gt 1000 ] || fail "the zpass snapshot from inside the volume is right: ${snap[zpass]}"
+open_lab "${inside[@]}" --method zpass
+key g "truth on" "$(truth_line_for "${snap[zpass]}")"
+# A new line only when the count changed.
+press "$wid" m
+expect "method zfail"
+[ "${snap[zfail]}" -eq "${snap[zpass]}" ] || expect "$(truth_line_for "${snap[zfail]}")"
+check "truth under zfail"
+press "$wid" m
+expect "method auto"
+[ "${snap[auto]}" -eq "${snap[zfail]}" ] || expect "$(truth_line_for "${snap[auto]}")"
+check "truth under auto"
+ok "truth view from inside light 0's volume: zpass ${snap[zpass]}, zfail ${snap[zfail]}, auto ${snap[auto]} pixels off the boundaries, as the snapshots count them"
+
+# -- Into light 0's volume by the wheel and a drag: depth-pass fails, depth-fail and auto do not --
+# The target is in the cube's shadow from light 0, under the cube; the eye starts 4 units off
+# at its side, lit, and 15 clicks in and a drag of 20 degrees round leave it 0.82 from the
+# target, inside the volume (its line to the light crosses the cube).
+open_lab --camera 4.5 0.4 -0.3 0.5 0.4 -0.3 --method zpass
+xdotool mousemove --window "$wid" 160 160 click --repeat 15 --delay 30 4
+wait_lines 16 30
+xdotool mousemove --window "$wid" 100 160 mousedown 1 mousemove --window "$wid" 120 160 \
+    mousemove --window "$wid" 140 160 mouseup 1
+wait_lines 17 30
+cp "$out" "$work/want"
+eye=$(tail -n 1 "$out")
+ok "moved in: '$eye'"
+press "$wid" g
+wait_lines 19 30
+inside_zpass=$(tail -n 1 "$out" | sed -n 's/^truth: \([0-9]*\) pixels differ (.*)$/\1/p')
+[ -n "$inside_zpass" ] && [ "$inside_zpass" -gt 1000 ] ||
+    fail "zpass with the eye in the volume: '$(tail -n 1 "$out")', want more than 1000 pixels"
+expect "truth on" "$(tail -n 1 "$out")"
+grab truth_zpass
+magenta=$(count "$work/truth_zpass.png" $truth $scene_rect)
+[ "$magenta" -gt 1000 ] || fail "only $magenta magenta pixels with zpass wrong in $inside_zpass"
+key m "method zfail" "truth: 0 pixels differ (0.00%)"
+grab truth_zfail
+magenta=$(count "$work/truth_zfail.png" $truth $scene_rect)
+[ "$magenta" -eq 0 ] || fail "$magenta magenta pixels under zfail, whose count is 0"
+key m "method auto"
+key g "truth off"
+key g "truth on" "truth: 0 pixels differ (0.00%)"
+ok "eye in the volume: zpass $inside_zpass pixels wrong off the boundaries, zfail 0, auto 0; magenta only where zpass is wrong"
+
+# -- Silhouettes from under the floor, where only the cube is seen: on its picture, thick --
+open_lab --camera 0.3 -2.5 1.2 0 2 0
+grab below
+background=$("$probe" pixel "$work/below.png" 2,2)
+key s "silhouettes on"
+grab silhouette
+yellow=$(count "$work/silhouette.png" $silhouette)
+apart=$("$probe" apart "$work/silhouette.png" $silhouette "$work/below.png" "$background" 3)
+stray=$("$probe" other "$work/below.png" "$work/silhouette.png" $silhouette $scene_rect)
+[ "$yellow" -gt 200 ] && [ "$apart" -eq 0 ] && [ "$stray" -eq 0 ] ||
+    fail "silhouette: $yellow yellow pixels (want > 200), $apart of them off the cube (want 0), $stray other changes"
+ok "silhouette of light 0: $yellow pixels, every one within 3 of the cube's picture, nothing else changed"
+
+# -- Open edges: a box with no lid, its rim in the open-edge colour --
+cat >"$work/box.off" <<'EOF'
+OFF
+8 5 0
+-1 0 -1
+1 0 -1
+1 0 1
+-1 0 1
+-1 1 -1
+1 1 -1
+1 1 1
+-1 1 1
+4 0 1 2 3
+4 0 4 5 1
+4 1 5 6 2
+4 2 6 7 3
+4 3 7 4 0
+EOF
+open_lab --mesh "$work/box.off" --camera 0 5 4 0 1 0
+grep -q 'is not closed' "$err" || fail "no warning that the box is open: $(cat "$err")"
+grab box
+key s "silhouettes on"
+grab box_edges
+red=$(count "$work/box_edges.png" $open_edge $scene_rect)
+[ "$red" -gt 200 ] || fail "only $red pixels in the open-edge colour for the box's rim"
+ok "open box: its rim's 4 open edges in $red pixels of their own colour"
+close_window "$wid" 10
