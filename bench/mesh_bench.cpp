@@ -7,6 +7,7 @@
 #include "scene/mesh_file.h"
 #include "shadow/edge.h"
 #include "shadow/mesh_volume.h"
+#include "shadow/parallel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,8 +69,10 @@ void timePolygonEdges(benchmark::State& state, const Mesh& mesh)
 }
 
 // One light's silhouette as the lab finds it every frame: each polygon classified, then the
-// edges whose two polygons disagree, into the same vectors frame after frame.
-void timeSilhouettePass(benchmark::State& state, const ShadowMesh& mesh, const Vec3& light)
+// edges whose two polygons disagree, on `threads` threads, into the same vectors frame after
+// frame.
+void timeSilhouettePass(benchmark::State& state, const ShadowMesh& mesh, const Vec3& light,
+                        int threads)
 {
     if (!mesh.closed)
     {
@@ -79,14 +82,13 @@ void timeSilhouettePass(benchmark::State& state, const ShadowMesh& mesh, const V
     LightVolume volume;
     for (auto _ : state)
     {
-        classifyFaces(mesh, light, volume.faceLit);
-        findSilhouette(mesh, volume.faceLit, volume.silhouette);
+        findLightSilhouette(mesh, light, threads, volume.faceLit, volume.silhouette);
         benchmark::DoNotOptimize(volume.silhouette.data());
     }
     state.counters["polygons"] = double(mesh.faceCount());
     state.counters["edges"] = double(mesh.edges.size());
     state.counters["silhouette_edges"] = double(volume.silhouette.size() / 2);
-    state.counters["pass_threads"] = 1.0;
+    state.counters["pass_threads"] = double(threads);
     state.SetItemsProcessed(state.iterations() * mesh.faceCount());
 }
 
@@ -110,12 +112,30 @@ void SpherePolygonEdges(benchmark::State& state)
 }
 BENCHMARK(SpherePolygonEdges)->Apply(sphereSizes)->Unit(benchmark::kMicrosecond);
 
-// Real time: the pass may spread over threads, whose time the calling thread's clock misses.
+// One thread, and every core the machine has.
+void threadCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"triangles", "n", "threads"});
+    for (int threads : {1, hardwareThreads()})
+    {
+        for (int n : {13, 41, 129, 408})
+        {
+            b->Args({0, n, threads});
+        }
+        for (int n : {9, 29, 91, 289})
+        {
+            b->Args({1, n, threads});
+        }
+    }
+}
+
+// Real time: the pass spreads over threads, whose time the calling thread's clock misses.
 void SilhouettePass(benchmark::State& state)
 {
-    timeSilhouettePass(state, shadowSphere(int(state.range(1)), state.range(0) != 0), sphereLight);
+    timeSilhouettePass(state, shadowSphere(int(state.range(1)), state.range(0) != 0), sphereLight,
+                       int(state.range(2)));
 }
-BENCHMARK(SilhouettePass)->Apply(sphereSizes)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SilhouettePass)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A file as the lab loads it: the mesh as loaded for the edge list, fitted for the silhouette.
 struct FileCase
@@ -181,11 +201,15 @@ bool registerFileBenchmarks(const std::vector<std::string>& files)
             ->Unit(benchmark::kMicrosecond);
         // The lab's first light where it stands by default.
         const Vec3 light = LabOptions{}.lights[0];
-        benchmark::RegisterBenchmark(("FileSilhouettePass/" + name).c_str(),
-                                     [file, light](benchmark::State& state)
-                                     { timeSilhouettePass(state, file->fitted, light); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+        for (int threads : {1, hardwareThreads()})
+        {
+            benchmark::RegisterBenchmark(
+                ("FileSilhouettePass/" + name + "/threads:" + std::to_string(threads)).c_str(),
+                [file, light, threads](benchmark::State& state)
+                { timeSilhouettePass(state, file->fitted, light, threads); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     return true;
 }
