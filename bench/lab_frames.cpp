@@ -1,0 +1,394 @@
+// The lab's frame, drawn back to back in a window with buffer swaps as the lab draws when its
+// frame rate is on: frames per second for each counting method and window size, then the GPU
+// time of each pass from GL_TIME_ELAPSED queries read back frames later, never in their own.
+// Prints one line per size and setting:
+//   labframe MESH POLYGONS WIDTH HEIGHT METHOD SIDES COUNTED FPS FPS_MIN FPS_MAX FRAMES ROUNDS
+//            AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED
+// SIDES is two-pass or two-sided; COUNTED what each light was counted with (auto decides per
+// light), comma-separated; FPS the median of the rounds, FRAMES all untimed frames drawn; the
+// pass times are means per frame over TIMED_FRAMES frames, DROPPED frames whose results had
+// not come back three frames later.
+// Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R --period SECONDS
+//        --timed SECONDS
+// S is zpass, zfail or auto, with -two-sided after it for the one-pass form.
+#include "lab/render.h"
+#include "lab/source.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/freeglut.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+struct Setting
+{
+    std::string name;
+    Method method;
+    bool twoSided;
+};
+
+struct Result
+{
+    std::vector<double> fps; // one per round
+    long frames = 0;
+    double ambient = 0.0, counting = 0.0, lit = 0.0; // ns summed over timed frames
+    long timed = 0;
+    long dropped = 0;
+    std::string counted;
+};
+
+LabScene* scene = nullptr;
+bool reshaped = false;
+
+void display() {}
+
+void reshape(int width, int height)
+{
+    scene->width = width;
+    scene->height = height;
+    reshaped = true;
+}
+
+double seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// One frame as the lab's window draws it: the frame, the swap, the window's events.
+void drawFrame()
+{
+    renderLabFrame(*scene);
+    glutSwapBuffers();
+    glutMainLoopEvent();
+}
+
+// -- GPU pass timers: a ring of frames of queries, each read three frames after its own --
+
+constexpr int ringSize = 3;
+// The ambient pass, then a counting and a lit pass for each light.
+constexpr int queriesPerFrame = 1 + 2 * maxLights;
+
+struct TimedFrame
+{
+    GLuint queries[queriesPerFrame] = {};
+    int kind[queriesPerFrame] = {}; // 0 ambient, 1 counting, 2 lit
+    int used = 0;
+    bool pending = false;
+};
+TimedFrame ring[ringSize];
+TimedFrame* timing = nullptr;
+bool queryActive = false;
+
+void beginQuery(int kind)
+{
+    if (timing->used < queriesPerFrame)
+    {
+        timing->kind[timing->used] = kind;
+        glBeginQuery(GL_TIME_ELAPSED, timing->queries[timing->used]);
+        queryActive = true;
+    }
+}
+
+void endQuery()
+{
+    if (queryActive)
+    {
+        glEndQuery(GL_TIME_ELAPSED);
+        queryActive = false;
+        timing->used++;
+    }
+}
+
+// The ambient pass runs from the frame's start to the first light's counting.
+void timePass(LabPass pass, bool begin)
+{
+    if (begin)
+    {
+        endQuery();
+        beginQuery(pass == LabPass::counting ? 1 : 2);
+    }
+    else
+    {
+        endQuery();
+    }
+}
+
+// Adds a frame's results to result when all have come back; false when they have not.
+bool collect(TimedFrame& frame, Result& result)
+{
+    for (int q = 0; q < frame.used; q++)
+    {
+        GLint done = 0;
+        glGetQueryObjectiv(frame.queries[q], GL_QUERY_RESULT_AVAILABLE, &done);
+        if (!done)
+        {
+            return false;
+        }
+    }
+    double* sums[3] = {&result.ambient, &result.counting, &result.lit};
+    for (int q = 0; q < frame.used; q++)
+    {
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(frame.queries[q], GL_QUERY_RESULT, &ns);
+        *sums[frame.kind[q]] += double(ns);
+    }
+    result.timed++;
+    return true;
+}
+
+// Frames with their passes timed for at least `period` seconds; results are read back only
+// once ringSize - 1 later frames have been drawn, then at the end after a glFinish.
+void timeFrames(double period, Result& result)
+{
+    long long frame = 0;
+    const auto start = Clock::now();
+    while (seconds(start) < period || frame < 2 * ringSize)
+    {
+        TimedFrame& slot = ring[frame % ringSize];
+        if (slot.pending && !collect(slot, result))
+        {
+            result.dropped++;
+        }
+        slot.used = 0;
+        slot.pending = true;
+        timing = &slot;
+
+        beginQuery(0);
+        labPassHook = timePass;
+        renderLabFrame(*scene);
+        labPassHook = nullptr;
+        endQuery();
+
+        glutSwapBuffers();
+        glutMainLoopEvent();
+        frame++;
+    }
+    glFinish();
+    for (TimedFrame& slot : ring)
+    {
+        if (slot.pending && !collect(slot, result))
+        {
+            result.dropped++;
+        }
+        slot.pending = false;
+    }
+}
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ','))
+    {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+bool parseSetting(const std::string& text, Setting& setting)
+{
+    setting.name = text;
+    std::string method = text;
+    const std::string suffix = "-two-sided";
+    setting.twoSided = text.size() > suffix.size() &&
+                       text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (setting.twoSided)
+    {
+        method = text.substr(0, text.size() - suffix.size());
+    }
+    if (method == "zpass")
+    {
+        setting.method = Method::zpass;
+    }
+    else if (method == "zfail")
+    {
+        setting.method = Method::zfail;
+    }
+    else if (method == "auto")
+    {
+        setting.method = Method::autoSelect;
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+int usage()
+{
+    std::fputs("usage: lab_frames [--mesh FILE] --sizes N,... --settings S,... --rounds R "
+               "--period SECONDS --timed SECONDS\n",
+               stderr);
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    LabOptions options;
+    std::vector<int> sizes;
+    std::vector<Setting> settings;
+    int rounds = 0;
+    double period = 0.0;
+    double timedPeriod = 0.0;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string flag = argv[i];
+        const std::string value = argv[i + 1];
+        if (flag == "--mesh")
+        {
+            options.meshFile = value;
+        }
+        else if (flag == "--sizes")
+        {
+            for (const std::string& size : split(value))
+            {
+                sizes.push_back(std::atoi(size.c_str()));
+            }
+        }
+        else if (flag == "--settings")
+        {
+            for (const std::string& text : split(value))
+            {
+                Setting setting;
+                if (!parseSetting(text, setting))
+                {
+                    return usage();
+                }
+                settings.push_back(setting);
+            }
+        }
+        else if (flag == "--rounds")
+        {
+            rounds = std::atoi(value.c_str());
+        }
+        else if (flag == "--period")
+        {
+            period = std::atof(value.c_str());
+        }
+        else if (flag == "--timed")
+        {
+            timedPeriod = std::atof(value.c_str());
+        }
+        else
+        {
+            return usage();
+        }
+    }
+    if (argc % 2 != 1 || sizes.empty() || settings.empty() || rounds < 1 || !(period > 0.0) ||
+        !(timedPeriod > 0.0))
+    {
+        return usage();
+    }
+
+    LabSource source;
+    std::string reason;
+    if (!loadLabSource(options, source, reason))
+    {
+        std::fprintf(stderr, "lab_frames: %s\n", reason.c_str());
+        return 1;
+    }
+    options.width = options.height = sizes.front();
+    LabScene labScene = makeLabScene(source.mesh, source.report.orientation, options);
+    scene = &labScene;
+    const std::size_t slash = source.name.find_last_of('/');
+    const std::string name =
+        slash == std::string::npos ? source.name : source.name.substr(slash + 1);
+
+    int glutArgc = 1;
+    char* glutArgv[] = {argv[0], nullptr};
+    glutInit(&glutArgc, glutArgv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    glutInitWindowSize(sizes.front(), sizes.front());
+    glutCreateWindow(("lab_frames - " + name).c_str());
+    glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
+    initLabGl(labScene);
+    for (TimedFrame& slot : ring)
+    {
+        glGenQueries(queriesPerFrame, slot.queries);
+    }
+
+    for (int size : sizes)
+    {
+        // The window takes its size once the server has it; frames wait for that.
+        reshaped = false;
+        glutReshapeWindow(size, size);
+        const auto asked = Clock::now();
+        while (!(reshaped && labScene.width == size && labScene.height == size))
+        {
+            glutMainLoopEvent();
+            if (seconds(asked) > 10.0)
+            {
+                std::fprintf(stderr, "lab_frames: the window did not take %dx%d\n", size, size);
+                return 1;
+            }
+        }
+
+        std::vector<Result> results(settings.size());
+        // Settings take turns within each round, so a change of load touches them alike.
+        for (int round = 0; round < rounds; round++)
+        {
+            for (std::size_t s = 0; s < settings.size(); s++)
+            {
+                labScene.method = settings[s].method;
+                labScene.twoSided = settings[s].twoSided;
+                // A frame or two in the new setting before the clock: its first frame may
+                // compile state the others reuse.
+                drawFrame();
+                drawFrame();
+                long frames = 0;
+                const auto start = Clock::now();
+                while (seconds(start) < period || frames < 3)
+                {
+                    drawFrame();
+                    frames++;
+                }
+                results[s].fps.push_back(double(frames) / seconds(start));
+                results[s].frames += frames;
+            }
+        }
+        for (std::size_t s = 0; s < settings.size(); s++)
+        {
+            labScene.method = settings[s].method;
+            labScene.twoSided = settings[s].twoSided;
+            drawFrame();
+            Result& r = results[s];
+            timeFrames(timedPeriod, r);
+            for (std::size_t i = 0; i < labScene.lights.size(); i++)
+            {
+                r.counted += (i ? "," : "") + std::string(methodName(labScene.countedWith[i]));
+            }
+            const double perFrame = r.timed > 0 ? 1e6 * double(r.timed) : 1.0;
+            std::printf(
+                "labframe %s %d %d %d %s %s %s %.2f %.2f %.2f %ld %d %.4f %.4f %.4f %ld "
+                "%ld\n",
+                name.c_str(), source.report.polygons, labScene.width, labScene.height,
+                methodName(settings[s].method), settings[s].twoSided ? "two-sided" : "two-pass",
+                r.counted.c_str(), median(r.fps), *std::min_element(r.fps.begin(), r.fps.end()),
+                *std::max_element(r.fps.begin(), r.fps.end()), r.frames, rounds,
+                r.ambient / perFrame, r.counting / perFrame, r.lit / perFrame, r.timed, r.dropped);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
