@@ -3,11 +3,11 @@
 // time of each pass from GL_TIME_ELAPSED queries read back frames later, never in their own.
 // Prints one line per size and setting:
 //   labframe MESH POLYGONS WIDTH HEIGHT METHOD SIDES COUNTED FPS FPS_MIN FPS_MAX FRAMES ROUNDS
-//            AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED
+//            AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED TIMED_FPS
 // SIDES is two-pass or two-sided; COUNTED what each light was counted with (auto decides per
 // light), comma-separated; FPS the median of the rounds, FRAMES all untimed frames drawn; the
 // pass times are means per frame over TIMED_FRAMES frames, DROPPED frames whose results had
-// not come back three frames later.
+// not come back three frames later, TIMED_FPS the frame rate while they were timed.
 // Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R --period SECONDS
 //        --timed SECONDS
 // S is zpass, zfail or auto, with -two-sided after it for the one-pass form.
@@ -44,6 +44,7 @@ struct Result
     double ambient = 0.0, counting = 0.0, lit = 0.0; // ns summed over timed frames
     long timed = 0;
     long dropped = 0;
+    double timedFps = 0.0;
     std::string counted;
 };
 
@@ -173,6 +174,7 @@ void timeFrames(double period, Result& result)
         glutMainLoopEvent();
         frame++;
     }
+    result.timedFps = double(frame) / seconds(start);
     glFinish();
     for (TimedFrame& slot : ring)
     {
@@ -379,14 +381,15 @@ int main(int argc, char** argv)
                 r.counted += (i ? "," : "") + std::string(methodName(labScene.countedWith[i]));
             }
             const double perFrame = r.timed > 0 ? 1e6 * double(r.timed) : 1.0;
-            std::printf(
-                "labframe %s %d %d %d %s %s %s %.2f %.2f %.2f %ld %d %.4f %.4f %.4f %ld "
-                "%ld\n",
-                name.c_str(), source.report.polygons, labScene.width, labScene.height,
-                methodName(settings[s].method), settings[s].twoSided ? "two-sided" : "two-pass",
-                r.counted.c_str(), median(r.fps), *std::min_element(r.fps.begin(), r.fps.end()),
-                *std::max_element(r.fps.begin(), r.fps.end()), r.frames, rounds,
-                r.ambient / perFrame, r.counting / perFrame, r.lit / perFrame, r.timed, r.dropped);
+            std::printf("labframe %s %d %d %d %s %s %s %.2f %.2f %.2f %ld %d %.4f %.4f %.4f %ld "
+                        "%ld %.2f\n",
+                        name.c_str(), source.report.polygons, labScene.width, labScene.height,
+                        methodName(settings[s].method),
+                        settings[s].twoSided ? "two-sided" : "two-pass", r.counted.c_str(),
+                        median(r.fps), *std::min_element(r.fps.begin(), r.fps.end()),
+                        *std::max_element(r.fps.begin(), r.fps.end()), r.frames, rounds,
+                        r.ambient / perFrame, r.counting / perFrame, r.lit / perFrame, r.timed,
+                        r.dropped, r.timedFps);
             std::fflush(stdout);
         }
     }
