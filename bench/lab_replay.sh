@@ -4,11 +4,13 @@
 # and counting method, a traced run draws continuously (key f) and is cut to its steady frames;
 # then the untraced lab draws continuously, its title's frame rate read while the replay of the
 # same setting takes turns with it, the program stopped. Writes to OUT:
+#   labreplay_run SKIP TRACED MOST
 #   labreplay MESH POLYGONS METHOD PERIODS PROGRAM_FPS TITLE_MIN TITLE_MAX REPLAY_FPS
 #             REPLAY_FRAMES ROUNDS RATIO_MEDIAN RATIO_MIN RATIO_MAX
 #   labmemory MESH POLYGONS RSS_KB PEAK_KB
 # one replay line per mesh and method, one memory line per mesh and for the cube, each read
-# from /proc while the lab draws continuously. PERIODS is the title periods per round.
+# from /proc while the lab draws continuously. PERIODS is the title periods per round; SKIP,
+# TRACED and MOST the frames of each trace left out, wanted after them and replayed at most.
 # Usage: bench/lab_replay.sh LAB WORKDIR OUT MESH_FILE...
 set -euo pipefail
 lab=$1
@@ -19,12 +21,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # The order the method key m cycles through from depth-pass.
 methods="zpass zfail auto"
-rounds=5
+rounds=4
 periods=1
 # Frames of each traced run left out at its start, the fewest steady frames to trace after
 # them, and the most a replay draws.
 skip=2
-traced_frames=8
+traced_frames=4
 most=100
 
 key() { xdotool key --window "$1" "$2" 2>/dev/null; }
@@ -82,7 +84,7 @@ polygons_in() {
     sed -n 's/^lab: .*, \([0-9]*\) polygons, .*/\1/p' "$1" | head -n 1
 }
 
-: >"$out"
+echo "labreplay_run $skip $traced_frames $most" >"$out"
 
 # -- The cube's memory, what a mesh's is measured against --
 # The cube is what the lab shows with no mesh named; some option must be given.
