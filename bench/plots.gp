@@ -1,0 +1,53 @@
+# The benchmark plots, drawn from the data files bench/lab_report.awk writes into data, as PNG
+# files into out. Run by scripts/bench.sh:
+#   gnuplot -e "data='DIR'; out='DIR'" bench/plots.gp
+# The counts in the titles come from plotvars.gp, written from the same run.
+load data.'/plotvars.gp'
+
+# Enhanced text for the powers of ten on the axis; every title is taken as it stands.
+set terminal pngcairo size 720,520 font ',10' enhanced
+set grid
+# Inside, in the top corner the lines leave free: the y range reaches past them for it.
+set key opaque box
+set logscale x
+set logscale y
+set format x '10^{%L}'
+set style data linespoints
+
+# -- The silhouette pass against the cube code's path --
+set output out.'/bench-silhouette.png'
+set title 'Silhouette pass: time per polygon' noenhanced
+set xlabel 'polygons'
+set ylabel 'ns per polygon'
+set xrange [500:2e6]
+set yrange [0.1:1000]
+set key top right
+plot data.'/sil-old.dat' title 'cube code: drawEdgeVolume (quads)' noenhanced lw 2, \
+     data.'/sil-quads-one.dat' title 'findLightSilhouette, 1 thread (quads)' noenhanced lw 2, \
+     data.'/sil-triangles-one.dat' title 'findLightSilhouette, 1 thread (triangles)' noenhanced lw 2, \
+     data.'/sil-quads-many.dat' title sprintf('findLightSilhouette, %d threads (quads)', cores) noenhanced lw 2, \
+     data.'/sil-triangles-many.dat' title sprintf('findLightSilhouette, %d threads (triangles)', cores) noenhanced lw 2
+
+# -- The lab's frame against its mesh --
+set output out.'/bench-polygons.png'
+set title sprintf('The lab: frame time against polygons, %dx%d, both lights', framesize, framesize) noenhanced
+set ylabel 'ms per frame'
+set autoscale x
+set yrange [1:3000]
+set key top left
+plot for [m in 'zpass zfail auto'] \
+         data.'/polygons-'.m.'-two-pass.dat' title m.', two-pass' noenhanced lw 2, \
+     for [m in 'zpass zfail auto'] \
+         data.'/polygons-'.m.'-two-sided.dat' title m.', two-sided' noenhanced lw 2 dt 2
+
+# -- The lab's frame against its pixels, and the program's --
+set output out.'/bench-pixels.png'
+set title sprintf('Frame time against pixels: the lab with %s, and umbrascope', pixelmesh) noenhanced
+set xlabel 'million pixels'
+set format x '%g'
+set xrange [0.05:10]
+plot for [m in 'zpass zfail auto'] \
+         data.'/pixels-'.m.'-two-pass.dat' title pixelmesh.', '.m.', two-pass' noenhanced lw 2, \
+     for [m in 'zpass zfail auto'] \
+         data.'/pixels-'.m.'-two-sided.dat' title pixelmesh.', '.m.', two-sided' noenhanced lw 2 dt 2, \
+     data.'/pixels-umbrascope.dat' title 'umbrascope, both lights' noenhanced lw 2 lc 'black'
