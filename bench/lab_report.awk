@@ -585,8 +585,14 @@ END {
     replayText = sprintf("the real lab draws its frames at %.2f–%.2f times the rate of " \
         "`glretrace --benchmark` replaying the same GL calls (goal: at least 0.95: %s)",
         pLo, pHi, pLo >= 0.95 ? "met" : "not met")
+    slowest = 0
+    for (n = 1; n <= replayRows; n++)
+        if (slowest == 0 || rFps[n] < rFps[slowest]) slowest = n
     text = sprintf("**Replay:** drawing continuously, %s, over %d meshes and 3 methods (median " \
-        "of %d rounds each).", replayText, replayRows / 3, rRounds[1])
+        "of %d rounds each). The title gives whole frames per second, so at the slowest, %s " \
+        "fps (%s, %s), each period's figure is good to ±%.0f%%.", replayText, replayRows / 3,
+        rRounds[1], rate(rFps[slowest]), rMesh[slowest], rMethod[slowest],
+        100 * 0.5 / rFps[slowest])
     wrap(findings, text, "- ", "  ")
     text = sprintf("**Memory:** the real lab holds %.0f MB resident with its cube;", cubeRss / 1024)
     biggest = ""
@@ -614,7 +620,12 @@ END {
         list = list (list == "" ? " " : ", ") sprintf("%s draws at **%s** fps", meshName(meshes[m],
             meshPolygons[meshes[m]]), rate(lFps[n]))
     }
-    text = text list sprintf(" (auto, two-pass). Drawing continuously, %s; with %s it holds " \
+    k = edgeCount["triangles"]
+    text = text list sprintf(" (auto, two-pass). `buildPolygonEdges` takes %s ns per polygon " \
+        "at %s triangles and %s ns at %s.", per(edgePer["triangles", 1]),
+        thousands(edgePolygons["triangles", 1]), per(edgePer["triangles", k]),
+        thousands(edgePolygons["triangles", k]))
+    text = text sprintf(" Drawing continuously, %s; with %s it holds " \
         "%.0f MB, %s bytes per polygon over its cube's %.0f MB.", replayText,
         meshName(biggest, polygonsOf[biggest]), rssOf[biggest] / 1024,
         thousands(bytesPer[biggest]), cubeRss / 1024)
