@@ -262,8 +262,8 @@ END {
     print "" > intro
     wrap(intro, sprintf("`./scripts/bench.sh` installs what it needs, builds optimised in " \
         "`build-bench/`, runs the benchmarks and writes " \
-        "[`bench/results.md`](bench/results.md), every figure with how it was measured, and " \
-        "this section; it is not part of the test suite. The latest run, %s, took %d min " \
+        "[`bench/results.md`](bench/results.md), every figure with how it was measured, the " \
+        "plots in `docs/` and this section; it is not part of the test suite. The latest run, %s, took %d min " \
         "%02d s on %s cores (%s) with %s; load average %s at the start.", date, int(elapsed / 60), elapsed % 60, cores, cpu, renderer, load), "", "")
 
     # Frame rates at every size, the settings always in the same order.
