@@ -32,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 struct Setting
 {
-    std::string name;
     Method method;
     bool twoSided;
 };
@@ -51,6 +50,7 @@ struct Result
 LabScene* scene = nullptr;
 bool reshaped = false;
 
+// The frames are drawn by main's loops; GLUT wants a display callback all the same.
 void display() {}
 
 void reshape(int width, int height)
@@ -200,7 +200,6 @@ std::vector<std::string> split(const std::string& text)
 
 bool parseSetting(const std::string& text, Setting& setting)
 {
-    setting.name = text;
     std::string method = text;
     const std::string suffix = "-two-sided";
     setting.twoSided = text.size() > suffix.size() &&
