@@ -95,6 +95,13 @@ function meshName(mesh, polygons)
         " polygons)"
 }
 
+# The same at the start of a table's row.
+function rowName(mesh, polygons,    name)
+{
+    name = meshName(mesh, polygons)
+    return toupper(substr(name, 1, 1)) substr(name, 2)
+}
+
 function settingName(method, sides)
 {
     return method (sides == "two-sided" ? ", two-sided" : ", two-pass")
@@ -327,11 +334,12 @@ END {
                 "title gives per period, whole frames per second, times the period's length " \
                 "between title updates; %d rounds of %s, each followed by a replay with the " \
                 "lab stopped. Replay: `apitrace trace --api gl` of the lab started in the " \
-                "method, drawing continuously, its first %d frames left out and the next %s " \
-                "at most kept (`apitrace trim`), `glretrace --benchmark` on the same " \
-                "display, from its 2nd frame. The ratio is the median of the rounds'",
-                rRounds[n], rPeriods[n] == 1 ? "one title period" : rPeriods[n] " periods",
-                replaySkip, replayMost)
+                "method, drawing continuously until its title had counted %d frames or more, " \
+                "its first %d frames left out and the next %s at most kept (`apitrace " \
+                "trim`), `glretrace --benchmark` on the same display, from its 2nd frame. " \
+                "The ratio is the median of the rounds'", rRounds[n],
+                rPeriods[n] == 1 ? "one title period" : rPeriods[n] " periods",
+                replaySkip + replayTraced, replaySkip, replayMost)
         row(sprintf("The real lab, %s, %s", meshName(rMesh[n], rPolygons[n]), rMethod[n]),
             sprintf("**%s fps** (title %d–%d); GL replay %s fps; **program/replay %.2f** " \
                 "(rounds %.2f–%.2f)", rate(rFps[n]), rLo[n], rHi[n], rate(rReplay[n]), rRatio[n],
@@ -448,8 +456,8 @@ END {
             silOne["quads", qv] : 0), thousands(silPolygons["quads", qv]))
     wrap(findings, text, "- ", "  ")
     silSummary = sprintf("the silhouette pass takes %s ns per polygon on one thread at %s " \
-        "triangles and %s ns on %d threads, where the cube code's immediate-mode path takes " \
-        "%s–%s ns per face", per(silOne["triangles", tv]),
+        "triangles (goal: under 3 ns) and %s ns on %d threads, where the cube code's " \
+        "immediate-mode path takes %s–%s ns per face", per(silOne["triangles", tv]),
         thousands(silPolygons["triangles", tv]), per(silMany["triangles", tv]), manyThreads,
         per(oLo), per(oHi))
 
@@ -593,6 +601,20 @@ END {
         "fps (%s, %s), each period's figure is good to ±%.0f%%.", replayText, replayRows / 3,
         rRounds[1], rate(rFps[slowest]), rMesh[slowest], rMethod[slowest],
         100 * 0.5 / rFps[slowest])
+    # The real lab's own rate against lab_frames' frame alone, same mesh and method.
+    gLo = gHi = 0
+    for (n = 1; n <= replayRows; n++)
+    {
+        a = at[rMesh[n], frameSize, rMethod[n] "-two-pass"]
+        if (a == "") continue
+        g = rFps[n] / lFps[a]
+        if (gLo == 0 || g < gLo) gLo = g
+        if (g > gHi) gHi = g
+    }
+    if (gHi > 0)
+        text = text sprintf(" Its title's rate is %.2f–%.2f× what `lab_frames` measured for the " \
+            "same mesh and method in its own stage of the run, with the lab's heads-up line " \
+            "and pass timers on top of the frame.", gLo, gHi)
     wrap(findings, text, "- ", "  ")
     text = sprintf("**Memory:** the real lab holds %.0f MB resident with its cube;", cubeRss / 1024)
     biggest = ""
@@ -651,7 +673,7 @@ function oldAt(faces,    o)
 function frameRow(n, first,    sum, how, result, what)
 {
     sum = lAmbient[n] + lCounting[n] + lLit[n]
-    what = sprintf("%s, %d×%d, %s", meshName(lMesh[n], lPolygons[n]), lWidth[n], lHeight[n],
+    what = sprintf("%s, %d×%d, %s", rowName(lMesh[n], lPolygons[n]), lWidth[n], lHeight[n],
         settingName(lMethod[n], lSides[n]))
     result = sprintf("**%s fps** = %.2f ms (rounds %s–%s); GPU: ambient %.2f, counting %.2f, " \
         "lit %.2f ms (%s, %s, %s), their sum %s of a timed frame's %.2f ms", rate(lFps[n]),

@@ -97,8 +97,8 @@ gnuplot -e "data='$work/plots'; out='docs'" bench/plots.gp
 {
     echo "# Benchmark results"
     echo
-    echo "Written by \`./scripts/bench.sh\`, with a summary and the plots in the README; the" \
-        "latest run replaces both."
+    echo "Written by \`./scripts/bench.sh\`, with a summary and the plots in the README;"
+    echo "the latest run replaces both."
     echo
     echo "## What the run found"
     echo
