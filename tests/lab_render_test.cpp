@@ -8,6 +8,8 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -204,6 +206,130 @@ TEST(LabMethods, BothWindingsGiveTheSamePicture)
         EXPECT_TRUE(frames[0] == frames[1]) << file;
         EXPECT_EQ(maskOf(scenes[0], 0), maskOf(scenes[1], 0)) << file;
     }
+}
+
+namespace
+{
+// What every view of a scene shows: the steady shaded frame, and each light's stencil counts
+// and mask.
+struct Views
+{
+    std::vector<unsigned char> shaded;
+    std::vector<unsigned char> counts[2];
+    std::vector<unsigned char> masks[2];
+};
+
+Views viewsOf(LabScene& scene)
+{
+    Views v;
+    renderLabFrame(scene);
+    renderLabFrame(scene);
+    v.shaded.resize(std::size_t(size) * size * 3);
+    glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, v.shaded.data());
+    for (int light = 0; light < 2; light++)
+    {
+        renderLightCounts(scene, light);
+        readLightMask(scene, v.masks[light], v.counts[light]);
+    }
+    return v;
+}
+
+// The buffered scene's views against those of the same scene drawn from client memory, with
+// every volume rebuilt, byte for byte.
+void expectClientPixels(LabScene& scene, const std::string& label)
+{
+    scene.buffered = false;
+    const Views want = viewsOf(scene);
+    scene.buffered = true;
+    const Views got = viewsOf(scene);
+    EXPECT_TRUE(got.shaded == want.shaded) << label << ": shaded";
+    for (int light = 0; light < 2; light++)
+    {
+        EXPECT_TRUE(got.counts[light] == want.counts[light]) << label << ": light " << light;
+        EXPECT_TRUE(got.masks[light] == want.masks[light]) << label << ": light " << light;
+    }
+}
+} // namespace
+
+TEST(LabBuffers, BufferedVolumesGiveTheClientMemoryPixels)
+{
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+    };
+    const Case cases[] = {{"", outside},
+                          {"", underneath},
+                          {"sphere966.off", outside},
+                          {"torus_quad.off", underneath},
+                          {"bunny00.off", outside}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene scene = sceneOf(m, c.camera);
+        auto countWith = [&](const Counting& counting)
+        {
+            scene.method = counting.method;
+            scene.twoSided = counting.twoSided;
+            expectClientPixels(scene, std::string(c.file) + ", " + counting.name);
+        };
+        std::for_each(std::begin(robust), std::end(robust), countWith);
+        std::for_each(std::begin(depthPass), std::end(depthPass), countWith);
+    }
+}
+
+TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
+{
+    Loaded m;
+    if (!load("sphere966.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    LabScene scene = sceneOf(m, outside);
+    // Seen from outside, auto counts with depth-pass: no caps yet.
+    renderLabFrame(scene);
+    ASSERT_EQ(scene.countedWith[0], Method::zpass);
+
+    // A still light keeps its buffers: the volume left in the scene (which the client memory
+    // path rebuilds each frame) is not even looked at.
+    expectClientPixels(scene, "still");
+    scene.volumes[0] = LightVolume();
+    renderLabFrame(scene);
+    EXPECT_TRUE(scene.volumes[0].silhouette.empty());
+
+    // Moved by the least step a float takes, and back: rebuilt both times.
+    const Vec3 start = scene.lights[0];
+    scene.lights[0].x = std::nextafter(start.x, 0.0f);
+    renderLabFrame(scene);
+    EXPECT_FALSE(scene.volumes[0].silhouette.empty());
+    expectClientPixels(scene, "moved");
+    scene.lights[0] = start;
+    scene.volumes[0] = LightVolume();
+    renderLabFrame(scene);
+    EXPECT_FALSE(scene.volumes[0].silhouette.empty());
+
+    // Depth-fail needs caps the depth-pass volume lacks; a volume with caps then serves
+    // depth-pass as it is.
+    scene.method = Method::zfail;
+    scene.volumes[0] = LightVolume();
+    renderLabFrame(scene);
+    EXPECT_FALSE(scene.volumes[0].darkCap.empty());
+    expectClientPixels(scene, "caps needed");
+    scene.method = Method::zpass;
+    scene.volumes[0] = LightVolume();
+    renderLabFrame(scene);
+    EXPECT_TRUE(scene.volumes[0].silhouette.empty());
+    expectClientPixels(scene, "caps kept");
+
+    // A copy draws from buffers of its own: moving its light leaves the first scene's alone.
+    LabScene copy = scene;
+    copy.lights[0] = {-3.0f, 7.0f, 1.0f};
+    expectClientPixels(copy, "copy moved");
+    expectClientPixels(scene, "original after its copy");
 }
 
 int main(int argc, char** argv)

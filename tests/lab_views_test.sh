@@ -20,6 +20,7 @@ silhouette=255,255,0
 open_edge=255,40,40
 truth=255,0,255
 truth_boundary=150,0,150
+hud_text=235,235,235
 
 w=320
 h=320
@@ -61,14 +62,17 @@ open_lab()
 }
 
 # grab NAME: the window's picture once a new frame has come and stayed (each frame's heads-up
-# line differs from the last one's, by its frame time at least), as $work/NAME.png.
+# line differs from the last one's, by its frame time at least), as $work/NAME.png. The text of
+# the heads-up line shows that a frame has been drawn at all: a loaded machine can leave the
+# new window empty for a while.
 grab()
 {
     local deadline=$((SECONDS + 20)) previous=
     while :; do
         "$window_grab" "$wid" "$work/grab.png" || fail "window_grab failed"
         if [ -n "$previous" ] && cmp -s "$work/grab.png" "$previous" &&
-            { [ -z "$last_grab" ] || ! cmp -s "$work/grab.png" "$last_grab"; }; then
+            { [ -z "$last_grab" ] || ! cmp -s "$work/grab.png" "$last_grab"; } &&
+            [ "$(count "$work/grab.png" $hud_text 0,$((h - 46)),$w,$h)" -gt 0 ]; then
             break
         fi
         [ "$SECONDS" -lt "$deadline" ] || fail "no new steady frame for $1 within 20 s"

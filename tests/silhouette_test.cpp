@@ -21,7 +21,9 @@ const int threadCounts[] = {2, 3, 7, 0, 32};
 
 bool sameFloats(const std::vector<float>& a, const std::vector<float>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    // memcmp may not be given the null pointer of an empty vector.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 // Every array of the volume for light, caps included, on threads threads against one.

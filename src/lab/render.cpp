@@ -3,7 +3,9 @@
 
 #include "shadow/stencil.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace
 {
@@ -28,42 +30,100 @@ void loadCamera(const LabScene& scene)
     glLoadMatrixd(view.data());
 }
 
-// The volume of one light as the chosen method needs it: sides always, caps for depth-fail.
-void drawVolume(const LabScene& scene, const LightVolume& volume, Method method)
+// A byte offset into the bound buffer, in the form GL's array pointers take.
+const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// The volume of light i as the chosen method needs it: sides always, caps for depth-fail.
+void drawVolume(const LabScene& scene, int i, Method method)
 {
     glDisableClientState(GL_NORMAL_ARRAY);
 
-    glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
-    glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+    if (!scene.buffered)
+    {
+        const LightVolume& volume = scene.volumes[std::size_t(i)];
+        glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
+        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+
+        if (method == Method::zfail)
+        {
+            // The light cap: the lit polygons from the scene's own corners, at its exact depths.
+            glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
+            glDrawElements(GL_TRIANGLES, GLsizei(volume.lightCap.size()), GL_UNSIGNED_INT,
+                           volume.lightCap.data());
+
+            // The dark cap: the polygons facing away, pushed to infinity.
+            glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
+            glDrawElements(GL_TRIANGLES, GLsizei(volume.darkCap.size()), GL_UNSIGNED_INT,
+                           volume.darkCap.data());
+        }
+
+        glEnableClientState(GL_NORMAL_ARRAY);
+        return;
+    }
+
+    // The same draws from the light's buffers: the sides' corners and farPositions in one,
+    // both caps' indices in the other.
+    const LightBuffers& held = scene.buffers.lights[std::size_t(i)];
+    glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
+    glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
+    glDrawArrays(GL_QUADS, 0, held.sideVertices);
 
     if (method == Method::zfail)
     {
-        // The light cap: the lit polygons from the scene's own corners, at its exact depths.
-        glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
-        glDrawElements(GL_TRIANGLES, GLsizei(volume.lightCap.size()), GL_UNSIGNED_INT,
-                       volume.lightCap.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, held.indices);
 
-        // The dark cap: the polygons facing away, pushed to infinity.
-        glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
-        glDrawElements(GL_TRIANGLES, GLsizei(volume.darkCap.size()), GL_UNSIGNED_INT,
-                       volume.darkCap.data());
+        // The light cap: from the very buffer of corners the scene is drawn from, so it covers
+        // exactly the scene's pixels at exactly its depths.
+        glBindBuffer(GL_ARRAY_BUFFER, scene.buffers.mesh);
+        glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+        glDrawElements(GL_TRIANGLES, held.lightCapIndices, GL_UNSIGNED_INT, bufferOffset(0));
+
+        // The dark cap: farPositions, after the sides in the light's buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
+        glVertexPointer(4, GL_FLOAT, 0, bufferOffset(held.farOffset));
+        glDrawElements(GL_TRIANGLES, held.darkCapIndices, GL_UNSIGNED_INT,
+                       bufferOffset(sizeof(unsigned) * std::size_t(held.lightCapIndices)));
+
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_NORMAL_ARRAY);
 }
 
-// Builds light i's volume and counts it into the stencil by its method.
+// Builds light i's volume (buffered: only when its buffers do not hold it already) and counts
+// it into the stencil by its method.
 void countLight(LabScene& scene, int i)
 {
     const Method method = methodForLight(scene, i);
     scene.countedWith[std::size_t(i)] = method;
+    const bool withCaps = method == Method::zfail;
+    const Vec3& light = scene.lights[std::size_t(i)];
     LightVolume& volume = scene.volumes[std::size_t(i)];
-    buildLightVolume(scene.mesh, scene.lights[std::size_t(i)], method == Method::zfail, volume);
+    if (!scene.buffered)
+    {
+        buildLightVolume(scene.mesh, light, withCaps, volume);
+    }
+    else
+    {
+        // The light cap is drawn from the mesh's buffer.
+        uploadMesh(scene.buffers, scene.corners, scene.normals);
+        if (scene.buffers.lights.size() < scene.lights.size())
+        {
+            scene.buffers.lights.resize(scene.lights.size());
+        }
+        LightBuffers& held = scene.buffers.lights[std::size_t(i)];
+        if (!volumeIsCurrent(held, light, withCaps))
+        {
+            buildLightVolume(scene.mesh, light, withCaps, volume);
+            uploadVolume(held, volume, light, withCaps);
+        }
+    }
 
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
-    const DrawVolume draw = [&] { drawVolume(scene, volume, method); };
+    const DrawVolume draw = [&] { drawVolume(scene, i, method); };
     if (method == Method::zfail)
     {
         scene.twoSided ? countDepthFailTwoSided(draw) : countDepthFail(draw);
@@ -122,6 +182,7 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
     scene.twoSided = options.twoSided;
     scene.volumes.resize(scene.lights.size());
     scene.countedWith.assign(scene.lights.size(), Method::zpass);
+    scene.buffers.lights.resize(scene.lights.size());
     return scene;
 }
 
@@ -182,8 +243,21 @@ void drawLabScene(const LabScene& scene)
     }
     glEnd();
 
-    glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
-    glNormalPointer(GL_FLOAT, 0, scene.normals.data());
+    if (!scene.buffered)
+    {
+        glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
+        glNormalPointer(GL_FLOAT, 0, scene.normals.data());
+    }
+    else
+    {
+        uploadMesh(scene.buffers, scene.corners, scene.normals);
+        // The pointers are taken as offsets into the buffer bound while they are given; it is
+        // unbound after, so later client pointers stay pointers.
+        glBindBuffer(GL_ARRAY_BUFFER, scene.buffers.mesh);
+        glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+        glNormalPointer(GL_FLOAT, 0, bufferOffset(scene.buffers.normalOffset));
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
 }
 

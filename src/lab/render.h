@@ -2,6 +2,7 @@
 // by the method chosen for it, and the read-backs the snapshot views are made of.
 #pragma once
 
+#include "lab/gl_buffers.h"
 #include "lab/options.h"
 #include "scene/mesh.h"
 #include "shadow/mesh_volume.h"
@@ -25,10 +26,20 @@ struct LabScene
     Method method = Method::autoSelect;
     bool twoSided = false;
 
-    // Rebuilt for each light that is on, every frame.
+    // Rebuilt for each light that is on when it is counted: every frame unless buffered, else
+    // only when the light has moved or now needs caps its volume lacks.
     std::vector<LightVolume> volumes;
     // What each light was last counted with: zpass or zfail.
     std::vector<Method> countedWith;
+
+    // true: the mesh is drawn from a GL buffer, and each light's volume from GL buffers kept
+    // until the light moves. false: the way the lab first drew, every volume rebuilt each
+    // frame and everything drawn from client memory. The two give the same pixels.
+    bool buffered = true;
+    // The GL's copies, made in the context current at the first draw and kept with the scene:
+    // drawing a const scene may fill them. A scene whose mesh, corners or normals change must
+    // be made anew.
+    mutable LabBuffers buffers;
 };
 
 // The scene of a mesh already in world space, with the options' lights, camera, size and method.
@@ -43,7 +54,8 @@ Method methodForLight(const LabScene& scene, int light);
 void initLabGl(const LabScene& scene);
 
 // Draws the floor and the mesh as lit geometry under whatever lights are enabled. Leaves the
-// vertex and normal arrays enabled, pointing at the mesh's corners.
+// vertex and normal arrays enabled, pointing at the mesh's corners (in its buffer when
+// buffered), and GL_ARRAY_BUFFER unbound.
 void drawLabScene(const LabScene& scene);
 
 // One shaded frame into the current framebuffer: ambient pass, then for each light that is on

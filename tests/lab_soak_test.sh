@@ -1,0 +1,388 @@
+#!/usr/bin/env bash
+# Soak of umbrascope-lab's window on the bunny: for a bounded time, seeded random keys, drags,
+# wheel turns and window sizes from 1 x 1 to 4096 x 4096, with the frame rate on so frames keep
+# coming; then the window manager's close. Shows that it never crashes, that every key and drag
+# prints exactly the line the actions so far imply, that resident memory stays flat and that the
+# close ends it with status 0.
+# Usage: lab_soak_test.sh UMBRASCOPE_LAB WM_CLOSE BUILD_DIR [SECONDS]
+#   The bunny is $LAB_SOAK_MESH, else BUILD_DIR/meshes/bunny00.off as scripts/fetch_meshes.sh
+#   leaves it; without either the soak is skipped (status 77). SECONDS, else $SOAK_SECONDS,
+#   else 60; $SOAK_SEED replaces the fixed seed. Needs a screen of at least 4096 x 4096.
+set -u
+bin=$(realpath "$1")
+wm_close=$(realpath "$2")
+build=$3
+seconds=${4:-${SOAK_SECONDS:-60}}
+seed=${SOAK_SEED:-4104}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=e2e_lib.sh
+source "$here/e2e_lib.sh"
+
+[ "$seconds" -ge 30 ] || { echo "lab_soak_test.sh: SECONDS must be 30 or more, not $seconds"; exit 2; }
+
+mesh=${LAB_SOAK_MESH:-}
+if [ -z "$mesh" ]; then
+    fetch=$here/../scripts/fetch_meshes.sh
+    if [ ! -f "$fetch" ]; then
+        echo "SKIP: no \$LAB_SOAK_MESH and no scripts/fetch_meshes.sh to fetch bunny00.off"
+        exit 77
+    fi
+    dir=$(bash "$fetch" "$build") || {
+        echo "SKIP: the test meshes cannot be fetched (scripts/fetch_meshes.sh)"
+        exit 77
+    }
+    mesh=$dir/bunny00.off
+fi
+[ -f "$mesh" ] || { echo "SKIP: no mesh at $mesh"; exit 77; }
+polygons=$("$bin" --check "$mesh" | sed -n 's/^polygons: //p')
+[ -n "$polygons" ] || fail "umbrascope-lab --check $mesh reports no polygons"
+echo "seed $seed, $seconds s, $mesh ($polygons polygons)"
+RANDOM=$seed
+
+# -- The expected output: exact lines, or <camera> for a camera line of whatever position --
+# (mawk, Debian's awk, has no interval expressions such as {2}.) Truth lines come after frames whose count changed, at times of the frames' choosing: each is
+# checked for its form and otherwise left out of the comparison.
+number='-?[0-9]+\.[0-9][0-9]'
+camera_re="^camera eye \\($number, $number, $number\\) target \\($number, $number, $number\\)\$"
+truth_re='^truth: [0-9]+ pixels differ \([0-9]+\.[0-9][0-9]%\)$'
+expect() { printf '%s\n' "$@" >>"$work/want"; }
+said() { grep -cv '^truth: ' "$out"; }
+
+# check WHAT: the lines so far, once all have come.
+check()
+{
+    local n deadline=$((SECONDS + 120))
+    n=$(wc -l <"$work/want")
+    while [ "$(said)" -lt "$n" ]; do
+        alive || fail "program ended (after $(said) of $n lines) $1"
+        [ "$SECONDS" -lt "$deadline" ] || fail "only $(said) of $n lines after 120 s, $1"
+        sleep 0.02
+    done
+    # Through the environment: awk would take the backslashes of a -v value as escapes.
+    camera=$camera_re truth=$truth_re awk '
+        BEGIN { camera = ENVIRON["camera"]; truth = ENVIRON["truth"] }
+        NR == FNR { want[++n] = $0; next }
+        /^truth: / { if ($0 !~ truth) { print "not a truth line: " $0; bad = 1; exit } next }
+        {
+            i++
+            if (i > n) { print "line " i " is one too many: " $0; bad = 1; exit }
+            if (want[i] == "<camera>" ? $0 !~ camera || index($0, "-0.00") : $0 != want[i]) {
+                print "line " i ": got \"" $0 "\", want \"" want[i] "\""; bad = 1; exit
+            }
+        }
+        END { if (!bad && i != n) { print "got " i " lines, want " n; bad = 1 } exit bad }
+    ' "$work/want" "$out" >"$work/mismatch" || fail "$(cat "$work/mismatch") $1"
+}
+
+# -- The program's state as the keys so far leave it --
+methods=(zpass zfail auto)
+method=2
+two_sided=0
+light_on=(1 1)
+selected=0
+views=(off lines filled)
+volumes=0
+declare -A toggle=([s]=0 [c]=0 [g]=0 [h]=0)
+declare -A toggle_name=([s]=silhouettes [c]=counts [g]=truth [h]=help)
+# Light positions in quarters of the fitted scene's unit, the step of one move.
+lx=(-12 12) ly=(24 20) lz=(8 -8)
+quarters() { awk -v q="$1" 'BEGIN { printf "%.2f", q / 4 }'; }
+onoff() { [ "$1" -eq 1 ] && echo on || echo off; }
+
+# key_line KEY: sets line to what KEY prints and the state as the program changes it (no
+# subshell: the state must stay changed).
+key_line()
+{
+    case $1 in
+    m) method=$(((method + 1) % 3)); line="method ${methods[method]}" ;;
+    t) two_sided=$((1 - two_sided)); line="two-sided $(onoff $two_sided)" ;;
+    1 | 2) local i=$(($1 - 1)); light_on[i]=$((1 - light_on[i])); line="light $i $(onoff "${light_on[i]}")" ;;
+    3 | 4) line="light $(($1 - 1)) absent" ;;
+    l) selected=$(((selected + 1) % 2)); line="selected light $selected" ;;
+    v) volumes=$(((volumes + 1) % 3)); line="volumes ${views[volumes]}" ;;
+    s | c | g | h) toggle[$1]=$((1 - toggle[$1])); line="${toggle_name[$1]} $(onoff "${toggle[$1]}")" ;;
+    plus | minus | r) line="<camera>" ;;
+    Left | Right | Up | Down | Prior | Next)
+        local i=$selected
+        case $1 in
+        Left) lx[i]=$((lx[i] - 1)) ;; Right) lx[i]=$((lx[i] + 1)) ;;
+        Up) lz[i]=$((lz[i] - 1)) ;; Down) lz[i]=$((lz[i] + 1)) ;;
+        Prior) ly[i]=$((ly[i] + 1)) ;; Next) ly[i]=$((ly[i] - 1)) ;;
+        esac
+        line="light $i at ($(quarters "${lx[i]}"), $(quarters "${ly[i]}"), $(quarters "${lz[i]}"))"
+        ;;
+    x) line="key 120 does nothing" ;;
+    Return) line="key 13 does nothing" ;;
+    space) line="key 32 does nothing" ;;
+    F5) line="special key 5 does nothing" ;;
+    End) line="special key 107 does nothing" ;;
+    esac
+}
+# Every key but f (the frame rate stays on), q and Escape (they end the program).
+keys=(m t 1 2 3 4 l v s c g h plus minus r Left Right Up Down Prior Next x Return space F5 End)
+
+presses=0
+# press_keys COUNT: that many random keys in one xdotool call, then exactly their lines.
+press_keys()
+{
+    local names=() k key
+    for ((k = 0; k < $1; k++)); do
+        key=${keys[RANDOM % ${#keys[@]}]}
+        names+=("$key")
+        key_line "$key"
+        expect "$line"
+    done
+    press "$wid" "${names[@]}"
+    presses=$((presses + $1))
+    check "after keys ${names[*]} at $size (press $presses)"
+}
+
+drags=0
+wheels=0
+on_screen() { local v=$1; ((v < 0)) && v=0; ((v > 4095)) && v=4095; echo $v; }
+# pointer_action: a drag (left, right or shift + left) or wheel clicks, at random places in the
+# window; the pointer may leave it while a button is down, as the X server lets it.
+pointer_action()
+{
+    local w=${size%x*} h=${size#*x}
+    local x=$((RANDOM % w)) y=$((RANDOM % h))
+    if [ $((RANDOM % 3)) -eq 0 ]; then
+        local clicks=$((1 + RANDOM % 3)) k
+        xdotool mousemove --window "$wid" $x $y click --repeat $clicks --delay 20 $((4 + RANDOM % 2))
+        for ((k = 0; k < clicks; k++)); do expect "<camera>"; done
+        wheels=$((wheels + clicks))
+        check "after $clicks wheel clicks at $size"
+        return
+    fi
+    local button=1 modifier=
+    case $((RANDOM % 3)) in
+    1) button=3 ;;
+    2) modifier=shift ;;
+    esac
+    [ -n "$modifier" ] && xdotool keydown $modifier
+    # The window is at the screen's corner: its coordinates are the screen's, kept on it.
+    local x1=$(on_screen $((x + RANDOM % 400 - 200))) y1=$(on_screen $((y + RANDOM % 400 - 200)))
+    local x2=$(on_screen $((x + RANDOM % 600 - 300))) y2=$(on_screen $((y + RANDOM % 600 - 300)))
+    xdotool mousemove --window "$wid" $x $y mousedown $button mousemove --window "$wid" $x1 $y1 \
+        mousemove --window "$wid" $x2 $y2 mouseup $button 2> >(grep -v 'XGetInputFocus returned' >&2)
+    [ -n "$modifier" ] && xdotool keyup $modifier
+    expect "<camera>"
+    drags=$((drags + 1))
+    check "after a drag with button $button ${modifier:+and $modifier} at $size"
+}
+
+size=600x600
+resizes=0
+# resize W H: the window must take the size.
+resize()
+{
+    xdotool windowsize "$wid" "$1" "$2" 2> >(grep -v 'XGetInputFocus returned' >&2)
+    size=$1x$2
+    local deadline=$((SECONDS + 20)) got
+    while :; do
+        got=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+        [ "$got" = "$size" ] && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "window is $got 20 s after asking for $size"
+        sleep 0.02
+    done
+    resizes=$((resizes + 1))
+}
+
+# random_size: a size spread over every scale up to $largest, the two extremes often.
+largest=4096
+random_size()
+{
+    local bits=$((largest == 4096 ? 13 : 11))
+    local w=$((1 + RANDOM % (1 << (RANDOM % bits)))) h=$((1 + RANDOM % (1 << (RANDOM % bits))))
+    case $((RANDOM % 4)) in
+    0) w=1 h=1 ;;
+    1) w=$largest h=$largest ;;
+    esac
+    resize "$((w < largest ? w : largest))" "$((h < largest ? h : largest))"
+}
+
+# Frame-rate titles come a period of a second or more apart while frames are drawn. A frame
+# of the bunny at 4096 x 4096 with every view on takes seconds on two cores, so only a long
+# silence means drawing has stopped.
+fps_titles() { grep -cE ' - [0-9]+ fps"$' "$work/titles"; }
+last_titles=0
+last_title_ms=0
+check_drawing()
+{
+    local n
+    n=$(fps_titles)
+    if [ "$n" -gt "$last_titles" ]; then
+        last_titles=$n
+        last_title_ms=$(now_ms)
+    elif [ $(($(now_ms) - last_title_ms)) -gt 30000 ]; then
+        fail "no frame-rate title for 30 s at $size: the program stopped drawing"
+    fi
+}
+
+# frames_at_size: keys until two frame-rate titles have come at this size (the first might
+# count frames of the size before).
+frames_at_size()
+{
+    local want=$(($(fps_titles) + 2)) deadline=$((SECONDS + 60))
+    while [ "$(fps_titles)" -lt "$want" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no frames drawn at $size for 60 s"
+        press_keys $((1 + RANDOM % 3))
+        sleep 0.2
+    done
+    sized=$((sized + 1))
+    check_drawing
+}
+sized=0
+
+# views_off: the keys that turn every view off, so memory is compared in one state.
+views_off()
+{
+    local names=() k
+    while [ "$volumes" -ne 0 ]; do
+        names+=(v)
+        key_line v
+        expect "$line"
+    done
+    for k in s c g h; do
+        if [ "${toggle[$k]}" -eq 1 ]; then
+            names+=("$k")
+            key_line "$k"
+            expect "$line"
+        fi
+    done
+    if [ ${#names[@]} -gt 0 ]; then
+        press "$wid" "${names[@]}"
+        presses=$((presses + ${#names[@]}))
+        check "after turning the views off"
+    fi
+}
+
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
+# frames_here SECONDS: light keys for that long at the current size, frames drawn meanwhile.
+frames_here()
+{
+    local until=$(($(now_ms) + $1 * 1000))
+    while [ "$(now_ms)" -lt "$until" ]; do
+        key_line 1
+        expect "$line"
+        press "$wid" 1
+        presses=$((presses + 1))
+        check "at $size"
+        check_drawing
+        sleep 0.1
+    done
+}
+# rss_sample SECONDS: resident memory in the one state where it is compared: every view off and
+# a frame drawn so, then 600 x 600 for SECONDS.
+rss_sample()
+{
+    views_off
+    local want=$(($(fps_titles) + 1)) deadline=$((SECONDS + 60))
+    while [ "$(fps_titles)" -lt "$want" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no frame drawn with the views off for 60 s at $size"
+        sleep 0.05
+    done
+    resize 600 600
+    frames_here "$1"
+    sample=$(rss)
+}
+
+# -- Start: the window at the screen's corner so every pointer position is on screen --
+# glibc would keep what big frames' buffers freed in its heap, split differently for each
+# order of sizes: mapped on their own, they go back to the system (see soak_test.sh).
+start_program env MALLOC_MMAP_THRESHOLD_=131072 "$bin" --mesh "$mesh"
+find_window 30
+xdotool windowmove "$wid" 0 0
+expect "lab: $mesh, $polygons polygons, closed, method auto, 2 lights"
+check "at start-up"
+ok "start-up line"
+spy_titles
+press "$wid" f
+expect "frame rate on"
+check "after f"
+last_title_ms=$(now_ms)
+start_ms=$(now_ms)
+end_ms=$((start_ms + seconds * 1000))
+
+# The first seconds: every view on at both extremes and between.
+for wh in "4096 4096" "1 1" "600 600" "37 2900" "2900 37" "1000 700"; do
+    # shellcheck disable=SC2086
+    resize $wh
+    names=()
+    for k in v s c g; do
+        names+=("$k")
+        key_line "$k"
+        expect "$line"
+    done
+    press "$wid" "${names[@]}"
+    check "views on at $size"
+    views_off
+done
+# Random actions until the time is up: sizes up to 4096 x 4096 for the first two thirds, then
+# up to 1024 x 1024 with memory sampled every 5 s. Mesa keeps the colour and depth buffers of
+# earlier large frames past a resize (64 MB each at 4096 x 4096) at some resizes and not at
+# others, as the timing falls: after frames of those sizes, resident memory moves by hundreds
+# of megabytes with nothing leaked, so only the last third is compared. There, each sample may
+# be at most 3 MB above the lowest before it: in three seeds of 60 s the samples stayed within
+# 1 MB of it; with every truth image cast kept (0.7 MB each at 600 x 600), two seeds of two
+# rose 6 MB. Only a leak in what the last third does is seen there.
+random_action()
+{
+    case $((RANDOM % 4)) in
+    0)
+        # Sizes the program may never draw at, then one it must draw at.
+        for ((k = RANDOM % 3; k > 0; k--)); do
+            random_size
+            press_keys 1
+        done
+        random_size
+        frames_at_size
+        ;;
+    1) pointer_action ;;
+    *) press_keys $((1 + RANDOM % 5)) ;;
+    esac
+}
+
+memory_ms=$((start_ms + seconds * 2000 / 3))
+while [ "$(now_ms)" -lt "$memory_ms" ]; do
+    check_drawing
+    random_action
+done
+ok "$presses key presses, $drags drags, $wheels wheel clicks and $resizes resizes up to 4096x4096"
+
+largest=1024
+rss_sample 2
+samples=("$sample")
+lowest_sample=$sample
+# sample_within: the sample is at most 3 MB above the lowest before it.
+sample_within()
+{
+    samples+=("$sample")
+    [ "$sample" -le $((lowest_sample + 3072)) ] ||
+        fail "resident memory at 600x600 grew to $sample kB, $((sample - lowest_sample)) kB over the lowest sample before it (samples ${samples[*]})"
+    [ "$sample" -lt "$lowest_sample" ] && lowest_sample=$sample
+    true
+}
+next_sample_ms=$(($(now_ms) + 5000))
+while [ "$(now_ms)" -lt "$end_ms" ]; do
+    check_drawing
+    if [ "$(now_ms)" -ge "$next_sample_ms" ]; then
+        rss_sample 1
+        sample_within
+        next_sample_ms=$(($(now_ms) + 5000))
+        continue
+    fi
+    random_action
+done
+rss_sample 1
+sample_within
+
+check_drawing
+truths=$(grep -c '^truth: ' "$out")
+ok "$presses key presses, $drags drags, $wheels wheel clicks in all, each followed by exactly its line; $truths truth lines, each of the right form"
+ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(fps_titles) frame-rate titles"
+ok "resident memory at 600x600 in the last third (kB): ${samples[*]}; none more than 3 MB over the lowest before it"
+
+close_window "$wid" 60
+check "at exit"
+ok "nothing more on stdout at exit"
