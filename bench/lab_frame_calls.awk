@@ -1,13 +1,13 @@
 # Reads `apitrace dump` of one traced run of the lab drawing continuously in one setting and
 # prints the call sets that replay its steady frames:
-#   warm=  start-up calls and the first steady frame
-#   full=  start-up calls and the steady frames, cut to the first `most` (if given)
-#   frames=  the number of frames in full
-# Start-up ends where the first frame's full clear begins. The first `skip` frames are left
-# out: the first holds the start-up calls, and those drawn before the frame rate went on may
-# follow the window's own events rather than each other. The steady frames are all alike, so
-# warm times the start-up and the first frame's shader compiles, which full minus warm leaves
-# out.
+#   warm=  every call up to the end of the first steady frame
+#   full=  every call up to the end of the last steady frame, cut to `most` of them (if given)
+#   frames=  the number of steady frames in full
+#   warmframes=  the number of frames in warm: the first `skip` and one steady frame
+# The first `skip` frames are not steady: the first holds the start-up calls and fills the GL
+# buffers every later frame draws from, and those drawn before the frame rate went on may
+# follow the window's own events rather than each other. They stay in both sets, whole, so the
+# replay has every buffer's contents; full minus warm then times steady frames alone.
 # Usage: awk -v skip=2 [-v most=100] -f lab_frame_calls.awk dump.txt
 
 function fail(message)
@@ -17,37 +17,15 @@ function fail(message)
     exit 1
 }
 
-BEGIN {
-    setupEnd = -1
-    frameStart = 0
-    frames = 0
-}
-
 $1 !~ /^[0-9]+$/ { next }
 
-{
-    call = $1 + 0
-    text = substr($0, length($1) + 2)
-}
-
-setupEnd < 0 && text ~ /^glClear\(/ && text ~ /GL_COLOR_BUFFER_BIT/ { setupEnd = call - 1 }
-
 # A swap the tracer saw complete ends a frame; a run killed mid-swap leaves an incomplete one.
-text ~ /^glXSwapBuffers\(/ && text !~ /incomplete/ {
-    frames++
-    start[frames] = frameStart
-    end[frames] = call
-    frameStart = call + 1
-}
+substr($0, length($1) + 2) ~ /^glXSwapBuffers\(/ && $0 !~ /incomplete/ { end[++frames] = $1 + 0 }
 
 END {
     if (failed)
     {
         exit 1
-    }
-    if (setupEnd < 0)
-    {
-        fail("no frame in the trace")
     }
     first = skip + 1
     last = frames
@@ -59,8 +37,8 @@ END {
     {
         last = first + most - 1
     }
-    prefix = "0-" setupEnd
-    print "warm=" prefix "," start[first] "-" end[first]
-    print "full=" prefix "," start[first] "-" end[last]
+    print "warm=0-" end[first]
+    print "full=0-" end[last]
     print "frames=" last - first + 1
+    print "warmframes=" first
 }

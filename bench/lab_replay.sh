@@ -138,7 +138,9 @@ for mesh in "$@"; do
             apitrace trim --calls="$callset" -o "$work/lab-$name-$method-$part.trace" "$trace" \
                 >>"$work/lab-trim.log" 2>&1
         done
-        sed -n 's/^frames=//p' <<<"$sets" >"$work/lab-$name-$method.frames"
+        # The frames each replay must draw: warm, then full.
+        awk -F= '$1 == "frames" { n = $2 } $1 == "warmframes" { w = $2 }
+            END { print w, w - 1 + n }' <<<"$sets" >"$work/lab-$name-$method.frames"
         rm -f "$trace" "$work/lab-$name-$method.dump"
     done
 
@@ -168,17 +170,18 @@ for mesh in "$@"; do
                 END { printf "%.6f %.6f%s\n", frames, time, rates }')
 
             kill -STOP "$running"
-            read -r _ warm_time < <(replay "$work/lab-$name-$method-warm.trace")
+            read -r warm_frames warm_time < <(replay "$work/lab-$name-$method-warm.trace")
             read -r full_frames full_time < <(replay "$work/lab-$name-$method-full.trace")
             kill -CONT "$running"
-            if [ "$full_frames" != "$(cat "$work/lab-$name-$method.frames")" ]; then
-                echo "lab_replay.sh: the replay of $name $method drew $full_frames frames," \
-                    "not the $(cat "$work/lab-$name-$method.frames") it was cut to" >&2
+            if [ "$warm_frames $full_frames" != "$(cat "$work/lab-$name-$method.frames")" ]; then
+                echo "lab_replay.sh: the replays of $name $method drew $warm_frames and" \
+                    "$full_frames frames, not the $(cat "$work/lab-$name-$method.frames") they" \
+                    "were cut to" >&2
                 exit 1
             fi
-            # From the second frame on: the first one's shader compiles are not a steady frame.
-            echo "$frames $time $((full_frames - 1)) $full_time $warm_time $round_rates" \
-                >>"$rounds_file"
+            # The steady frames after the first: full minus warm.
+            echo "$frames $time $((full_frames - warm_frames)) $full_time $warm_time" \
+                "$round_rates" >>"$rounds_file"
         done
         line=$(awk -v mesh="$name" -v polygons="$polygons" -v method="$method" \
             -v periods="$periods" '
