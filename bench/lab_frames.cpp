@@ -2,15 +2,18 @@
 // frame rate is on: frames per second for each counting method and window size, then the GPU
 // time of each pass from GL_TIME_ELAPSED queries read back frames later, never in their own.
 // Prints one line per size and setting:
-//   labframe MESH POLYGONS WIDTH HEIGHT METHOD SIDES COUNTED FPS FPS_MIN FPS_MAX FRAMES ROUNDS
-//            AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED TIMED_FPS
-// SIDES is two-pass or two-sided; COUNTED what each light was counted with (auto decides per
-// light), comma-separated; FPS the median of the rounds, FRAMES all untimed frames drawn; the
-// pass times are means per frame over TIMED_FRAMES frames, DROPPED frames whose results had
-// not come back three frames later, TIMED_FPS the frame rate while they were timed.
-// Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R --period SECONDS
+//   labframe MESH POLYGONS WIDTH HEIGHT METHOD SIDES ARRAYS COUNTED FPS FPS_MIN FPS_MAX FRAMES
+//            ROUNDS AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED TIMED_FPS
+// SIDES is two-pass or two-sided; ARRAYS buffers (the lab's way: GL buffers, each volume kept
+// until its light moves) or client (every volume rebuilt each frame, all drawn from client
+// memory); COUNTED what each light was counted with (auto decides per light), comma-separated; FPS
+// the median of the rounds, FRAMES all untimed frames drawn; the pass times are means per frame
+// over TIMED_FRAMES frames, DROPPED frames whose results had not come back three frames later,
+// TIMED_FPS the frame rate while they were timed. Usage: lab_frames [--mesh FILE] --sizes N,N,...
+// --settings S,S,... --rounds R --period SECONDS
 //        --timed SECONDS
-// S is zpass, zfail or auto, with -two-sided after it for the one-pass form.
+// S is zpass, zfail or auto, then -two-sided for the one-pass form, then -client for client
+// memory.
 #include "lab/render.h"
 #include "lab/source.h"
 
@@ -34,6 +37,7 @@ struct Setting
 {
     Method method;
     bool twoSided;
+    bool buffered;
 };
 
 struct Result
@@ -198,16 +202,23 @@ std::vector<std::string> split(const std::string& text)
     return parts;
 }
 
+// True when text ends with suffix, which is then cut off it.
+bool cutSuffix(std::string& text, const std::string& suffix)
+{
+    if (text.size() <= suffix.size() ||
+        text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+    {
+        return false;
+    }
+    text.resize(text.size() - suffix.size());
+    return true;
+}
+
 bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
-    const std::string suffix = "-two-sided";
-    setting.twoSided = text.size() > suffix.size() &&
-                       text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-    if (setting.twoSided)
-    {
-        method = text.substr(0, text.size() - suffix.size());
-    }
+    setting.buffered = !cutSuffix(method, "-client");
+    setting.twoSided = cutSuffix(method, "-two-sided");
     if (method == "zpass")
     {
         setting.method = Method::zpass;
@@ -225,6 +236,13 @@ bool parseSetting(const std::string& text, Setting& setting)
         return false;
     }
     return true;
+}
+
+void apply(LabScene& labScene, const Setting& setting)
+{
+    labScene.method = setting.method;
+    labScene.twoSided = setting.twoSided;
+    labScene.buffered = setting.buffered;
 }
 
 double median(std::vector<double> values)
@@ -351,8 +369,7 @@ int main(int argc, char** argv)
         {
             for (std::size_t s = 0; s < settings.size(); s++)
             {
-                labScene.method = settings[s].method;
-                labScene.twoSided = settings[s].twoSided;
+                apply(labScene, settings[s]);
                 // A frame or two in the new setting before the clock: its first frame may
                 // compile state the others reuse.
                 drawFrame();
@@ -370,8 +387,7 @@ int main(int argc, char** argv)
         }
         for (std::size_t s = 0; s < settings.size(); s++)
         {
-            labScene.method = settings[s].method;
-            labScene.twoSided = settings[s].twoSided;
+            apply(labScene, settings[s]);
             drawFrame();
             Result& r = results[s];
             timeFrames(timedPeriod, r);
@@ -380,11 +396,12 @@ int main(int argc, char** argv)
                 r.counted += (i ? "," : "") + std::string(methodName(labScene.countedWith[i]));
             }
             const double perFrame = r.timed > 0 ? 1e6 * double(r.timed) : 1.0;
-            std::printf("labframe %s %d %d %d %s %s %s %.2f %.2f %.2f %ld %d %.4f %.4f %.4f %ld "
+            std::printf("labframe %s %d %d %d %s %s %s %s %.2f %.2f %.2f %ld %d %.4f %.4f %.4f %ld "
                         "%ld %.2f\n",
                         name.c_str(), source.report.polygons, labScene.width, labScene.height,
                         methodName(settings[s].method),
-                        settings[s].twoSided ? "two-sided" : "two-pass", r.counted.c_str(),
+                        settings[s].twoSided ? "two-sided" : "two-pass",
+                        settings[s].buffered ? "buffers" : "client", r.counted.c_str(),
                         median(r.fps), *std::min_element(r.fps.begin(), r.fps.end()),
                         *std::max_element(r.fps.begin(), r.fps.end()), r.frames, rounds,
                         r.ambient / perFrame, r.counting / perFrame, r.lit / perFrame, r.timed,

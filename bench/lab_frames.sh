@@ -13,7 +13,8 @@ shift 3
 
 size=600
 pixel_sizes=300,600,1200,2400
-settings=zpass,zfail,auto,zpass-two-sided,zfail-two-sided,auto-two-sided
+# Every method two-pass and two-sided from GL buffers, and auto as the lab drew before them.
+settings=zpass,zfail,auto,zpass-two-sided,zfail-two-sided,auto-two-sided,auto-client
 # Rounds of the settings in turn, seconds of frames of each per round, then seconds of frames
 # with their passes timed.
 rounds=3
