@@ -4,8 +4,8 @@
 # Input lines (from medians.awk, lab_frames.sh, lab_replay.sh and frames.sh):
 #   bench NAME MEDIAN_NS MIN_NS MAX_NS counter=value...
 #   labframes_run ROUNDS PERIOD TIMED SIZE
-#   labframe MESH POLYGONS WIDTH HEIGHT METHOD SIDES COUNTED FPS FPS_MIN FPS_MAX FRAMES ROUNDS
-#            AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED TIMED_FPS
+#   labframe MESH POLYGONS WIDTH HEIGHT METHOD SIDES ARRAYS COUNTED FPS FPS_MIN FPS_MAX FRAMES
+#            ROUNDS AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED TIMED_FPS
 #   labreplay_run SKIP TRACED MOST
 #   labreplay MESH POLYGONS METHOD PERIODS PROGRAM_FPS TITLE_MIN TITLE_MAX REPLAY_FPS
 #             REPLAY_FRAMES ROUNDS RATIO_MEDIAN RATIO_MIN RATIO_MAX
@@ -102,9 +102,10 @@ function rowName(mesh, polygons,    name)
     return toupper(substr(name, 1, 1)) substr(name, 2)
 }
 
-function settingName(method, sides)
+function settingName(method, sides, arrays)
 {
-    return method (sides == "two-sided" ? ", two-sided" : ", two-pass")
+    return method (sides == "two-sided" ? ", two-sided" : ", two-pass") \
+        (arrays == "client" ? ", client memory" : "")
 }
 
 # Sorts keys[1..n] by the numbers in value[keys[i]], smallest first.
@@ -151,10 +152,11 @@ $1 == "labframes_run" { frameRounds = $2; framePeriod = $3; frameTimed = $4; fra
 $1 == "labframe" {
     n = ++frameRows
     lMesh[n] = $2; lPolygons[n] = $3; lWidth[n] = $4; lHeight[n] = $5; lMethod[n] = $6
-    lSides[n] = $7; lCounted[n] = $8; lFps[n] = $9; lLo[n] = $10; lHi[n] = $11
-    lFrames[n] = $12; lRounds[n] = $13; lAmbient[n] = $14; lCounting[n] = $15; lLit[n] = $16
-    lTimed[n] = $17; lDropped[n] = $18; lTimedFps[n] = $19
-    setting = $6 "-" $7
+    lSides[n] = $7; lArrays[n] = $8; lCounted[n] = $9; lFps[n] = $10; lLo[n] = $11
+    lHi[n] = $12; lFrames[n] = $13; lRounds[n] = $14; lAmbient[n] = $15; lCounting[n] = $16
+    lLit[n] = $17; lTimed[n] = $18; lDropped[n] = $19; lTimedFps[n] = $20
+    setting = $6 "-" $7 ($8 == "client" ? "-client" : "")
+    if ($8 == "client") clientSeen = 1
     if (!(setting in seenSetting))
     {
         seenSetting[setting] = 1
@@ -334,10 +336,11 @@ END {
                 "title gives per period, whole frames per second, times the period's length " \
                 "between title updates; %d rounds of %s, each followed by a replay with the " \
                 "lab stopped. Replay: `apitrace trace --api gl` of the lab started in the " \
-                "method, drawing continuously until its title had counted %d frames or more, " \
-                "its first %d frames left out and the next %s at most kept (`apitrace " \
-                "trim`), `glretrace --benchmark` on the same display, from its 2nd frame. " \
-                "The ratio is the median of the rounds'", rRounds[n],
+                "method, drawing continuously until its title had counted %d frames or more; " \
+                "after its first %d frames, which fill the GL buffers and stay in, up to %s " \
+                "steady frames kept (`apitrace trim`), replayed with `glretrace --benchmark` " \
+                "on the same display, timed from the 2nd steady frame on (the whole replay " \
+                "minus one cut after the 1st). The ratio is the median of the rounds'", rRounds[n],
                 rPeriods[n] == 1 ? "one title period" : rPeriods[n] " periods",
                 replaySkip + replayTraced, replaySkip, replayMost)
         row(sprintf("The real lab, %s, %s", meshName(rMesh[n], rPolygons[n]), rMethod[n]),
@@ -503,9 +506,16 @@ END {
             list = list (list == "" ? "" : ", ") method " " rate(lFps[a]) \
                 (b != "" ? " (" rate(lFps[b]) ")" : "")
         }
+        c = at[mesh, frameSize, "auto-two-pass-client"]
+        if (c != "")
+            list = list ", auto from client memory " rate(lFps[c])
         text = text sprintf(" %s: %s%s", meshName(mesh, meshPolygons[mesh]), list,
             m < meshCount ? ";" : ".")
     }
+    if (clientSeen)
+        text = text " \"From client memory\": every volume rebuilt and every array drawn from " \
+            "client memory each frame, as the lab drew before its GL buffers; the other " \
+            "figures draw from buffers, each volume kept while its light stands still."
     # Two-sided against two-pass, every mesh and method: the frame time's ratio.
     tLo = tHi = tc = 0
     for (m = 1; m <= meshCount; m++)
@@ -573,7 +583,7 @@ END {
             b = at[pixelMesh, zHi, settings[t]]
             if (a == "" || b == "") continue
             list = list (list == "" ? " " : ", ") sprintf("%.1f× as long with %s", lFps[a] / lFps[b],
-                settingName(lMethod[a], lSides[a]))
+                settingName(lMethod[a], lSides[a], lArrays[a]))
         }
         text = text list "."
         if (appSizeCount > 1)
@@ -642,8 +652,21 @@ END {
         list = list (list == "" ? " " : ", ") sprintf("%s draws at **%s** fps", meshName(meshes[m],
             meshPolygons[meshes[m]]), rate(lFps[n]))
     }
+    text = text list
     k = edgeCount["triangles"]
-    text = text list sprintf(" (auto, two-pass). `buildPolygonEdges` takes %s ns per polygon " \
+    list = ""
+    for (m = 1; m <= meshCount; m++)
+    {
+        n = at[meshes[m], frameSize, "auto-two-pass-client"]
+        if (n == "" || meshPolygons[meshes[m]] < 1e4) continue
+        list = list (list == "" ? "" : ", ") rate(lFps[n])
+    }
+    if (list != "")
+        text = text sprintf(" (auto, two-pass, from GL buffers; %s fps from client memory " \
+            "with every volume rebuilt each frame).", list)
+    else
+        text = text " (auto, two-pass)."
+    text = text sprintf(" `buildPolygonEdges` takes %s ns per polygon " \
         "at %s triangles and %s ns at %s.", per(edgePer["triangles", 1]),
         thousands(edgePolygons["triangles", 1]), per(edgePer["triangles", k]),
         thousands(edgePolygons["triangles", k]))
@@ -674,7 +697,7 @@ function frameRow(n, first,    sum, how, result, what)
 {
     sum = lAmbient[n] + lCounting[n] + lLit[n]
     what = sprintf("%s, %d×%d, %s", rowName(lMesh[n], lPolygons[n]), lWidth[n], lHeight[n],
-        settingName(lMethod[n], lSides[n]))
+        settingName(lMethod[n], lSides[n], lArrays[n]))
     result = sprintf("**%s fps** = %.2f ms (rounds %s–%s); GPU: ambient %.2f, counting %.2f, " \
         "lit %.2f ms (%s, %s, %s), their sum %s of a timed frame's %.2f ms", rate(lFps[n]),
         1000 / lFps[n], rate(lLo[n]), rate(lHi[n]), lAmbient[n], lCounting[n], lLit[n],
@@ -687,7 +710,10 @@ function frameRow(n, first,    sum, how, result, what)
     if (first == 1)
         how = sprintf("`bench/lab_frames`: the lab's frame (`renderLabFrame`, the lab's " \
             "library) drawn back to back in a GLUT window under Xvfb with buffer swaps, vsync " \
-            "off, as the lab draws with its frame rate on (without its heads-up line). %d " \
+            "off, as the lab draws with its frame rate on (without its heads-up line): the " \
+            "mesh and each light's volume in GL buffers, the volume kept while its light " \
+            "stands still, as they do here (client memory: `LabScene::buffered` off, every " \
+            "volume rebuilt and every array drawn from client memory each frame). %d " \
             "rounds of every setting in turn, %s s of frames each after two unmeasured ones; " \
             "the median round. Then %s s of frames with a `GL_TIME_ELAPSED` query around the " \
             "ambient pass and each light's counting and lit pass, read back three frames " \

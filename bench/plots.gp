@@ -22,15 +22,19 @@ set ylabel 'ns per polygon'
 set xrange [500:2e6]
 set yrange [0.1:1000]
 set key top right
+many = sprintf('%d threads', cores)
 plot data.'/sil-old.dat' title 'cube code: drawEdgeVolume (quads)' noenhanced lw 2, \
      data.'/sil-quads-one.dat' title 'findLightSilhouette, 1 thread (quads)' noenhanced lw 2, \
-     data.'/sil-triangles-one.dat' title 'findLightSilhouette, 1 thread (triangles)' noenhanced lw 2, \
-     data.'/sil-quads-many.dat' title sprintf('findLightSilhouette, %d threads (quads)', cores) noenhanced lw 2, \
-     data.'/sil-triangles-many.dat' title sprintf('findLightSilhouette, %d threads (triangles)', cores) noenhanced lw 2
+     data.'/sil-triangles-one.dat' title 'findLightSilhouette, 1 thread (triangles)' \
+         noenhanced lw 2, \
+     data.'/sil-quads-many.dat' title 'findLightSilhouette, '.many.' (quads)' noenhanced lw 2, \
+     data.'/sil-triangles-many.dat' title 'findLightSilhouette, '.many.' (triangles)' \
+         noenhanced lw 2
 
 # -- The lab's frame against its mesh --
 set output out.'/bench-polygons.png'
-set title sprintf('The lab: frame time against polygons, %dx%d, both lights', framesize, framesize) noenhanced
+set title sprintf('The lab: frame time against polygons, %dx%d, both lights', \
+    framesize, framesize) noenhanced
 set ylabel 'ms per frame'
 set autoscale x
 set yrange [1:3000]
@@ -38,16 +42,22 @@ set key top left
 plot for [m in 'zpass zfail auto'] \
          data.'/polygons-'.m.'-two-pass.dat' title m.', two-pass' noenhanced lw 2, \
      for [m in 'zpass zfail auto'] \
-         data.'/polygons-'.m.'-two-sided.dat' title m.', two-sided' noenhanced lw 2 dt 2
+         data.'/polygons-'.m.'-two-sided.dat' title m.', two-sided' noenhanced lw 2 dt 2, \
+     data.'/polygons-auto-two-pass-client.dat' \
+         title 'auto, two-pass, client memory, volumes rebuilt' noenhanced lw 2 dt 3 lc 'black'
 
 # -- The lab's frame against its pixels, and the program's --
 set output out.'/bench-pixels.png'
-set title sprintf('Frame time against pixels: the lab with %s, and umbrascope', pixelmesh) noenhanced
+set title sprintf('Frame time against pixels: the lab with %s, and umbrascope', pixelmesh) \
+    noenhanced
 set xlabel 'million pixels'
 set format x '%g'
 set xrange [0.05:10]
 plot for [m in 'zpass zfail auto'] \
          data.'/pixels-'.m.'-two-pass.dat' title pixelmesh.', '.m.', two-pass' noenhanced lw 2, \
      for [m in 'zpass zfail auto'] \
-         data.'/pixels-'.m.'-two-sided.dat' title pixelmesh.', '.m.', two-sided' noenhanced lw 2 dt 2, \
-     data.'/pixels-umbrascope.dat' title 'umbrascope, both lights' noenhanced lw 2 lc 'black'
+         data.'/pixels-'.m.'-two-sided.dat' title pixelmesh.', '.m.', two-sided' \
+         noenhanced lw 2 dt 2, \
+     data.'/pixels-auto-two-pass-client.dat' \
+         title pixelmesh.', auto, two-pass, client memory' noenhanced lw 2 dt 3 lc 'black', \
+     data.'/pixels-umbrascope.dat' title 'umbrascope, both lights' noenhanced lw 2 lc 'red'
