@@ -131,7 +131,7 @@ $1 == "bench" {
     {
         split(name, part, "/")
         family = part[1]
-        shape = family == "SphereVolume" ? "quads" : (part[2] == "triangles:1" ? "triangles" : "quads")
+        shape = family != "SphereVolume" && part[2] == "triangles:1" ? "triangles" : "quads"
         threads = family == "SilhouettePass" ? substr(part[4], 9) + 0 : 1
         if (family == "SilhouettePass")
         {
@@ -143,6 +143,9 @@ $1 == "bench" {
         else
             oldName[++oldCount] = name
     }
+    # The quadratic builder's largest mesh.
+    if (name ~ /^SphereBuildEdgeList\// && counter[name, "faces"] > counter[quadratic, "faces"])
+        quadratic = name
     if (name ~ /^FileLoad\//)
         fileName[++files] = substr(name, 10)
 }
@@ -210,7 +213,8 @@ END {
             perPolygon = low[name] / polygons
             edgePer[shape, v] = perPolygon
             edgePolygons[shape, v] = polygons
-            growth = v == 1 ? "" : sprintf(", %.1f× the smallest's", perPolygon / edgePer[shape, 1])
+            growth = v == 1 ? "" : sprintf(", %.1f× the smallest's",
+                perPolygon / edgePer[shape, 1])
             how = "Same"
             if (s == 1 && v == 1)
                 how = gbench "; CPU time. The build the lab runs on every mesh it loads, " \
@@ -417,7 +421,8 @@ END {
         lo[shape] = hi[shape] = 0
         for (v = 1; v <= silCount[shape, 1]; v++)
         {
-            if (abs(log(silPolygons[shape, v] / 1e5)) < abs(log(silPolygons[shape, near[shape]] / 1e5)))
+            if (abs(log(silPolygons[shape, v] / 1e5)) < \
+                abs(log(silPolygons[shape, near[shape]] / 1e5)))
                 near[shape] = v
             if (silPolygons[shape, v] >= 5e3)
             {
@@ -481,8 +486,8 @@ END {
         if (s == 2) edgeGrowth = g
     }
     text = text sprintf(" `buildEdgeList` takes %s per face at %s faces (the rows above). " \
-        "Files:", duration(low["SphereBuildEdgeList/n:32"] / counter["SphereBuildEdgeList/n:32", "faces"]),
-        thousands(counter["SphereBuildEdgeList/n:32", "faces"]))
+        "Files:", duration(low[quadratic] / counter[quadratic, "faces"]),
+        thousands(counter[quadratic, "faces"]))
     for (f = 1; f <= files; f++)
         text = text sprintf(" `%s` loads in %s (%s ns per polygon) and builds its edges in " \
             "%s (%s ns per polygon)%s", fileName[f], duration(low["FileLoad/" fileName[f]]),
@@ -582,12 +587,13 @@ END {
             a = at[pixelMesh, zLo, settings[t]]
             b = at[pixelMesh, zHi, settings[t]]
             if (a == "" || b == "") continue
-            list = list (list == "" ? " " : ", ") sprintf("%.1f× as long with %s", lFps[a] / lFps[b],
-                settingName(lMethod[a], lSides[a], lArrays[a]))
+            list = list (list == "" ? " " : ", ") sprintf("%.1f× as long with %s",
+                lFps[a] / lFps[b], settingName(lMethod[a], lSides[a], lArrays[a]))
         }
         text = text list "."
         if (appSizeCount > 1)
-            text = text sprintf(" `umbrascope`'s cube frame takes %.1f× as long from %d×%d to %d×%d.",
+            text = text sprintf(" `umbrascope`'s cube frame takes %.1f× as long from %d×%d " \
+                "to %d×%d.",
                 appFps[appSizes[1]] / appFps[appSizes[appSizeCount]], appSizes[1], appSizes[1],
                 appSizes[appSizeCount], appSizes[appSizeCount])
         wrap(findings, text, "- ", "  ")
@@ -622,8 +628,8 @@ END {
         if (g > gHi) gHi = g
     }
     if (gHi > 0)
-        text = text sprintf(" Its title's rate is %.2f–%.2f× what `lab_frames` measured for the " \
-            "same mesh and method in its own stage of the run, with the lab's heads-up line " \
+        text = text sprintf(" Its title's rate is %.2f–%.2f× what `lab_frames` measured for " \
+            "the same mesh and method in its own stage of the run, with the lab's heads-up line " \
             "and pass timers on top of the frame.", gLo, gHi)
     wrap(findings, text, "- ", "  ")
     text = sprintf("**Memory:** the real lab holds %.0f MB resident with its cube;", cubeRss / 1024)
