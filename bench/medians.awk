@@ -42,7 +42,8 @@ line == "}" && field["run_type"] == "iteration" {
         order[++names] = name
         rank[name] = field["family_index"] * 100000 + field["per_family_instance_index"]
         counters[name] = ""
-        wantedCount = split("faces edges vertices silhouette_edges polygons pass_threads", wanted, " ")
+        wantedCount = split("faces edges vertices silhouette_edges polygons pass_threads",
+            wanted, " ")
         for (k = 1; k <= wantedCount; k++)
             if (wanted[k] in field)
                 counters[name] = counters[name] " " wanted[k] "=" field[wanted[k]] + 0
