@@ -2,6 +2,7 @@
 #include "shadow/edge.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -78,7 +79,7 @@ std::uint64_t pairHash(int a, int b)
 }
 
 // The walk of buildEdgeList, with its linear search replaced by an open-addressed table of
-// record numbers; a face count and the corner of each face's start and size come from corner.
+// record numbers; face(f) gives face f's corners and their count.
 template <typename FaceRange>
 PolygonEdges buildEdges(int faceCount, long long cornerTotal, FaceRange face)
 {
@@ -97,16 +98,70 @@ PolygonEdges buildEdges(int faceCount, long long cornerTotal, FaceRange face)
     std::vector<int> slots(size, -1);
     const std::size_t mask = size - 1;
 
+    // Where the indices span no more than the table, an edge's slot starts at its lower
+    // endpoint's share of the table: edges of nearby vertices, met close together in a mesh's
+    // order, then sit close together too, and a large mesh's build stays in cache. Any other
+    // table of indices is spread by the hash.
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
     for (int f = 0; f < faceCount; f++)
     {
         const auto [corners, n] = face(f);
         for (int j = 0; j < n; j++)
         {
-            const int a = corners[j];
-            const int b = corners[(j + 1) % n];
-            const int wing = corners[(j + 2) % n];
+            lowest = std::min(lowest, corners[j]);
+            highest = std::max(highest, corners[j]);
+        }
+    }
+    const std::uint64_t span = std::uint64_t(std::int64_t(highest) - lowest) + 1;
+    // A power of two, so placing an edge needs no division.
+    std::size_t stride = 0;
+    if (span <= size)
+    {
+        stride = 1;
+        while (stride * 2 * span <= size)
+        {
+            stride *= 2;
+        }
+    }
+    auto firstSlot = [&](int a, int b)
+    {
+        if (stride == 0)
+        {
+            return std::size_t(pairHash(a, b)) & mask;
+        }
+        const int lo = a < b ? a : b;
+        const int hi = a < b ? b : a;
+        // The higher endpoint picks a place within the lower one's stretch of the table.
+        return (std::size_t(std::int64_t(lo) - lowest) * stride +
+                (std::size_t(std::uint32_t(hi)) & (stride - 1))) &
+               mask;
+    };
 
-            std::size_t slot = pairHash(a, b) & mask;
+    // Closed meshes have one edge per two corners.
+    out.records.reserve(std::size_t(cornerTotal) / 2 + 1);
+    out.firstFace.reserve(std::size_t(cornerTotal) / 2 + 1);
+    out.lastFace.reserve(std::size_t(cornerTotal) / 2 + 1);
+    out.sides.reserve(std::size_t(cornerTotal) / 2 + 1);
+    out.sameWayLater.reserve(std::size_t(cornerTotal) / 2 + 1);
+
+    for (int f = 0; f < faceCount; f++)
+    {
+        const auto [corners, n] = face(f);
+        for (int j = 0; j < n; j++)
+        {
+            // (j + 1) % n and (j + 2) % n, without the divisions.
+            const int next = j + 1 < n ? j + 1 : j + 1 - n;
+            int after = j + 2;
+            while (after >= n)
+            {
+                after -= n;
+            }
+            const int a = corners[j];
+            const int b = corners[next];
+            const int wing = corners[after];
+
+            std::size_t slot = firstSlot(a, b);
             while (slots[slot] >= 0 && !out.records[std::size_t(slots[slot])].matches(a, b))
             {
                 slot = (slot + 1) & mask;
