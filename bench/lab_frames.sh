@@ -17,8 +17,8 @@ pixel_sizes=300,600,1200,2400
 settings=zpass,zfail,auto,zpass-two-sided,zfail-two-sided,auto-two-sided,auto-client
 # Rounds of the settings in turn, seconds of frames of each per round, then seconds of frames
 # with their passes timed.
-rounds=3
-period=0.3
+rounds=5
+period=0.25
 timed=0.3
 
 echo "labframes_run $rounds $period $timed $size" >"$out"

@@ -348,8 +348,8 @@ END {
                 rPeriods[n] == 1 ? "one title period" : rPeriods[n] " periods",
                 replaySkip + replayTraced, replaySkip, replayMost)
         row(sprintf("The real lab, %s, %s", meshName(rMesh[n], rPolygons[n]), rMethod[n]),
-            sprintf("**%s fps** (title %d–%d); GL replay %s fps; **program/replay %.2f** " \
-                "(rounds %.2f–%.2f)", rate(rFps[n]), rLo[n], rHi[n], rate(rReplay[n]), rRatio[n],
+            sprintf("**%s fps** (title %d–%d); GL replay %s fps; **program/replay %.3f** " \
+                "(rounds %.3f–%.3f)", rate(rFps[n]), rLo[n], rHi[n], rate(rReplay[n]), rRatio[n],
                 rRatioLo[n], rRatioHi[n]), how)
     }
     for (n = 1; n <= memoryRows; n++)
@@ -606,7 +606,8 @@ END {
         if (pLo == 0 || rRatio[n] < pLo) pLo = rRatio[n]
         if (rRatio[n] > pHi) pHi = rRatio[n]
     }
-    replayText = sprintf("the real lab draws its frames at %.2f–%.2f times the rate of " \
+    # Three decimals: the goal's verdict must not hang on a rounding the reader cannot see.
+    replayText = sprintf("the real lab draws its frames at %.3f–%.3f times the rate of " \
         "`glretrace --benchmark` replaying the same GL calls (goal: at least 0.95: %s)",
         pLo, pHi, pLo >= 0.95 ? "met" : "not met")
     slowest = 0
