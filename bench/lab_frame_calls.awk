@@ -31,7 +31,7 @@ END {
     last = frames
     if (last - first + 1 < 2)
     {
-        fail("fewer than 2 steady frames (" frames " frames, the first " skip " left out)")
+        fail("fewer than 2 steady frames (" frames + 0 " frames, the first " skip " left out)")
     }
     if (most > 0 && last - first + 1 > most)
     {

@@ -125,10 +125,17 @@ for mesh in "$@"; do
             [ "$counted" -ge $((skip + traced_frames)) ] && break
             sleep 0.2
         done
-        # The tracer flushes its file on SIGTERM; the frame cut short is left out below.
-        kill -TERM "$traced_program"
-        wait "$tracer" 2>/dev/null || true
+        # q ends the lab through exit(), where the tracer writes out all it holds; a SIGTERM
+        # arriving inside a GL call can leave the file's end unwritten. SIGTERM only if q is
+        # not obeyed in time.
         kill "$spy" 2>/dev/null || true
+        key "$window" q
+        for _ in $(seq 300); do
+            kill -0 "$traced_program" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -TERM "$traced_program" 2>/dev/null || true
+        wait "$tracer" 2>/dev/null || true
 
         apitrace dump --color=never "$trace" >"$work/lab-$name-$method.dump"
         sets=$(awk -v skip="$skip" -v most="$most" -f "$here/lab_frame_calls.awk" \
