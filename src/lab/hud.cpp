@@ -2,6 +2,7 @@
 #include "lab/hud.h"
 
 #include "lab/input.h"
+#include "lab/render.h"
 
 #include <GL/freeglut.h>
 
@@ -11,16 +12,6 @@ std::string milliseconds(double ms) { return ms < 0.0 ? "-" : formatNumber(ms) +
 
 void* const font = GLUT_BITMAP_HELVETICA_12;
 constexpr int lineHeight = 14;
-
-void loadWindowSpace(int width, int height)
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
 
 void beginPanel()
 {

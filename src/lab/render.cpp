@@ -16,20 +16,6 @@ const GLfloat lightColours[maxLights][4] = {
     {0.8f, 0.8f, 0.1f, 1.0f},
 };
 
-void loadCamera(const LabScene& scene)
-{
-    glViewport(0, 0, scene.width, scene.height);
-
-    glMatrixMode(GL_PROJECTION);
-    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
-    glLoadMatrixd(projection.data());
-
-    // Everything is given in world space: the view is the whole modelview.
-    glMatrixMode(GL_MODELVIEW);
-    const Matrix4 view = viewMatrix(scene.camera);
-    glLoadMatrixd(view.data());
-}
-
 // A byte offset into the bound buffer, in the form GL's array pointers take.
 const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -138,7 +124,7 @@ const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
 
 void ambientPass(const LabScene& scene)
 {
-    loadCamera(scene);
+    loadLabCamera(scene);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
     // Counting may have left front faces culled and the stencil test on.
     glCullFace(GL_BACK);
@@ -151,6 +137,30 @@ void ambientPass(const LabScene& scene)
     drawLabScene(scene);
 }
 } // namespace
+
+void loadLabCamera(const LabScene& scene)
+{
+    glViewport(0, 0, scene.width, scene.height);
+
+    glMatrixMode(GL_PROJECTION);
+    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
+    glLoadMatrixd(projection.data());
+
+    // Everything is given in world space: the view is the whole modelview.
+    glMatrixMode(GL_MODELVIEW);
+    const Matrix4 view = viewMatrix(scene.camera);
+    glLoadMatrixd(view.data());
+}
+
+void loadWindowSpace(int width, int height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
 
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options)
 {

@@ -49,6 +49,14 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
 // touch the light's volume; a mesh that is not closed has no caps and always takes zpass.
 Method methodForLight(const LabScene& scene, int light);
 
+// The viewport of the scene's size, its projection and its camera's view as the modelview, for
+// drawing in world space. Leaves GL_MODELVIEW current.
+void loadLabCamera(const LabScene& scene);
+
+// An orthographic projection and an identity modelview in window pixels (x right, y up), for
+// text and legends over the frame. Leaves GL_MODELVIEW current.
+void loadWindowSpace(int width, int height);
+
 // The fixed GL state of the lab, once per context: depth test, lighting and back-face culling
 // on, the ambient light, the lights' diffuse colours, client vertex arrays on.
 void initLabGl(const LabScene& scene);

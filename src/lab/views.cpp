@@ -5,28 +5,6 @@
 
 namespace
 {
-void loadCamera(const LabScene& scene)
-{
-    glMatrixMode(GL_PROJECTION);
-    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
-    glLoadMatrixd(projection.data());
-
-    glMatrixMode(GL_MODELVIEW);
-    const Matrix4 view = viewMatrix(scene.camera);
-    glLoadMatrixd(view.data());
-}
-
-// Window coordinates for the legend: x right, y up, one unit a pixel.
-void loadWindowSpace(int width, int height)
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 void colour(const Rgb& c, unsigned char alpha = 255) { glColor4ub(c.r, c.g, c.b, alpha); }
 
 // Flat colours, no culling, no depth writes: what every overlay draws with.
@@ -125,7 +103,7 @@ void drawVolumes(const LabScene& scene, VolumeView view)
     {
         return;
     }
-    loadCamera(scene);
+    loadLabCamera(scene);
     beginOverlay();
 
     // Lines keep their exact colour; filled sides show what lies behind them.
@@ -173,7 +151,7 @@ std::vector<int> openEdges(const ShadowMesh& mesh)
 
 void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std::vector<int>& open)
 {
-    loadCamera(scene);
+    loadLabCamera(scene);
     beginOverlay();
     glDisable(GL_DEPTH_TEST);
     glLineWidth(3.0f);
