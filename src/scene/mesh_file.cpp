@@ -1,19 +1,19 @@
-// Mesh files into meshes: an OFF reader of our own, assimp for the rest, one welding for all.
+// Mesh files into meshes: readers of our own for OFF, OBJ, PLY and STL, one welding for all.
 #include "scene/mesh_file.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
+#include "scene/gltf_import.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 namespace
@@ -56,7 +56,70 @@ struct Line
     std::vector<std::string_view> tokens;
 };
 
-std::vector<Line> offLines(const std::string& text)
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Appends the line's tokens: runs of anything but blanks.
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens)
+{
+    std::size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && (isSpace(line[i]) || line[i] == '\n'))
+        {
+            i++;
+        }
+        std::size_t j = i;
+        while (j < line.size() && !isSpace(line[j]) && line[j] != '\n')
+        {
+            j++;
+        }
+        if (j > i)
+        {
+            tokens.push_back(line.substr(i, j - i));
+        }
+        i = j;
+    }
+}
+
+std::string_view withoutBom(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    {
+        text.remove_prefix(3);
+    }
+    return text;
+}
+
+// A text format's bytes: ASCII or UTF-8, no control bytes but blanks and line ends.
+bool isText(std::string_view text, std::string& reason)
+{
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
+        text.find('\0') != std::string_view::npos)
+    {
+        reason = "UTF-16 or binary text: this format is read as ASCII or UTF-8";
+        return false;
+    }
+    int line = 1;
+    for (const char c : text)
+    {
+        const unsigned char u = (unsigned char)c;
+        if (u == '\n')
+        {
+            line++;
+        }
+        else if ((u < 0x20 && !isSpace(c)) || u == 0x7F)
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", u);
+            reason = "not a mesh: control byte " + std::string(hex) + " at line " +
+                     std::to_string(line);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Line> offLines(std::string_view text)
 {
     std::vector<Line> lines;
     std::size_t start = 0;
@@ -69,7 +132,7 @@ std::vector<Line> offLines(const std::string& text)
             end = text.size();
         }
         number++;
-        std::string_view line(text.data() + start, end - start);
+        std::string_view line = text.substr(start, end - start);
         const std::size_t hash = line.find('#');
         if (hash != std::string_view::npos)
         {
@@ -77,24 +140,7 @@ std::vector<Line> offLines(const std::string& text)
         }
         Line parsed;
         parsed.number = number;
-        std::size_t i = 0;
-        while (i < line.size())
-        {
-            while (i < line.size() && std::isspace((unsigned char)line[i]))
-            {
-                i++;
-            }
-            std::size_t j = i;
-            while (j < line.size() && !std::isspace((unsigned char)line[j]))
-            {
-                j++;
-            }
-            if (j > i)
-            {
-                parsed.tokens.push_back(line.substr(i, j - i));
-            }
-            i = j;
-        }
+        splitTokens(line, parsed.tokens);
         if (!parsed.tokens.empty())
         {
             lines.push_back(std::move(parsed));
@@ -150,84 +196,6 @@ void addRawFace(RawPolygons& raw, const std::vector<int>& corners)
     raw.faceStarts.push_back(int(raw.faceCorners.size()));
 }
 
-// Walks assimp's node tree so every mesh lands where the file places it.
-void collectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent,
-                 RawPolygons& raw)
-{
-    const aiMatrix4x4 transform = parent * node.mTransformation;
-    for (unsigned m = 0; m < node.mNumMeshes; m++)
-    {
-        const aiMesh& mesh = *scene.mMeshes[node.mMeshes[m]];
-        const int base = int(raw.positions.size());
-        for (unsigned v = 0; v < mesh.mNumVertices; v++)
-        {
-            const aiVector3D p = transform * mesh.mVertices[v];
-            raw.positions.push_back({p.x, p.y, p.z});
-        }
-        std::vector<int> corners;
-        for (unsigned f = 0; f < mesh.mNumFaces; f++)
-        {
-            const aiFace& face = mesh.mFaces[f];
-            corners.clear();
-            for (unsigned k = 0; k < face.mNumIndices; k++)
-            {
-                // Out of range is marked -1 and refused by the caller's check.
-                const unsigned index = face.mIndices[k];
-                corners.push_back(index < mesh.mNumVertices ? base + int(index) : -1);
-            }
-            // Points and lines are not polygons: they take no part in the mesh.
-            if (face.mNumIndices >= 3)
-            {
-                addRawFace(raw, corners);
-            }
-        }
-    }
-    for (unsigned c = 0; c < node.mNumChildren; c++)
-    {
-        collectNode(scene, *node.mChildren[c], transform, raw);
-    }
-}
-
-bool readWithAssimp(const std::string& path, RawPolygons& raw, std::string& reason)
-{
-    Assimp::Importer importer;
-    // No post-processing: no triangulation, and no joining of vertices, which would keep
-    // apart vertices that differ only in normal or texture coordinates.
-    const aiScene* scene = importer.ReadFile(path, 0);
-    if (!scene || !scene->mRootNode)
-    {
-        std::string message = importer.GetErrorString();
-        for (char& c : message)
-        {
-            if (c == '\n' || c == '\r')
-            {
-                c = ' ';
-            }
-        }
-        reason = "not a mesh file this program can read" +
-                 (message.empty() ? std::string() : " (" + message + ")");
-        return false;
-    }
-    collectNode(*scene, *scene->mRootNode, aiMatrix4x4(), raw);
-    for (int index : raw.faceCorners)
-    {
-        if (index < 0)
-        {
-            reason = "a polygon index is out of range";
-            return false;
-        }
-    }
-    for (const Vec3& p : raw.positions)
-    {
-        if (!finite(p))
-        {
-            reason = "a coordinate is not finite";
-            return false;
-        }
-    }
-    return true;
-}
-
 // "OFF" with any of the prefixes that only add values after a position's three coordinates:
 // texture coordinates (ST), a colour (C), a normal (N).
 bool isOffHeader(std::string_view token)
@@ -252,13 +220,6 @@ bool isOffHeader(std::string_view token)
     return token.empty();
 }
 
-bool looksLikeOff(const std::string& text)
-{
-    // The tokens point into head, which must outlive them.
-    const std::string head = text.substr(0, 4096);
-    const std::vector<Line> first = offLines(head);
-    return !first.empty() && isOffHeader(first[0].tokens[0]);
-}
 } // namespace
 
 MeshLoad weldPolygons(const RawPolygons& raw)
@@ -319,8 +280,13 @@ MeshLoad weldPolygons(const RawPolygons& raw)
     return load;
 }
 
-bool parseOff(const std::string& text, RawPolygons& raw, std::string& reason)
+bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
 {
+    text = withoutBom(text);
+    if (!isText(text, reason))
+    {
+        return false;
+    }
     const std::vector<Line> lines = offLines(text);
     if (lines.empty() || !isOffHeader(lines[0].tokens[0]))
     {
@@ -416,43 +382,1047 @@ bool parseOff(const std::string& text, RawPolygons& raw, std::string& reason)
     return true;
 }
 
-bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason)
+
+namespace
 {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
+// A coordinate token into p's field, with the reason when it is none.
+bool coordinate(std::string_view token, float& value, int line, std::string& reason)
+{
+    bool tooLarge = false;
+    if (!parseCoordinate(token, value, tooLarge))
+    {
+        reason = atLine(tooLarge ? "coordinate not finite as a float" : "malformed number", line);
+        return false;
+    }
+    if (!std::isfinite(value))
+    {
+        reason = atLine("coordinate not finite", line);
+        return false;
+    }
+    return true;
+}
+
+// -- PLY --
+
+enum class PlyType
+{
+    i8,
+    u8,
+    i16,
+    u16,
+    i32,
+    u32,
+    f32,
+    f64,
+    none, // no list: a scalar property
+};
+
+bool plyTypeOf(std::string_view name, PlyType& type)
+{
+    const std::pair<const char*, PlyType> names[] = {
+        {"char", PlyType::i8},    {"int8", PlyType::i8},     {"uchar", PlyType::u8},
+        {"uint8", PlyType::u8},   {"short", PlyType::i16},   {"int16", PlyType::i16},
+        {"ushort", PlyType::u16}, {"uint16", PlyType::u16},  {"int", PlyType::i32},
+        {"int32", PlyType::i32},  {"uint", PlyType::u32},    {"uint32", PlyType::u32},
+        {"float", PlyType::f32},  {"float32", PlyType::f32}, {"double", PlyType::f64},
+        {"float64", PlyType::f64}};
+    for (const auto& [text, t] : names)
+    {
+        if (name == text)
+        {
+            type = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t plySize(PlyType type)
+{
+    switch (type)
+    {
+    case PlyType::i8:
+    case PlyType::u8:
+        return 1;
+    case PlyType::i16:
+    case PlyType::u16:
+        return 2;
+    case PlyType::i32:
+    case PlyType::u32:
+    case PlyType::f32:
+        return 4;
+    case PlyType::f64:
+        return 8;
+    case PlyType::none:
+        break;
+    }
+    return 0;
+}
+
+struct PlyProperty
+{
+    std::string name;
+    PlyType type = PlyType::f32;
+    PlyType countType = PlyType::none; // a list's count type; none for a scalar
+};
+
+struct PlyElement
+{
+    std::string name;
+    long long count = 0;
+    std::vector<PlyProperty> properties;
+};
+
+enum class PlyEncoding
+{
+    ascii,
+    little,
+    big,
+};
+
+// Reads the body's values one at a time, as text tokens or as binary numbers.
+class PlyReader
+{
+public:
+    PlyReader(std::string_view body, PlyEncoding encoding) : body_(body), encoding_(encoding) {}
+
+    // A value of type as a double (exact for every integer type), false at the end or on a
+    // malformed token.
+    bool number(PlyType type, double& value)
+    {
+        if (encoding_ == PlyEncoding::ascii)
+        {
+            const std::string_view token = nextToken();
+            if (type == PlyType::f32 || type == PlyType::f64)
+            {
+                return parseNumber(token, value);
+            }
+            long long integer = 0;
+            if (!parseNumber(token, integer))
+            {
+                return false;
+            }
+            value = double(integer);
+            return true;
+        }
+        const std::size_t size = plySize(type);
+        if (body_.size() - at_ < size)
+        {
+            return false;
+        }
+        unsigned char bytes[8];
+        std::memcpy(bytes, body_.data() + at_, size);
+        at_ += size;
+        if (encoding_ == PlyEncoding::big)
+        {
+            std::reverse(bytes, bytes + size);
+        }
+        value = binaryValue(type, bytes);
+        return true;
+    }
+
+    // A coordinate: the nearest float to the text, or the stored float itself.
+    bool coordinate(PlyType type, float& value)
+    {
+        if (encoding_ == PlyEncoding::ascii && (type == PlyType::f32 || type == PlyType::f64))
+        {
+            bool tooLarge = false;
+            return parseCoordinate(nextToken(), value, tooLarge);
+        }
+        if (encoding_ != PlyEncoding::ascii && type == PlyType::f32)
+        {
+            if (body_.size() - at_ < 4)
+            {
+                return false;
+            }
+            unsigned char bytes[4];
+            std::memcpy(bytes, body_.data() + at_, 4);
+            at_ += 4;
+            if (encoding_ == PlyEncoding::big)
+            {
+                std::reverse(bytes, bytes + 4);
+            }
+            std::memcpy(&value, bytes, 4);
+            return true;
+        }
+        double wide = 0.0;
+        if (!number(type, wide))
+        {
+            return false;
+        }
+        value = float(wide);
+        return true;
+    }
+
+    std::size_t left() const { return body_.size() - at_; }
+
+private:
+    static double binaryValue(PlyType type, const unsigned char* b)
+    {
+        switch (type)
+        {
+        case PlyType::i8:
+            return double(std::int8_t(b[0]));
+        case PlyType::u8:
+            return double(b[0]);
+        case PlyType::i16:
+        {
+            std::int16_t v;
+            std::memcpy(&v, b, 2);
+            return double(v);
+        }
+        case PlyType::u16:
+        {
+            std::uint16_t v;
+            std::memcpy(&v, b, 2);
+            return double(v);
+        }
+        case PlyType::i32:
+        {
+            std::int32_t v;
+            std::memcpy(&v, b, 4);
+            return double(v);
+        }
+        case PlyType::u32:
+        {
+            std::uint32_t v;
+            std::memcpy(&v, b, 4);
+            return double(v);
+        }
+        case PlyType::f32:
+        {
+            float v;
+            std::memcpy(&v, b, 4);
+            return double(v);
+        }
+        case PlyType::f64:
+        {
+            double v;
+            std::memcpy(&v, b, 8);
+            return v;
+        }
+        case PlyType::none:
+            break;
+        }
+        return 0.0;
+    }
+
+    std::string_view nextToken()
+    {
+        while (at_ < body_.size() && (isSpace(body_[at_]) || body_[at_] == '\n'))
+        {
+            at_++;
+        }
+        const std::size_t start = at_;
+        while (at_ < body_.size() && !isSpace(body_[at_]) && body_[at_] != '\n')
+        {
+            at_++;
+        }
+        return body_.substr(start, at_ - start);
+    }
+
+    std::string_view body_;
+    PlyEncoding encoding_;
+    std::size_t at_ = 0;
+};
+
+// The header up to end_header: its format and elements, and where the body starts.
+bool readPlyHeader(std::string_view bytes, PlyEncoding& encoding,
+                   std::vector<PlyElement>& elements, std::size_t& bodyStart, std::string& reason)
+{
+    std::size_t start = 0;
+    int number = 0;
+    bool formatSeen = false;
+    while (start < bytes.size())
+    {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+        {
+            break;
+        }
+        number++;
+        const std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!isText(line, reason))
+        {
+            reason = atLine("not a PLY header: binary bytes", number);
+            return false;
+        }
+        std::vector<std::string_view> t;
+        splitTokens(line, t);
+        if (number == 1)
+        {
+            if (t.size() != 1 || t[0] != "ply")
+            {
+                reason = "no PLY magic";
+                return false;
+            }
+            continue;
+        }
+        if (t.empty() || t[0] == "comment" || t[0] == "obj_info")
+        {
+            continue;
+        }
+        if (t[0] == "end_header")
+        {
+            if (!formatSeen)
+            {
+                reason = "no format line in the PLY header";
+                return false;
+            }
+            bodyStart = start;
+            return true;
+        }
+        if (t[0] == "format" && t.size() >= 2 && !formatSeen)
+        {
+            formatSeen = true;
+            if (t[1] == "ascii")
+            {
+                encoding = PlyEncoding::ascii;
+            }
+            else if (t[1] == "binary_little_endian")
+            {
+                encoding = PlyEncoding::little;
+            }
+            else if (t[1] == "binary_big_endian")
+            {
+                encoding = PlyEncoding::big;
+            }
+            else
+            {
+                reason = atLine("unknown PLY format", number);
+                return false;
+            }
+            continue;
+        }
+        if (t[0] == "element" && t.size() == 3)
+        {
+            PlyElement element;
+            element.name = std::string(t[1]);
+            if (!parseNumber(t[2], element.count) || element.count < 0 ||
+                element.count > INT32_MAX)
+            {
+                reason = atLine("malformed element count", number);
+                return false;
+            }
+            elements.push_back(std::move(element));
+            continue;
+        }
+        PlyProperty property;
+        if (t[0] == "property" && !elements.empty() &&
+            ((t.size() == 3 && plyTypeOf(t[1], property.type)) ||
+             (t.size() == 5 && t[1] == "list" && plyTypeOf(t[2], property.countType) &&
+              plyTypeOf(t[3], property.type))))
+        {
+            property.name = std::string(t.back());
+            elements.back().properties.push_back(std::move(property));
+            continue;
+        }
+        reason = atLine("malformed PLY header", number);
+        return false;
+    }
+    reason = "truncated: no end_header in the PLY header";
+    return false;
+}
+
+// The fewest bytes an element's items can take, so a header that lies about its counts is
+// refused before anything is reserved or read.
+long double plyLeastBytes(const PlyElement& element, PlyEncoding encoding)
+{
+    std::size_t least = 0;
+    for (const PlyProperty& p : element.properties)
+    {
+        // A text value is at least one character and a separator.
+        least += encoding == PlyEncoding::ascii ? 2
+                 : p.countType == PlyType::none ? plySize(p.type)
+                                                : plySize(p.countType);
+    }
+    return (long double)element.count * (long double)std::max<std::size_t>(least, 1);
+}
+
+// -- STL --
+
+bool isBinaryStl(std::string_view bytes)
+{
+    if (bytes.size() < 84)
+    {
+        return false;
+    }
+    std::uint32_t count;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    const bool sizeFits = 84 + 50ull * count == bytes.size();
+    std::string_view head = bytes;
+    while (!head.empty() && (isSpace(head[0]) || head[0] == '\n'))
+    {
+        head.remove_prefix(1);
+    }
+    return sizeFits || head.substr(0, 5) != "solid";
+}
+
+struct Token
+{
+    std::string_view text;
+    int line;
+};
+
+std::vector<Token> tokensWithLines(std::string_view text)
+{
+    std::vector<Token> tokens;
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    int number = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+        {
+            end = text.size();
+        }
+        number++;
+        words.clear();
+        splitTokens(text.substr(start, end - start), words);
+        for (const std::string_view w : words)
+        {
+            tokens.push_back({w, number});
+        }
+        start = end + 1;
+    }
+    return tokens;
+}
+
+std::string lowerExtension(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    {
+        return "";
+    }
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+    {
+        c = char(std::tolower((unsigned char)c));
+    }
+    return ext;
+}
+
+// The first token of the text past blank lines and '#' comment lines, however many.
+std::string_view firstTextToken(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        if (isSpace(text[i]) || text[i] == '\n')
+        {
+            i++;
+        }
+        else if (text[i] == '#')
+        {
+            const std::size_t end = text.find('\n', i);
+            i = end == std::string_view::npos ? text.size() : end + 1;
+        }
+        else
+        {
+            break;
+        }
+    }
+    std::size_t j = i;
+    while (j < text.size() && !isSpace(text[j]) && text[j] != '\n' && text[j] != '#')
+    {
+        j++;
+    }
+    return text.substr(i, j - i);
+}
+} // namespace
+
+bool parseObj(std::string_view text, RawPolygons& raw, std::string& reason)
+{
+    text = withoutBom(text);
+    if (!isText(text, reason))
+    {
+        return false;
+    }
+    std::vector<std::string_view> tokens;
+    std::vector<int> corners;
+    // Positive indices may name positions given later; they are checked at the end.
+    long long largest = 0;
+    int largestLine = 0;
+    std::size_t start = 0;
+    int number = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+        {
+            end = text.size();
+        }
+        number++;
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        line = line.substr(0, line.find('#'));
+        tokens.clear();
+        splitTokens(line, tokens);
+        if (tokens.empty())
+        {
+            continue;
+        }
+        if (tokens[0] == "v")
+        {
+            Vec3 p;
+            if (tokens.size() < 4)
+            {
+                reason = atLine("malformed position", number);
+                return false;
+            }
+            if (!coordinate(tokens[1], p.x, number, reason) ||
+                !coordinate(tokens[2], p.y, number, reason) ||
+                !coordinate(tokens[3], p.z, number, reason))
+            {
+                return false;
+            }
+            raw.positions.push_back(p);
+        }
+        else if (tokens[0] == "f")
+        {
+            corners.clear();
+            for (std::size_t k = 1; k < tokens.size(); k++)
+            {
+                const std::string_view corner = tokens[k].substr(0, tokens[k].find('/'));
+                long long index = 0;
+                if (!parseNumber(corner, index) || index == 0)
+                {
+                    reason = atLine("malformed polygon", number);
+                    return false;
+                }
+                const long long count = (long long)raw.positions.size();
+                if (index < 0)
+                {
+                    index += count;
+                    if (index < 0)
+                    {
+                        reason = atLine("index out of range", number);
+                        return false;
+                    }
+                }
+                else
+                {
+                    index -= 1;
+                    if (index >= INT32_MAX)
+                    {
+                        reason = atLine("index out of range", number);
+                        return false;
+                    }
+                    if (index >= largest)
+                    {
+                        largest = index;
+                        largestLine = number;
+                    }
+                }
+                corners.push_back(int(index));
+            }
+            if (corners.empty())
+            {
+                reason = atLine("malformed polygon", number);
+                return false;
+            }
+            addRawFace(raw, corners);
+        }
+    }
+    if (raw.faceCorners.size() > 0 && largest >= (long long)raw.positions.size())
+    {
+        reason = atLine("index out of range", largestLine);
+        return false;
+    }
+    return true;
+}
+
+bool parsePly(std::string_view bytes, RawPolygons& raw, std::string& reason)
+{
+    PlyEncoding encoding = PlyEncoding::ascii;
+    std::vector<PlyElement> elements;
+    std::size_t bodyStart = 0;
+    if (!readPlyHeader(bytes, encoding, elements, bodyStart, reason))
+    {
+        return false;
+    }
+    const std::string_view body = bytes.substr(bodyStart);
+    long double least = 0;
+    for (const PlyElement& e : elements)
+    {
+        least += plyLeastBytes(e, encoding);
+    }
+    if (least > (long double)body.size() + 1)
+    {
+        reason = "truncated: the header's counts need more bytes than the file has";
+        return false;
+    }
+    if (encoding == PlyEncoding::ascii && !isText(body, reason))
+    {
+        return false;
+    }
+
+    // Where x, y, z and the corner list sit in their elements.
+    long long vertexCount = -1;
+    for (const PlyElement& e : elements)
+    {
+        if (e.name == "vertex")
+        {
+            vertexCount = e.count;
+        }
+    }
+    if (vertexCount < 0)
+    {
+        reason = "no vertex element";
+        return false;
+    }
+    PlyReader reader(body, encoding);
+    std::vector<int> corners;
+    for (const PlyElement& e : elements)
+    {
+        const bool isVertex = e.name == "vertex";
+        const bool isFace = e.name == "face";
+        int axis[3] = {-1, -1, -1};
+        int list = -1;
+        for (int k = 0; k < int(e.properties.size()); k++)
+        {
+            const PlyProperty& p = e.properties[std::size_t(k)];
+            for (int a = 0; a < 3; a++)
+            {
+                if (isVertex && p.countType == PlyType::none && p.name == "xyz"[a] + std::string())
+                {
+                    axis[a] = k;
+                }
+            }
+            if (isFace && p.countType != PlyType::none &&
+                (p.name == "vertex_indices" || p.name == "vertex_index" || list < 0))
+            {
+                list = k;
+            }
+        }
+        if (isVertex && (axis[0] < 0 || axis[1] < 0 || axis[2] < 0))
+        {
+            reason = "the vertex element has no x, y and z";
+            return false;
+        }
+        if (isVertex)
+        {
+            raw.positions.reserve(std::size_t(e.count));
+        }
+        const char* what = isVertex ? " vertices" : isFace ? " faces" : " items";
+        for (long long item = 0; item < e.count; item++)
+        {
+            Vec3 p;
+            float* fields[3] = {&p.x, &p.y, &p.z};
+            for (int k = 0; k < int(e.properties.size()); k++)
+            {
+                const PlyProperty& prop = e.properties[std::size_t(k)];
+                bool ok = true;
+                if (prop.countType == PlyType::none)
+                {
+                    const int a = k == axis[0] ? 0 : k == axis[1] ? 1 : k == axis[2] ? 2 : -1;
+                    double skipped = 0.0;
+                    ok = a >= 0 ? reader.coordinate(prop.type, *fields[a])
+                                : reader.number(prop.type, skipped);
+                }
+                else
+                {
+                    double n = 0.0;
+                    ok = reader.number(prop.countType, n) && n >= 0.0 && n == std::floor(n) &&
+                         n <= (double)reader.left() + 1.0;
+                    if (k == list)
+                    {
+                        corners.clear();
+                    }
+                    for (long long c = 0; ok && c < (long long)n; c++)
+                    {
+                        double index = 0.0;
+                        ok = reader.number(prop.type, index);
+                        if (ok && k == list)
+                        {
+                            if (index != std::floor(index) || index < 0.0 ||
+                                index >= double(vertexCount))
+                            {
+                                reason = "index out of range in face " + std::to_string(item);
+                                return false;
+                            }
+                            corners.push_back(int(index));
+                        }
+                    }
+                }
+                if (!ok)
+                {
+                    reason = "truncated or malformed: " + std::to_string(item) + " of " +
+                             std::to_string(e.count) + what + " read";
+                    return false;
+                }
+            }
+            if (isVertex)
+            {
+                if (!finite(p))
+                {
+                    reason = "a coordinate is not finite in vertex " + std::to_string(item);
+                    return false;
+                }
+                raw.positions.push_back(p);
+            }
+            if (isFace && list >= 0)
+            {
+                addRawFace(raw, corners);
+            }
+        }
+    }
+    return true;
+}
+
+bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
+{
+    if (isBinaryStl(bytes))
+    {
+        if (bytes.size() < 84)
+        {
+            reason = "truncated: no facet count";
+            return false;
+        }
+        std::uint32_t count;
+        std::memcpy(&count, bytes.data() + 80, 4);
+        if (84 + 50ull * count > bytes.size())
+        {
+            reason = "truncated: " + std::to_string((bytes.size() - 84) / 50) + " of " +
+                     std::to_string(count) + " facets";
+            return false;
+        }
+        raw.positions.reserve(3ull * count);
+        std::vector<int> corners(3);
+        for (std::uint32_t f = 0; f < count; f++)
+        {
+            const char* facet = bytes.data() + 84 + 50ull * f;
+            for (int v = 0; v < 3; v++)
+            {
+                float xyz[3];
+                std::memcpy(xyz, facet + 12 + 12 * v, 12);
+                const Vec3 p{xyz[0], xyz[1], xyz[2]};
+                if (!finite(p))
+                {
+                    reason = "a coordinate is not finite in facet " + std::to_string(f);
+                    return false;
+                }
+                corners[std::size_t(v)] = int(raw.positions.size());
+                raw.positions.push_back(p);
+            }
+            addRawFace(raw, corners);
+        }
+        return true;
+    }
+
+    const std::string_view text = withoutBom(bytes);
+    if (!isText(text, reason))
+    {
+        return false;
+    }
+    const std::vector<Token> t = tokensWithLines(text);
+    std::size_t i = 0;
+    auto lastLine = [&] { return t.empty() ? 1 : t.back().line; };
+    // Skips the rest of token i's line: a solid's name.
+    auto skipLine = [&]
+    {
+        const int line = t[i].line;
+        while (i < t.size() && t[i].line == line)
+        {
+            i++;
+        }
+    };
+    auto expect = [&](const char* word)
+    {
+        if (i >= t.size())
+        {
+            reason = atLine("truncated: no endsolid", lastLine());
+            return false;
+        }
+        if (t[i].text != word)
+        {
+            reason = atLine((std::string("malformed STL: expected ") + word).c_str(), t[i].line);
+            return false;
+        }
+        i++;
+        return true;
+    };
+    std::vector<int> corners;
+    while (i < t.size())
+    {
+        if (!expect("solid"))
+        {
+            return false;
+        }
+        i--;
+        skipLine();
+        while (true)
+        {
+            if (i < t.size() && t[i].text == "endsolid")
+            {
+                skipLine();
+                break;
+            }
+            float normal;
+            if (!expect("facet") || !expect("normal"))
+            {
+                return false;
+            }
+            for (int k = 0; k < 3; k++, i++)
+            {
+                if (i >= t.size() || !coordinate(t[i].text, normal, t[i].line, reason))
+                {
+                    if (i >= t.size())
+                    {
+                        reason = atLine("truncated: no endsolid", lastLine());
+                    }
+                    return false;
+                }
+            }
+            if (!expect("outer") || !expect("loop"))
+            {
+                return false;
+            }
+            corners.clear();
+            const int facetLine = t[i - 1].line;
+            while (i < t.size() && t[i].text == "vertex")
+            {
+                i++;
+                Vec3 p;
+                float* fields[3] = {&p.x, &p.y, &p.z};
+                for (float* field : fields)
+                {
+                    if (i >= t.size())
+                    {
+                        reason = atLine("truncated: no endsolid", lastLine());
+                        return false;
+                    }
+                    if (!coordinate(t[i].text, *field, t[i].line, reason))
+                    {
+                        return false;
+                    }
+                    i++;
+                }
+                corners.push_back(int(raw.positions.size()));
+                raw.positions.push_back(p);
+            }
+            if (corners.size() != 3)
+            {
+                reason = atLine(("a facet of " + std::to_string(corners.size()) + " vertices")
+                                    .c_str(),
+                                facetLine);
+                return false;
+            }
+            if (!expect("endloop") || !expect("endfacet"))
+            {
+                return false;
+            }
+            addRawFace(raw, corners);
+        }
+    }
+    if (t.empty())
+    {
+        reason = "no STL solid";
+        return false;
+    }
+    return true;
+}
+
+MeshFormat detectMeshFormat(const std::string& path, std::string_view bytes)
+{
+    if (bytes.substr(0, 4) == "glTF")
+    {
+        return MeshFormat::glb;
+    }
+    const std::string_view text = withoutBom(bytes);
+    if (text.substr(0, 4) == "ply\n" || text.substr(0, 5) == "ply\r\n")
+    {
+        return MeshFormat::ply;
+    }
+    if (isOffHeader(firstTextToken(text)))
+    {
+        return MeshFormat::off;
+    }
+    const std::string ext = lowerExtension(path);
+    if (bytes.size() >= 84 && isBinaryStl(bytes) && ext != "obj" && ext != "off" &&
+        ext != "gltf" && ext != "ply")
+    {
+        std::uint32_t count;
+        std::memcpy(&count, bytes.data() + 80, 4);
+        if (84 + 50ull * count == bytes.size())
+        {
+            return MeshFormat::stl;
+        }
+    }
+    const std::string_view first = firstTextToken(text);
+    if (first == "solid" && text.find("facet") != std::string_view::npos)
+    {
+        return MeshFormat::stl;
+    }
+    if (!first.empty() && first[0] == '{' && ext != "obj")
+    {
+        return MeshFormat::gltf;
+    }
+    const std::pair<const char*, MeshFormat> byName[] = {
+        {"off", MeshFormat::off}, {"obj", MeshFormat::obj},   {"ply", MeshFormat::ply},
+        {"stl", MeshFormat::stl}, {"gltf", MeshFormat::gltf}, {"glb", MeshFormat::glb}};
+    for (const auto& [name, format] : byName)
+    {
+        if (ext == name)
+        {
+            return format;
+        }
+    }
+    return MeshFormat::unsupported;
+}
+
+bool parseMeshBytes(MeshFormat format, std::string_view bytes, RawPolygons& raw,
+                    std::string& reason)
+{
+    switch (format)
+    {
+    case MeshFormat::off:
+        return parseOff(bytes, raw, reason);
+    case MeshFormat::obj:
+        return parseObj(bytes, raw, reason);
+    case MeshFormat::ply:
+        return parsePly(bytes, raw, reason);
+    case MeshFormat::stl:
+        return parseStl(bytes, raw, reason);
+    case MeshFormat::gltf:
+    case MeshFormat::glb:
+    case MeshFormat::unsupported:
+        break;
+    }
+    reason = "not a format read here";
+    return false;
+}
+
+std::string printableName(const std::string& name)
+{
+    std::string out;
+    for (const char c : name)
+    {
+        const unsigned char u = (unsigned char)c;
+        if (c == '\n')
+        {
+            out += "\\n";
+        }
+        else if (c == '\t')
+        {
+            out += "\\t";
+        }
+        else if (c == '\\')
+        {
+            out += "\\\\";
+        }
+        else if (u < 0x20 || u == 0x7F)
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+        else
+        {
+            out += c;
+        }
+    }
+    return out;
+}
+
+static bool readRegularFile(const std::string& path, long long maxBytes, std::string& bytes,
+                     std::string& reason)
+{
+    // Non-blocking, so a FIFO opens at once and is refused below instead of waiting for a
+    // writer; no controlling terminal is taken from a tty.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
     {
         reason = std::strerror(errno);
         return false;
     }
-    if (S_ISDIR(info.st_mode))
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0;
+    if (!ok)
+    {
+        reason = std::strerror(errno);
+    }
+    else if (S_ISDIR(info.st_mode))
     {
         reason = "is a directory";
-        return false;
+        ok = false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    else if (!S_ISREG(info.st_mode))
     {
-        reason = std::strerror(errno);
+        reason = "not a regular file (a device, a FIFO or a socket)";
+        ok = false;
+    }
+    else if (info.st_size > maxBytes)
+    {
+        reason = "file of " + std::to_string(info.st_size) + " bytes, over the limit of " +
+                 std::to_string(maxBytes >> 20) + " MiB (--max-file-size)";
+        ok = false;
+    }
+    if (ok)
+    {
+        bytes.resize(std::size_t(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size())
+        {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+            {
+                continue;
+            }
+            if (n <= 0)
+            {
+                if (n < 0)
+                {
+                    reason = std::strerror(errno);
+                    ok = false;
+                }
+                break;
+            }
+            got += std::size_t(n);
+        }
+        // A file that shrank while read is read as it is now.
+        bytes.resize(got);
+    }
+    close(fd);
+    return ok;
+}
+
+bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
+                  const MeshLimits& limits)
+{
+    std::string bytes;
+    if (!readRegularFile(path, limits.maxFileBytes, bytes, reason))
+    {
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    const std::string text = contents.str();
-    if (text.empty())
+    if (bytes.empty())
     {
         reason = "empty file";
         return false;
     }
 
     RawPolygons raw;
-    if (looksLikeOff(text))
+    const MeshFormat format = detectMeshFormat(path, bytes);
+    if (format == MeshFormat::unsupported)
     {
-        if (!parseOff(text, raw, reason))
+        const std::string ext = lowerExtension(path);
+        reason = "unsupported format: " +
+                 (ext.empty() ? std::string("not OFF, OBJ, PLY, STL, glTF 2.0 or GLB")
+                              : "." + printableName(ext));
+        return false;
+    }
+    if (format == MeshFormat::gltf || format == MeshFormat::glb)
+    {
+        if (!importGltf(path, bytes, limits, raw, reason))
         {
             return false;
         }
     }
-    else if (!readWithAssimp(path, raw, reason))
+    else if (!parseMeshBytes(format, bytes, raw, reason))
     {
         return false;
     }
