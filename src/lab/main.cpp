@@ -9,6 +9,7 @@
 #include <GL/glut.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,21 +20,21 @@ constexpr int exitUnusable = 2;
 
 int usageError(const std::string& reason)
 {
-    if (!reason.empty())
-    {
-        std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
-        return exitUnusable;
-    }
-    std::fputs(labUsage(), stderr);
+    std::fprintf(stderr, "umbrascope-lab: %s\nTry 'umbrascope-lab --help' for the usage.\n",
+                 reason.c_str());
     return exitUnusable;
 }
 
 // --check: the report, exit 0 for a closed mesh, 1 for an open one, 2 when it cannot be used.
-int checkMesh(const std::string& file)
+int checkMesh(const std::string& path, long long maxFileBytes)
 {
     MeshLoad load;
     std::string reason;
-    if (!loadMeshFile(file, load, reason))
+    MeshLimits limits;
+    limits.maxFileBytes = maxFileBytes;
+    // The name stays on its line whatever bytes it holds.
+    const std::string file = printableName(path);
+    if (!loadMeshFile(path, load, reason, limits))
     {
         std::fprintf(stderr, "umbrascope-lab: %s: %s\n", file.c_str(), reason.c_str());
         return exitUnusable;
@@ -59,6 +60,38 @@ bool hasTwoSidedStencil()
     return version && std::atoi(version) >= 2;
 }
 
+// With --no-fit the file's coordinates are the scene's: refused beyond the lab's range, and an
+// eye inside the mesh's box is said, since it then sees the mesh from within.
+bool sceneInRange(const LabSource& source, const LabOptions& options)
+{
+    const Bounds box = meshBounds(source.mesh);
+    const float extremes[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    for (const float v : extremes)
+    {
+        if (std::fabs(v) > maxCoordinate)
+        {
+            std::fprintf(stderr,
+                         "umbrascope-lab: %s: with --no-fit its coordinates must lie within the "
+                         "lab's range, -1e9 to 1e9; it reaches %g\n",
+                         source.name.c_str(), double(v));
+            return false;
+        }
+    }
+    const Vec3& e = options.camera.eye;
+    if (e.x >= box.min.x && e.x <= box.max.x && e.y >= box.min.y && e.y <= box.max.y &&
+        e.z >= box.min.z && e.z <= box.max.z)
+    {
+        std::fprintf(stderr,
+                     "umbrascope-lab: warning: the eye (%g, %g, %g) is inside the mesh's box, "
+                     "(%g, %g, %g) to (%g, %g, %g), which --no-fit leaves where the file puts "
+                     "it\n",
+                     double(e.x), double(e.y), double(e.z), double(box.min.x),
+                     double(box.min.y), double(box.min.z), double(box.max.x),
+                     double(box.max.y), double(box.max.z));
+    }
+    return true;
+}
+
 // The scene and the snapshot or the window.
 int runLab(const LabOptions& options, char* programName)
 {
@@ -77,6 +110,10 @@ int runLab(const LabOptions& options, char* programName)
                      "counting with zpass\n",
                      source.name.c_str(), source.report.open, source.report.nonManifold,
                      source.report.inconsistent);
+    }
+    if (!options.fit && !sceneInRange(source, options))
+    {
+        return exitUnusable;
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
 
@@ -121,13 +158,24 @@ int main(int argc, char** argv)
 
     LabOptions options;
     std::string reason;
-    if (argc < 2 || !parseOptions(argc, argv, options, reason))
+    // No arguments at all: the cube in the window.
+    if (!parseOptions(argc, argv, options, reason))
     {
         return usageError(reason);
     }
+    if (options.help)
+    {
+        std::fputs(labUsage(), stdout);
+        return 0;
+    }
+    if (options.version)
+    {
+        std::puts(labVersion());
+        return 0;
+    }
     if (!options.checkFile.empty())
     {
-        return checkMesh(options.checkFile);
+        return checkMesh(options.checkFile, options.maxFileBytes);
     }
     return runLab(options, argv[0]);
 }

@@ -1,6 +1,8 @@
 // Parses the lab's command line, checking every number before anything is opened.
 #include "lab/options.h"
 
+#include "scene/mesh_file.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,16 +37,250 @@ bool parseSize(const char* text, int& width, int& height)
     const std::string w(text, x);
     return parseInt(w.c_str(), width) && parseInt(x + 1, height);
 }
+
+std::string quoted(const char* text) { return "'" + printableName(text) + "'"; }
+
+// What the options so far have set, beside the options themselves.
+struct Parse
+{
+    LabOptions& o;
+    bool lightsGiven = false;
+};
+
+using Values = const char* const*;
+
+// Parses count numbers, each finite and within +-maxCoordinate.
+bool coordinates(const char* option, Values values, int count, float* out, std::string& reason)
+{
+    for (int k = 0; k < count; k++)
+    {
+        if (!parseFloat(values[k], out[k]))
+        {
+            reason = std::string(option) + " needs " + std::to_string(count) + " numbers: " +
+                     quoted(values[k]) + " is not a finite number";
+            return false;
+        }
+        if (std::fabs(out[k]) > maxCoordinate)
+        {
+            reason = std::string(option) + ": " + quoted(values[k]) +
+                     " is beyond the lab's range of coordinates, -1e9 to 1e9";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A file name: neither empty nor absent.
+bool fileName(const char* option, const char* value, std::string& out, std::string& reason)
+{
+    if (*value == '\0')
+    {
+        reason = std::string(option) + " needs a file, not an empty name";
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+template <typename T, std::size_t N>
+bool named(const char* option, const char* value, const std::pair<const char*, T> (&names)[N],
+           T& out, std::string& reason)
+{
+    std::string list;
+    for (const auto& [name, v] : names)
+    {
+        if (std::strcmp(value, name) == 0)
+        {
+            out = v;
+            return true;
+        }
+        list += std::string(list.empty() ? "" : ", ") + name;
+    }
+    reason = std::string(option) + ": unknown value " + quoted(value) + " (one of " + list + ")";
+    return false;
+}
+
+// One row per option: its name, how many words follow it and what they are, whether it may
+// be given more than once, and what it does.
+struct OptionRow
+{
+    const char* name;
+    int count;
+    const char* needs;
+    bool repeats;
+    bool (*apply)(Parse& p, Values v, std::string& reason);
+};
+
+const OptionRow optionTable[] = {
+    {"--check", 1, "a file", false,
+     [](Parse& p, Values v, std::string& r) { return fileName("--check", v[0], p.o.checkFile, r); }},
+    {"--mesh", 1, "a file", false,
+     [](Parse& p, Values v, std::string& r) { return fileName("--mesh", v[0], p.o.meshFile, r); }},
+    {"--no-fit", 0, "", false,
+     [](Parse& p, Values, std::string&)
+     {
+         p.o.fit = false;
+         return true;
+     }},
+    {"--up", 1, "an axis: x, y, z, -x, -y or -z", false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         const std::pair<const char*, UpAxis> axes[] = {
+             {"x", UpAxis::x},     {"y", UpAxis::y},     {"z", UpAxis::z},
+             {"-x", UpAxis::negX}, {"-y", UpAxis::negY}, {"-z", UpAxis::negZ}};
+         return named("--up", v[0], axes, p.o.up, r);
+     }},
+    {"--light", 3, "3 numbers", true,
+     [](Parse& p, Values v, std::string& r)
+     {
+         if (!p.lightsGiven)
+         {
+             p.o.lights.clear();
+             p.lightsGiven = true;
+         }
+         if (int(p.o.lights.size()) == maxLights)
+         {
+             r = "at most 4 lights";
+             return false;
+         }
+         float xyz[3];
+         if (!coordinates("--light", v, 3, xyz, r))
+         {
+             return false;
+         }
+         p.o.lights.push_back({xyz[0], xyz[1], xyz[2]});
+         return true;
+     }},
+    {"--camera", 6, "6 numbers", false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         float c[6];
+         if (!coordinates("--camera", v, 6, c, r))
+         {
+             return false;
+         }
+         p.o.camera = {{c[0], c[1], c[2]}, {c[3], c[4], c[5]}};
+         if (c[0] == c[3] && c[1] == c[4] && c[2] == c[5])
+         {
+             r = "--camera: the eye and the target are the same point";
+             return false;
+         }
+         return true;
+     }},
+    {"--method", 1, "zpass, zfail or auto", false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         const std::pair<const char*, Method> methods[] = {
+             {"zpass", Method::zpass}, {"zfail", Method::zfail}, {"auto", Method::autoSelect}};
+         return named("--method", v[0], methods, p.o.method, r);
+     }},
+    {"--two-sided", 0, "", false,
+     [](Parse& p, Values, std::string&)
+     {
+         p.o.twoSided = true;
+         return true;
+     }},
+    {"--size", 1, "WxH", false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         if (!parseSize(v[0], p.o.width, p.o.height) || p.o.width < 1 || p.o.height < 1 ||
+             p.o.width > 8192 || p.o.height > 8192)
+         {
+             r = "--size must be WxH, each from 1 to 8192: " + quoted(v[0]);
+             return false;
+         }
+         return true;
+     }},
+    {"--max-file-size", 1, "a size in MiB", false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         int mib = 0;
+         if (!parseInt(v[0], mib) || mib < 1 || mib > 65536)
+         {
+             r = "--max-file-size needs a size in MiB from 1 to 65536: " + quoted(v[0]);
+             return false;
+         }
+         p.o.maxFileBytes = (long long)mib << 20;
+         return true;
+     }},
+    {"--snapshot", 1, "a file", false,
+     [](Parse& p, Values v, std::string& r)
+     { return fileName("--snapshot", v[0], p.o.snapshotFile, r); }},
+    {"--view", 1, "a view: shaded, mask, truth, diff or count", false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
+                                                       {"mask", View::mask},
+                                                       {"truth", View::truth},
+                                                       {"diff", View::diff},
+                                                       {"count", View::count}};
+         return named("--view", v[0], views, p.o.view, r);
+     }},
+    {"--mask-light", 1, "a light index", false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         if (!parseInt(v[0], p.o.maskLight))
+         {
+             r = "--mask-light needs a light index: " + quoted(v[0]);
+             return false;
+         }
+         return true;
+     }},
+    {"--help", 0, "", true,
+     [](Parse& p, Values, std::string&)
+     {
+         p.o.help = true;
+         return true;
+     }},
+    {"--version", 0, "", true,
+     [](Parse& p, Values, std::string&)
+     {
+         p.o.version = true;
+         return true;
+     }},
+};
+
+const OptionRow* findOption(const std::string& name)
+{
+    for (const OptionRow& row : optionTable)
+    {
+        if (name == row.name)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Why an argument that names no option is wrong.
+std::string unknownArgument(const std::string& arg)
+{
+    const std::size_t equals = arg.find('=');
+    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos &&
+        findOption(arg.substr(0, equals)))
+    {
+        return "unknown option " + quoted(arg.c_str()) + ": write " + arg.substr(0, equals) +
+               " and its value as two words";
+    }
+    if (arg.size() > 1 && arg[0] == '-')
+    {
+        return "unknown option " + printableName(arg);
+    }
+    return "unexpected argument " + quoted(arg.c_str()) + " (a mesh is given with --mesh FILE)";
+}
 } // namespace
 
 const char* labUsage()
 {
-    return "usage: umbrascope-lab --check FILE\n"
+    return "usage: umbrascope-lab --check FILE [--max-file-size MIB]\n"
            "       umbrascope-lab [scene options] [--snapshot OUT.png [--view VIEW] "
            "[--mask-light I]]\n"
+           "       umbrascope-lab --help | --version\n"
            "scene options:\n"
-           "  --mesh FILE                 OFF, OBJ, PLY, STL or glTF (default: the cube)\n"
+           "  --mesh FILE                 OFF, OBJ, PLY, STL, glTF 2.0 or GLB (default: the cube)\n"
+           "  --up x|y|z|-x|-y|-z         the file's up axis (default: y)\n"
            "  --no-fit                    keep the file's coordinates\n"
+           "  --max-file-size MIB         largest mesh file read (default: 512)\n"
            "  --light X Y Z               a point light, up to 4 (default: two)\n"
            "  --camera EX EY EZ TX TY TZ  eye and target (default: 0 4 8 0 1.5 0)\n"
            "  --method zpass|zfail|auto   counting method (default: auto)\n"
@@ -52,6 +288,8 @@ const char* labUsage()
            "  --size WxH                  window size (default: 600x600)\n"
            "views: shaded (default), mask, truth, diff, count\n";
 }
+
+const char* labVersion() { return "umbrascope-lab 0.9"; }
 
 const char* methodName(Method method)
 {
@@ -67,155 +305,91 @@ const char* methodName(Method method)
     return "auto";
 }
 
+Vec3 turnUp(const Vec3& p, UpAxis up)
+{
+    switch (up)
+    {
+    case UpAxis::x:
+        return {-p.y, p.x, p.z};
+    case UpAxis::negX:
+        return {p.y, -p.x, p.z};
+    case UpAxis::z:
+        return {p.x, p.z, -p.y};
+    case UpAxis::negZ:
+        return {p.x, -p.z, p.y};
+    case UpAxis::negY:
+        return {p.x, -p.y, -p.z};
+    case UpAxis::y:
+        break;
+    }
+    return p;
+}
+
 bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
 {
     reason.clear();
-    bool lightsGiven = false;
-    bool viewGiven = false;
-    bool maskLightGiven = false;
+    Parse parse{o};
+    std::vector<const OptionRow*> given;
     for (int i = 1; i < argc; i++)
     {
         const std::string arg = argv[i];
-        // How many values the option takes; missing ones are a usage error.
-        auto values = [&](int n) { return i + n < argc; };
-        auto number = [&](float& value)
+        const OptionRow* row = arg.compare(0, 2, "--") == 0 ? findOption(arg) : nullptr;
+        if (!row)
         {
-            const char* text = argv[++i];
-            if (!parseFloat(text, value))
-            {
-                reason = "not a finite number: " + std::string(text);
-                return false;
-            }
-            return true;
-        };
-
-        if (arg == "--check" && values(1))
-        {
-            o.checkFile = argv[++i];
+            reason = unknownArgument(arg);
+            return false;
         }
-        else if (arg == "--mesh" && values(1))
+        for (const OptionRow* earlier : given)
         {
-            o.meshFile = argv[++i];
-        }
-        else if (arg == "--no-fit")
-        {
-            o.fit = false;
-        }
-        else if (arg == "--light" && values(3))
-        {
-            if (!lightsGiven)
+            if (earlier == row && !row->repeats)
             {
-                o.lights.clear();
-                lightsGiven = true;
-            }
-            if (int(o.lights.size()) == maxLights)
-            {
-                reason = "at most 4 lights";
-                return false;
-            }
-            Vec3 p;
-            if (!number(p.x) || !number(p.y) || !number(p.z))
-            {
-                return false;
-            }
-            o.lights.push_back(p);
-        }
-        else if (arg == "--camera" && values(6))
-        {
-            Camera& c = o.camera;
-            if (!number(c.eye.x) || !number(c.eye.y) || !number(c.eye.z) ||
-                !number(c.target.x) || !number(c.target.y) || !number(c.target.z))
-            {
+                reason = arg + " given twice";
                 return false;
             }
         }
-        else if (arg == "--method" && values(1))
+        given.push_back(row);
+        // A value that is itself an option means the value is missing.
+        bool missing = i + row->count >= argc;
+        for (int k = 1; !missing && k <= row->count; k++)
         {
-            const std::string m = argv[++i];
-            if (m == "zpass")
-            {
-                o.method = Method::zpass;
-            }
-            else if (m == "zfail")
-            {
-                o.method = Method::zfail;
-            }
-            else if (m == "auto")
-            {
-                o.method = Method::autoSelect;
-            }
-            else
-            {
-                reason = "unknown method: " + m;
-                return false;
-            }
+            missing = std::strncmp(argv[i + k], "--", 2) == 0;
         }
-        else if (arg == "--two-sided")
+        if (missing)
         {
-            o.twoSided = true;
+            reason = arg + " needs " + row->needs;
+            return false;
         }
-        else if (arg == "--size" && values(1))
-        {
-            const char* text = argv[++i];
-            if (!parseSize(text, o.width, o.height) || o.width < 1 || o.height < 1 ||
-                o.width > 8192 || o.height > 8192)
-            {
-                reason = "size must be WxH, each from 1 to 8192: " + std::string(text);
-                return false;
-            }
-        }
-        else if (arg == "--snapshot" && values(1))
-        {
-            o.snapshotFile = argv[++i];
-        }
-        else if (arg == "--view" && values(1))
-        {
-            const std::string v = argv[++i];
-            const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
-                                                          {"mask", View::mask},
-                                                          {"truth", View::truth},
-                                                          {"diff", View::diff},
-                                                          {"count", View::count}};
-            bool known = false;
-            for (const auto& [name, view] : views)
-            {
-                if (v == name)
-                {
-                    o.view = view;
-                    known = true;
-                }
-            }
-            if (!known)
-            {
-                reason = "unknown view: " + v;
-                return false;
-            }
-            viewGiven = true;
-        }
-        else if (arg == "--mask-light" && values(1))
-        {
-            const char* text = argv[++i];
-            if (!parseInt(text, o.maskLight))
-            {
-                reason = "not a light index: " + std::string(text);
-                return false;
-            }
-            maskLightGiven = true;
-        }
-        else
+        if (!row->apply(parse, argv + i + 1, reason))
         {
             return false;
         }
+        i += row->count;
+    }
+    if (o.help || o.version)
+    {
+        return true;
     }
 
-    if (!o.checkFile.empty() && argc != 3)
+    if (!o.checkFile.empty())
     {
-        return false;
+        for (const OptionRow* row : given)
+        {
+            const std::string name = row->name;
+            if (name != "--check" && name != "--max-file-size")
+            {
+                reason = "--check takes no other option but --max-file-size: " + name;
+                return false;
+            }
+        }
     }
-    if ((viewGiven || maskLightGiven) && o.snapshotFile.empty())
+    for (const OptionRow* row : given)
     {
-        reason = "--view and --mask-light go with --snapshot";
-        return false;
+        const std::string name = row->name;
+        if ((name == "--view" || name == "--mask-light") && o.snapshotFile.empty())
+        {
+            reason = "--view and --mask-light go with --snapshot";
+            return false;
+        }
     }
     if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))
     {

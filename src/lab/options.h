@@ -24,6 +24,21 @@ enum class View
 
 constexpr int maxLights = 4;
 
+// The file's up axis, turned onto +y before the mesh is fitted.
+enum class UpAxis
+{
+    x,
+    y,
+    z,
+    negX,
+    negY,
+    negZ,
+};
+
+// --light and --camera coordinates lie within +-maxCoordinate: far enough for any scene the
+// lab fits, near enough for float arithmetic and the ray caster.
+constexpr float maxCoordinate = 1e9f;
+
 struct LabOptions
 {
     std::string checkFile; // --check: report on the mesh and exit
@@ -38,14 +53,26 @@ struct LabOptions
     std::string snapshotFile; // --snapshot: render one frame to this PNG and exit
     View view = View::shaded;
     int maskLight = 0;
+    UpAxis up = UpAxis::y;                // --up
+    long long maxFileBytes = 512ll << 20; // --max-file-size, in MiB on the command line
+    bool help = false;                    // --help: the usage on stdout, nothing else
+    bool version = false;                 // --version
 };
 
-// Reads argv[1..argc-1] into options. Returns false with a reason; an empty reason means the
-// command line was not understood at all and the usage is the answer.
+// Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false
+// with a one-line reason naming what is wrong: an unknown option, a missing or malformed value,
+// an option given twice or with one it excludes, a stray argument.
 bool parseOptions(int argc, char** argv, LabOptions& options, std::string& reason);
 
 // The usage text, several lines.
 const char* labUsage();
+
+// "umbrascope-lab 0.9".
+const char* labVersion();
+
+// The position p of a file whose up axis is up, turned so that axis is +y: a rotation, so
+// every polygon keeps its winding.
+Vec3 turnUp(const Vec3& p, UpAxis up);
 
 // "zpass", "zfail" or "auto".
 const char* methodName(Method method);

@@ -15,15 +15,22 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     }
     else
     {
-        source.name = options.meshFile;
+        source.name = printableName(options.meshFile);
         MeshLoad load;
-        if (!loadMeshFile(options.meshFile, load, reason))
+        MeshLimits limits;
+        limits.maxFileBytes = options.maxFileBytes;
+        if (!loadMeshFile(options.meshFile, load, reason, limits))
         {
-            reason = options.meshFile + ": " + reason;
+            reason = source.name + ": " + reason;
             return false;
         }
         source.mesh = std::move(load.mesh);
         degenerate = load.degenerateDropped;
+    }
+    // A rotation, so the report below and the winding are the same either way.
+    for (Vec3& p : source.mesh.positions)
+    {
+        p = turnUp(p, options.up);
     }
 
     const Mesh& m = source.mesh;

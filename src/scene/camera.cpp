@@ -38,6 +38,13 @@ Basis basisOf(const Camera& camera)
     normalise(b.forward);
     const double worldUp[3] = {0.0, 1.0, 0.0};
     cross(b.forward, worldUp, b.side);
+    // Looking straight up or down, +y gives no side: -z is up on the screen instead, so a
+    // view from above has the far side of the floor at the top, as the default camera has.
+    if (b.side[0] * b.side[0] + b.side[1] * b.side[1] + b.side[2] * b.side[2] < 1e-24)
+    {
+        const double away[3] = {0.0, 0.0, -1.0};
+        cross(b.forward, away, b.side);
+    }
     normalise(b.side);
     cross(b.side, b.forward, b.up);
     return b;

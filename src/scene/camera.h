@@ -18,7 +18,8 @@ struct Camera
 constexpr double fieldOfViewY = 60.0; // degrees, vertical
 constexpr double nearPlane = 0.1;
 
-// The view transform gluLookAt makes for the camera with up (0, 1, 0).
+// The view transform gluLookAt makes for the camera with up (0, 1, 0), or (0, 0, -1) when the
+// eye looks straight along the y axis.
 Matrix4 viewMatrix(const Camera& camera);
 
 // Perspective of fieldOfViewY and nearPlane with the far plane at infinity: points at w = 0

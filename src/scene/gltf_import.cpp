@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -200,10 +201,17 @@ public:
     explicit DroppedData(std::string& out) : out_(out) {}
     void write(const char* message) override
     {
-        const std::string m = message;
+        std::string m = message;
         if (out_.empty() && (m.find("out-of-range") != std::string::npos ||
                              m.find("dropped") != std::string::npos))
         {
+            // "Warn,  T0: text\n": the text alone.
+            const std::size_t colon = m.find(": ");
+            m = colon == std::string::npos ? m : m.substr(colon + 2);
+            while (!m.empty() && (m.back() == '\n' || m.back() == ' '))
+            {
+                m.pop_back();
+            }
             out_ = m;
         }
     }
@@ -340,19 +348,9 @@ void sendPolygons(int fd, const RawPolygons& raw)
     writeAll(fd, raw.faceCorners.data(), raw.faceCorners.size() * sizeof(int));
 }
 
-[[noreturn]] void runChild(int fd, const std::string& path, const std::string& bytes,
-                           const MeshLimits& limits)
+void importInChild(int fd, const std::string& path, const std::string& bytes,
+                   const MeshLimits& limits)
 {
-    const rlim_t seconds = rlim_t(limits.importerSeconds) + 1;
-    const struct rlimit cpu = {seconds, seconds};
-    setrlimit(RLIMIT_CPU, &cpu);
-    const struct rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (limitAddressSpace)
-    {
-        const struct rlimit memory = {rlim_t(limits.importerBytes), rlim_t(limits.importerBytes)};
-        setrlimit(RLIMIT_AS, &memory);
-    }
     try
     {
         std::string dropped;
@@ -410,6 +408,50 @@ void sendPolygons(int fd, const RawPolygons& raw)
     catch (const std::exception& e)
     {
         sendError(fd, std::string("the importer failed: ") + e.what());
+    }
+}
+
+struct ChildJob
+{
+    int fd;
+    const std::string& path;
+    const std::string& bytes;
+    const MeshLimits& limits;
+};
+
+// The importer's node reading recurses: a thread of its own with a large stack takes a file
+// of nodes nested tens of thousands deep; deeper still is a crash, reported as one.
+[[noreturn]] void runChild(int fd, const std::string& path, const std::string& bytes,
+                           const MeshLimits& limits)
+{
+    const rlim_t seconds = rlim_t(limits.importerSeconds) + 1;
+    const struct rlimit cpu = {seconds, seconds};
+    setrlimit(RLIMIT_CPU, &cpu);
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (limitAddressSpace)
+    {
+        const struct rlimit memory = {rlim_t(limits.importerBytes), rlim_t(limits.importerBytes)};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+    ChildJob job{fd, path, bytes, limits};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, std::size_t(256) << 20);
+    pthread_t thread;
+    auto run = [](void* data) -> void*
+    {
+        const ChildJob& j = *static_cast<ChildJob*>(data);
+        importInChild(j.fd, j.path, j.bytes, j.limits);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, run, &job) == 0)
+    {
+        pthread_join(thread, nullptr);
+    }
+    else
+    {
+        importInChild(fd, path, bytes, limits);
     }
     // No destructors, no exit handlers: the parent has all it needs.
     _exit(0);
