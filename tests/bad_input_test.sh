@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # umbrascope-lab --check on files made here: every kind of unusable input gets one line on
-# stderr naming the file and the reason, nothing on stdout and status 2; a bad command line
-# gets the usage; a cube as OBJ, PLY and STL gets its exact report.
-# Usage: bad_input_test.sh LAB_BINARY
+# stderr naming the file and the reason, nothing on stdout and status 2; a table of hostile
+# files (lying headers, devices, FIFOs, sidecars outside the mesh's folder, broken data) each
+# ends within seconds and a memory bound with its status and one line; every wrong command line
+# gets one line naming the fault and a pointer to --help; a cube as OBJ, PLY, STL and glTF gets
+# its exact report.
+# Usage: bad_input_test.sh LAB_BINARY LIMITED_RUN
 set -u
 lab=$(realpath "$1")
+limited_run=$(realpath "$2")
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -118,20 +122,265 @@ for case_ in "${cases[@]}"; do
     fi
 done
 
-# -- A bad command line: the usage on stderr, nothing on stdout, status 2 --
+# -- A wrong command line: one line naming the fault, a pointer to --help, status 2 --
 
-for args in "" "--frobnicate" "--check"; do
-    # shellcheck disable=SC2086 # the words of args are the arguments
-    "$lab" $args >out 2>err
+# ARGUMENTS (words split on spaces; '' is an empty word) | what the line must say
+cli_cases=(
+    "--msh bunny.off|^unknown option --msh$"
+    "--mesh|^--mesh needs a file$"
+    "--check|^--check needs a file$"
+    "--light 1 2|^--light needs 3 numbers$"
+    "--light 1 2 --no-fit|^--light needs 3 numbers$"
+    "--light 1 x 3|^--light needs 3 numbers: 'x' is not a finite number$"
+    "--light 1e30 1e30 1e30 --snapshot x.png --view truth|^--light: '1e30' is beyond"
+    "--camera 1 2 3 1 2 3|^--camera: the eye and the target are the same point$"
+    "--camera 0 0 0 0 0 2e9|^--camera: '2e9' is beyond"
+    "--snapshot|^--snapshot needs a file$"
+    "--snapshot ''|^--snapshot needs a file, not an empty name$"
+    "--snapshot --view diff|^--snapshot needs a file$"
+    "bunny.off|^unexpected argument 'bunny.off'"
+    "--mesh=bunny.off|^unknown option '--mesh=bunny.off': write --mesh and its value"
+    "--check cube.obj --snapshot x.png|^--check takes no scene options: --snapshot$"
+    "--import-memory 1|^--import-memory needs a size in MiB from 64"
+    "--import-seconds|^--import-seconds needs a time in seconds$"
+    "--mesh a.off b.off|^unexpected argument 'b.off'"
+    "--mesh a.off --mesh b.off|^--mesh given twice$"
+    "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto\)$"
+    "--view diff|^--view and --mask-light go with --snapshot$"
+    "--up w|^--up: unknown value 'w'"
+    "--size 0x10|^--size must be WxH, each from 1 to 8192"
+    "--max-file-size 0|^--max-file-size needs a size in MiB"
+    "-h|^unknown option -h$"
+)
+for case_ in "${cli_cases[@]}"; do
+    args=${case_%%|*}
+    want=${case_#*|}
+    words=()
+    for word in $args; do
+        [ "$word" = "''" ] && word=
+        words+=("$word")
+    done
+    "$lab" "${words[@]}" >out 2>err
     status=$?
-    if [ "$status" -ne 2 ] || [ -s out ] || ! head -n 1 err | grep -q '^usage: umbrascope-lab '; then
-        bad "arguments '$args': status $status, stdout $(wc -c <out) bytes, stderr begins '$(head -n 1 err)'"
+    first=$(head -n 1 err)
+    reason=${first#umbrascope-lab: }
+    if [ "$status" -ne 2 ] || [ -s out ] || [ "$(wc -l <err)" -ne 2 ]; then
+        bad "arguments '$args': status $status, stdout $(wc -c <out) bytes, stderr:"
+        sed 's/^/    /' err
+    elif [ "$reason" = "$first" ] || ! grep -qE "$want" <<<"$reason"; then
+        bad "arguments '$args': '$first' is not 'umbrascope-lab: ' and /$want/"
+    elif [ "$(tail -n 1 err)" != "Try 'umbrascope-lab --help' for the usage." ]; then
+        bad "arguments '$args': second line '$(tail -n 1 err)' is no pointer to --help"
     else
-        ok "arguments '$args': status 2 and the usage"
+        ok "arguments '$args': '$first'"
     fi
 done
 
-# -- Good files through assimp: a unit cube --
+# --help: the usage on stdout, status 0; --version: one line.
+"$lab" --help >out 2>err
+status=$?
+if [ "$status" -ne 0 ] || [ -s err ] || ! head -n 1 out | grep -q '^usage: umbrascope-lab ' ||
+    ! grep -q -- '--up x|y|z|-x|-y|-z' out; then
+    bad "--help: status $status, stderr $(wc -c <err) bytes, stdout begins '$(head -n 1 out)'"
+else
+    ok "--help: the usage on stdout, status 0"
+fi
+"$lab" --version >out 2>err
+status=$?
+if [ "$status" -ne 0 ] || [ "$(cat out)" != "umbrascope-lab 0.9" ]; then
+    bad "--version: status $status, stdout '$(cat out)'"
+else
+    ok "--version: '$(cat out)'"
+fi
+# No arguments at all is the cube in the window: with no display it gets as far as opening one.
+env -u DISPLAY "$lab" >out 2>err
+status=$?
+if [ "$status" -eq 2 ] || grep -q 'usage\|--help' err; then
+    bad "no arguments: status $status, stderr '$(head -n 1 err)'"
+else
+    ok "no arguments: no usage; without a display, status $status: $(head -n 1 err)"
+fi
+
+# -- Hostile files: each ends in seconds, within a memory bound, with its status and one line --
+
+# Little-endian binary values for printf %b.
+f32() { case $1 in 0) printf '\\x00\\x00\\x00\\x00' ;; 1) printf '\\x00\\x00\\x80\\x3f' ;; esac; }
+u16() { printf '\\x%02x\\x00' "$1"; }
+u32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+
+# The tetrahedron as glTF: 4 positions and the 12 uint16 indices INDICES (default: its faces).
+tetra_bin() {
+    local v i
+    for v in "0 0 0" "1 0 0" "0 1 0" "0 0 1"; do
+        for i in $v; do f32 "$i"; done
+    done
+    for i in ${1:-0 2 1 0 1 3 0 3 2 1 2 3}; do u16 "$i"; done
+}
+# gltf_json URI [NODES]: the tetrahedron's JSON with its buffer at URI, NODES the node list
+# (default: one node holding the mesh).
+gltf_json() {
+    local nodes=${2:-}
+    [ -n "$nodes" ] || nodes='{"mesh":0}'
+    printf '{"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[%s],' "$nodes"
+    printf '"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],'
+    printf '"buffers":[{"byteLength":72,"uri":"%s"}],' "$1"
+    printf '"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":48},'
+    printf '{"buffer":0,"byteOffset":48,"byteLength":24}],'
+    printf '"accessors":[{"bufferView":0,"componentType":5126,"count":4,"type":"VEC3",'
+    printf '"min":[0,0,0],"max":[1,1,1]},{"bufferView":1,"componentType":5123,"count":12,'
+    printf '"type":"SCALAR"}]}\n'
+}
+mkdir -p buffers outside
+printf '%b' "$(tetra_bin)" >buffers/tetra.bin
+cp buffers/tetra.bin outside/tetra.bin
+gltf_json buffers/tetra.bin >tetra.gltf
+# The last face's third corner is 7, past the 4 positions.
+printf '%b' "$(tetra_bin "0 2 1 0 1 3 0 3 2 1 2 7")" >buffers/past.bin
+gltf_json buffers/past.bin >index_past.gltf
+gltf_json ../outside/tetra.bin >buffers/dotdot.gltf
+gltf_json /etc/passwd >absolute.gltf
+mkfifo buffers/fifo.bin fifo.off
+gltf_json buffers/fifo.bin >fifo_buffer.gltf
+# Nodes nested 17,500 deep, the mesh in the innermost.
+gltf_json buffers/tetra.bin "$(awk 'BEGIN {
+    for (i = 0; i < 17499; i++) printf "{\"children\":[%d]},", i + 1
+    printf "{\"mesh\":0}" }')" >deep.gltf
+# Each node holds the next one twice, 40 deep: 2^40 instances of the mesh, past any memory.
+gltf_json buffers/tetra.bin "$(awk 'BEGIN {
+    for (i = 0; i < 40; i++) printf "{\"children\":[%d,%d]},", i + 1, i + 1
+    printf "{\"mesh\":0}" }')" >doubling.gltf
+# A GLB whose JSON chunk says 0x7FFFFFF0 bytes.
+printf '%b' "glTF$(u32 2)$(u32 504)$(u32 2147483632)JSON" >glb_chunk.glb
+head -c 484 /dev/zero | tr '\0' ' ' >>glb_chunk.glb
+printf '%b' "glTF$(u32 1)$(u32 20)$(u32 0)JSON" >glb_version1.glb
+
+ply_head() { printf 'ply\nformat %s 1.0\nelement vertex %s\nproperty float x\nproperty float y\nproperty float z\nelement face %s\nproperty list uchar int vertex_indices\n' "$@"; }
+{ ply_head ascii 1000000000 4 && printf 'end_header\n%s\n%s\n' "$tetra_positions" "$tetra_faces"; } >huge_vertices.ply
+{ ply_head binary_little_endian 4 1000000000 && printf 'end_header\n' && head -c 64 /dev/zero; } >huge_faces.ply
+{ ply_head ascii 4 4 && head -c 2000 noise.xyz; } >no_end_header.ply
+{ ply_head ascii 4 4 && printf '%s\n%s\n' "$tetra_positions" "$tetra_faces"; } >text_no_end_header.ply
+{ printf 'ply\n' && cat noise.xyz; } >magic_noise.ply
+{ ply_head ascii 4 4 && printf 'end_header\n%s\n3 0 2 1\n3 0 1 3\n' "$tetra_positions"; } >two_of_four_faces.ply
+
+tetra_stl() {
+    awk -v facets="$tetra_faces" -v four="${1:-}" 'BEGIN {
+        split("0 0 0|1 0 0|0 1 0|0 0 1", p, "|"); n = split(facets, f, "\n")
+        print "solid tetra"
+        for (i = 1; i <= n; i++) {
+            split(f[i], c, " ")
+            print "facet normal 0 0 0\n outer loop"
+            for (k = 2; k <= 4; k++) print "  vertex " p[c[k] + 1]
+            if (i == 2 && four) print "  vertex 1 1 1"
+            print " endloop\nendfacet"
+        }
+        print "endsolid tetra" }'
+}
+tetra_stl >tetra.stl
+head -n 15 tetra.stl >half.stl
+tetra_stl 1 >four_vertices.stl
+printf '%b' "$(head -c 80 /dev/zero | tr '\0' 'x')$(u32 1000000000)" >huge_facets.stl
+
+printf 'v 0 0 0\nv 1.0abc 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n' >bad_number.obj
+printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n' |
+    iconv -f UTF-8 -t UTF-16 >utf16.obj
+# Material files are never read: neither a FIFO nor a file outside the mesh's folder.
+printf 'mtllib fifo.mtl\nmtllib /etc/passwd\nusemtl x\n' >materials.obj
+sed -n '/^[vf] /p' nan.obj | sed 's/nan/1/' >>materials.obj
+mkfifo fifo.mtl
+cp noise.xyz model.raw
+
+# OFF after a byte-order mark, and after 6000 bytes of comments: the lab's own reader, which
+# refuses the bad index and the truncation.
+printf '\xEF\xBB\xBF' | cat - index_range.off >bom_index.off
+{ awk 'BEGIN { for (i = 0; i < 100; i++) printf "# %058d\n", i }' && cat truncated.off; } >long_comments.off
+# Over a 1 MiB limit, then read with it raised.
+{ printf 'OFF\n4 4 0\n%s\n%s\n' "$tetra_positions" "$tetra_faces" &&
+    awk 'BEGIN { for (i = 0; i < 40000; i++) printf "# %060d\n", i }'; } >large.off
+cp large.off "$(printf 'new\nline.off')"
+
+# The test's own bounds: the time each case may take and the resident memory it may reach.
+# Without sanitizers the lab also runs under an address-space limit (ulimit -v), which a
+# sanitizer build cannot take: it reserves terabytes up front.
+seconds=5
+peak_mib=512
+address_mib=4096
+if ldd "$lab" | grep -q 'libasan\|libtsan'; then
+    address_mib=0
+fi
+
+# ARGUMENTS | status | the one stderr line's reason (status 2) or a stdout line (0 and 1)
+hostile=(
+    "--check /dev/zero|2|^not a regular file"
+    "--check fifo.off|2|^not a regular file"
+    "--mesh fifo.off --snapshot x.png|2|^not a regular file"
+    "--check huge_vertices.ply|2|^truncated"
+    "--check huge_faces.ply|2|^truncated"
+    "--check no_end_header.ply|2|end_header|PLY header"
+    "--check magic_noise.ply|2|PLY|header"
+    "--check text_no_end_header.ply|2|malformed PLY header at line 9"
+    "--check two_of_four_faces.ply|2|^truncated.*2 of 4 faces"
+    "--check glb_chunk.glb|2|^truncated: a GLB chunk"
+    "--check glb_version1.glb|2|only glTF 2.0"
+    "--check index_past.gltf|2|out-of-range indices"
+    "--check buffers/dotdot.gltf|2|sidecar buffers/\.\./outside/tetra\.bin refused: outside"
+    "--check absolute.gltf|2|sidecar /etc/passwd refused: outside"
+    "--check fifo_buffer.gltf|2|sidecar buffers/fifo\.bin refused: not a regular file"
+    "--check deep.gltf|0|^closed: yes$"
+    "--check tetra.gltf|0|^polygons: 4$"
+    "--check doubling.gltf --import-memory 256|2|the glTF importer (ran out of memory|passed its memory limit).*256 MiB"
+    "--check model.raw|2|^unsupported format: \.raw$"
+    "--check half.stl|2|^truncated"
+    "--check four_vertices.stl|2|a facet of 4 vertices at line 9"
+    "--check huge_facets.stl|2|^truncated: 0 of 1000000000 facets"
+    "--check bad_number.obj|2|malformed number at line 2"
+    "--check utf16.obj|2|UTF-16"
+    "--check materials.obj|0|^closed: yes$"
+    "--check bom_index.off|2|index out of range at line 8"
+    "--check long_comments.off|2|malformed polygon at line 109"
+    "--check large.off --max-file-size 1|2|over the limit of 1 MiB \(--max-file-size\)"
+    "--check large.off --max-file-size 4|0|^closed: yes$"
+)
+for case_ in "${hostile[@]}"; do
+    IFS='|' read -r args want_status want <<<"$case_"
+    # shellcheck disable=SC2086 # the words of args are the arguments
+    "$limited_run" summary "$seconds" "$address_mib" "$lab" $args >out 2>err </dev/null
+    read -r _ status _ took _ peak <summary
+    line=$(head -n 1 err)
+    # The reason after "umbrascope-lab: FILE: ", FILE the word after --check or --mesh.
+    read -r _ file _ <<<"$args"
+    reason=${line#"umbrascope-lab: $file: "}
+    if [ "$status" -ne "$want_status" ]; then
+        bad "'$args': status $status, want $want_status; stderr: $line"
+    elif [ "$(awk -v t="$took" -v s="$seconds" 'BEGIN { print (t < s) }')" -ne 1 ]; then
+        bad "'$args': took $took s, the bound is $seconds s"
+    elif [ "$peak" -gt $((peak_mib * 1024)) ]; then
+        bad "'$args': peak resident $peak KiB, the bound is $peak_mib MiB"
+    elif [ "$status" -eq 2 ] && { [ -s out ] || [ "$(wc -l <err)" -ne 1 ] ||
+        [ "$reason" = "$line" ] || ! grep -qE "$want" <<<"$reason"; }; then
+        bad "'$args': stdout $(wc -c <out) bytes, $(wc -l <err) stderr lines, first '$line', want /$want/"
+    elif [ "$status" -ne 2 ] && { [ -s err ] || ! grep -qE "$want" out; }; then
+        bad "'$args': stderr '$line', stdout without /$want/"
+    else
+        ok "'$args': status $status in $took s, peak $((peak / 1024)) MiB: ${line:-$(grep -E "$want" out)}"
+    fi
+done
+
+# A newline in a file name is escaped in the error and in the report's file: line.
+name=$(printf 'new\nline.off')
+"$lab" --check "missing-$name" >out 2>err
+if [ "$(cat err)" != 'umbrascope-lab: missing-new\nline.off: No such file or directory' ]; then
+    bad "a newline in a missing file's name: stderr is $(wc -l <err) lines: $(head -c 200 err)"
+else
+    ok "a newline in a missing file's name: '$(cat err)'"
+fi
+"$lab" --check "$name" --max-file-size 4 >out 2>err
+if [ "$(head -n 1 out)" != 'file: new\nline.off' ] || [ "$(grep -c '^closed: yes$' out)" -ne 1 ]; then
+    bad "a newline in a file's name: the report begins '$(head -n 2 out)'"
+else
+    ok "a newline in a file's name: '$(head -n 1 out)'"
+fi
+
+# -- Good files: a unit cube --
 
 cat >cube.obj <<'EOF'
 # Every face counter-clockwise seen from outside, in the index forms OBJ allows.

@@ -26,12 +26,14 @@ int usageError(const std::string& reason)
 }
 
 // --check: the report, exit 0 for a closed mesh, 1 for an open one, 2 when it cannot be used.
-int checkMesh(const std::string& path, long long maxFileBytes)
+int checkMesh(const std::string& path, const LabOptions& options)
 {
     MeshLoad load;
     std::string reason;
     MeshLimits limits;
-    limits.maxFileBytes = maxFileBytes;
+    limits.maxFileBytes = options.maxFileBytes;
+    limits.importerBytes = options.importerBytes;
+    limits.importerSeconds = options.importerSeconds;
     // The name stays on its line whatever bytes it holds.
     const std::string file = printableName(path);
     if (!loadMeshFile(path, load, reason, limits))
@@ -175,7 +177,7 @@ int main(int argc, char** argv)
     }
     if (!options.checkFile.empty())
     {
-        return checkMesh(options.checkFile, options.maxFileBytes);
+        return checkMesh(options.checkFile, options);
     }
     return runLab(options, argv[0]);
 }

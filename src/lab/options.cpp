@@ -101,28 +101,29 @@ bool named(const char* option, const char* value, const std::pair<const char*, T
 }
 
 // One row per option: its name, how many words follow it and what they are, whether it may
-// be given more than once, and what it does.
+// be given more than once, whether it goes with --check, and what it does.
 struct OptionRow
 {
     const char* name;
     int count;
     const char* needs;
     bool repeats;
+    bool withCheck;
     bool (*apply)(Parse& p, Values v, std::string& reason);
 };
 
 const OptionRow optionTable[] = {
-    {"--check", 1, "a file", false,
+    {"--check", 1, "a file", false, true,
      [](Parse& p, Values v, std::string& r) { return fileName("--check", v[0], p.o.checkFile, r); }},
-    {"--mesh", 1, "a file", false,
+    {"--mesh", 1, "a file", false, false,
      [](Parse& p, Values v, std::string& r) { return fileName("--mesh", v[0], p.o.meshFile, r); }},
-    {"--no-fit", 0, "", false,
+    {"--no-fit", 0, "", false, false,
      [](Parse& p, Values, std::string&)
      {
          p.o.fit = false;
          return true;
      }},
-    {"--up", 1, "an axis: x, y, z, -x, -y or -z", false,
+    {"--up", 1, "an axis: x, y, z, -x, -y or -z", false, false,
      [](Parse& p, Values v, std::string& r)
      {
          const std::pair<const char*, UpAxis> axes[] = {
@@ -130,7 +131,7 @@ const OptionRow optionTable[] = {
              {"-x", UpAxis::negX}, {"-y", UpAxis::negY}, {"-z", UpAxis::negZ}};
          return named("--up", v[0], axes, p.o.up, r);
      }},
-    {"--light", 3, "3 numbers", true,
+    {"--light", 3, "3 numbers", true, false,
      [](Parse& p, Values v, std::string& r)
      {
          if (!p.lightsGiven)
@@ -151,7 +152,7 @@ const OptionRow optionTable[] = {
          p.o.lights.push_back({xyz[0], xyz[1], xyz[2]});
          return true;
      }},
-    {"--camera", 6, "6 numbers", false,
+    {"--camera", 6, "6 numbers", false, false,
      [](Parse& p, Values v, std::string& r)
      {
          float c[6];
@@ -167,20 +168,20 @@ const OptionRow optionTable[] = {
          }
          return true;
      }},
-    {"--method", 1, "zpass, zfail or auto", false,
+    {"--method", 1, "zpass, zfail or auto", false, false,
      [](Parse& p, Values v, std::string& r)
      {
          const std::pair<const char*, Method> methods[] = {
              {"zpass", Method::zpass}, {"zfail", Method::zfail}, {"auto", Method::autoSelect}};
          return named("--method", v[0], methods, p.o.method, r);
      }},
-    {"--two-sided", 0, "", false,
+    {"--two-sided", 0, "", false, false,
      [](Parse& p, Values, std::string&)
      {
          p.o.twoSided = true;
          return true;
      }},
-    {"--size", 1, "WxH", false,
+    {"--size", 1, "WxH", false, false,
      [](Parse& p, Values v, std::string& r)
      {
          if (!parseSize(v[0], p.o.width, p.o.height) || p.o.width < 1 || p.o.height < 1 ||
@@ -191,7 +192,7 @@ const OptionRow optionTable[] = {
          }
          return true;
      }},
-    {"--max-file-size", 1, "a size in MiB", false,
+    {"--max-file-size", 1, "a size in MiB", false, true,
      [](Parse& p, Values v, std::string& r)
      {
          int mib = 0;
@@ -203,10 +204,33 @@ const OptionRow optionTable[] = {
          p.o.maxFileBytes = (long long)mib << 20;
          return true;
      }},
-    {"--snapshot", 1, "a file", false,
+    {"--import-memory", 1, "a size in MiB", false, true,
+     [](Parse& p, Values v, std::string& r)
+     {
+         int mib = 0;
+         if (!parseInt(v[0], mib) || mib < 64 || mib > 65536)
+         {
+             r = "--import-memory needs a size in MiB from 64 to 65536: " + quoted(v[0]);
+             return false;
+         }
+         p.o.importerBytes = (long long)mib << 20;
+         return true;
+     }},
+    {"--import-seconds", 1, "a time in seconds", false, true,
+     [](Parse& p, Values v, std::string& r)
+     {
+         if (!parseInt(v[0], p.o.importerSeconds) || p.o.importerSeconds < 1 ||
+             p.o.importerSeconds > 3600)
+         {
+             r = "--import-seconds needs a time in seconds from 1 to 3600: " + quoted(v[0]);
+             return false;
+         }
+         return true;
+     }},
+    {"--snapshot", 1, "a file", false, false,
      [](Parse& p, Values v, std::string& r)
      { return fileName("--snapshot", v[0], p.o.snapshotFile, r); }},
-    {"--view", 1, "a view: shaded, mask, truth, diff or count", false,
+    {"--view", 1, "a view: shaded, mask, truth, diff or count", false, false,
      [](Parse& p, Values v, std::string& r)
      {
          const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
@@ -216,7 +240,7 @@ const OptionRow optionTable[] = {
                                                        {"count", View::count}};
          return named("--view", v[0], views, p.o.view, r);
      }},
-    {"--mask-light", 1, "a light index", false,
+    {"--mask-light", 1, "a light index", false, false,
      [](Parse& p, Values v, std::string& r)
      {
          if (!parseInt(v[0], p.o.maskLight))
@@ -226,13 +250,13 @@ const OptionRow optionTable[] = {
          }
          return true;
      }},
-    {"--help", 0, "", true,
+    {"--help", 0, "", true, true,
      [](Parse& p, Values, std::string&)
      {
          p.o.help = true;
          return true;
      }},
-    {"--version", 0, "", true,
+    {"--version", 0, "", true, true,
      [](Parse& p, Values, std::string&)
      {
          p.o.version = true;
@@ -272,7 +296,7 @@ std::string unknownArgument(const std::string& arg)
 
 const char* labUsage()
 {
-    return "usage: umbrascope-lab --check FILE [--max-file-size MIB]\n"
+    return "usage: umbrascope-lab --check FILE [file limits]\n"
            "       umbrascope-lab [scene options] [--snapshot OUT.png [--view VIEW] "
            "[--mask-light I]]\n"
            "       umbrascope-lab --help | --version\n"
@@ -280,13 +304,16 @@ const char* labUsage()
            "  --mesh FILE                 OFF, OBJ, PLY, STL, glTF 2.0 or GLB (default: the cube)\n"
            "  --up x|y|z|-x|-y|-z         the file's up axis (default: y)\n"
            "  --no-fit                    keep the file's coordinates\n"
-           "  --max-file-size MIB         largest mesh file read (default: 512)\n"
            "  --light X Y Z               a point light, up to 4 (default: two)\n"
            "  --camera EX EY EZ TX TY TZ  eye and target (default: 0 4 8 0 1.5 0)\n"
            "  --method zpass|zfail|auto   counting method (default: auto)\n"
            "  --two-sided                 one volume pass with two-sided stencil\n"
            "  --size WxH                  window size (default: 600x600)\n"
-           "views: shaded (default), mask, truth, diff, count\n";
+           "views: shaded (default), mask, truth, diff, count\n"
+           "file limits:\n"
+           "  --max-file-size MIB         largest mesh or sidecar file read (default: 512)\n"
+           "  --import-memory MIB         memory of the glTF importer's process (default: 2048)\n"
+           "  --import-seconds S          time of the glTF importer's process (default: 20)\n";
 }
 
 const char* labVersion() { return "umbrascope-lab 0.9"; }
@@ -374,10 +401,9 @@ bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
     {
         for (const OptionRow* row : given)
         {
-            const std::string name = row->name;
-            if (name != "--check" && name != "--max-file-size")
+            if (!row->withCheck)
             {
-                reason = "--check takes no other option but --max-file-size: " + name;
+                reason = std::string("--check takes no scene options: ") + row->name;
                 return false;
             }
         }

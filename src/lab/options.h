@@ -54,7 +54,9 @@ struct LabOptions
     View view = View::shaded;
     int maskLight = 0;
     UpAxis up = UpAxis::y;                // --up
-    long long maxFileBytes = 512ll << 20; // --max-file-size, in MiB on the command line
+    long long maxFileBytes = 512ll << 20;   // --max-file-size, in MiB on the command line
+    long long importerBytes = 2048ll << 20; // --import-memory, in MiB on the command line
+    int importerSeconds = 20;               // --import-seconds
     bool help = false;                    // --help: the usage on stdout, nothing else
     bool version = false;                 // --version
 };

@@ -19,6 +19,8 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         MeshLoad load;
         MeshLimits limits;
         limits.maxFileBytes = options.maxFileBytes;
+        limits.importerBytes = options.importerBytes;
+        limits.importerSeconds = options.importerSeconds;
         if (!loadMeshFile(options.meshFile, load, reason, limits))
         {
             reason = source.name + ": " + reason;

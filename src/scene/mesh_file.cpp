@@ -1163,6 +1163,7 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
                 break;
             }
             float normal;
+            const int facetLine = i < t.size() ? t[i].line : lastLine();
             if (!expect("facet") || !expect("normal"))
             {
                 return false;
@@ -1183,7 +1184,6 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
                 return false;
             }
             corners.clear();
-            const int facetLine = t[i - 1].line;
             while (i < t.size() && t[i].text == "vertex")
             {
                 i++;
