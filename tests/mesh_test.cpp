@@ -1,5 +1,7 @@
-// Meshes as values: the hashed edge builder, welding, OFF text, the report and either winding.
+// Meshes as values: the hashed edge builder, welding, the mesh readers, the report and either
+// winding; the lab's up axis and its camera looking straight down.
 #include "lab/check.h"
+#include "lab/options.h"
 #include "scene/generated.h"
 #include "scene/mesh_file.h"
 #include "shadow/mesh_volume.h"
@@ -7,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -219,6 +224,360 @@ TEST(OffText, CommentsAnywhereAndEveryFaultNamed)
         std::string why;
         EXPECT_FALSE(parseOff(text, r, why)) << text;
         EXPECT_NE(why.find(want), std::string::npos) << text << ": " << why;
+    }
+}
+
+namespace
+{
+// A little-endian or big-endian binary value's bytes.
+template <typename T> std::string bytesOf(T value, bool big = false)
+{
+    std::string out(sizeof value, '\0');
+    std::memcpy(out.data(), &value, sizeof value);
+    if (big)
+    {
+        std::reverse(out.begin(), out.end());
+    }
+    return out;
+}
+
+// Each format's text for the same positions, each written in both forms the test gives: the
+// OBJ and OFF as positions and triangles (0, 1, 2), (3, 4, 5) ..., the STL as facets of them.
+std::string objOf(const std::vector<std::string>& xyz)
+{
+    std::string text;
+    for (std::size_t i = 0; i < xyz.size(); i++)
+    {
+        text += "v " + xyz[i] + "\n";
+    }
+    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3)
+    {
+        text += "f " + std::to_string(i + 1) + " " + std::to_string(i + 2) + " " +
+                std::to_string(i + 3) + "\n";
+    }
+    return text;
+}
+
+std::string plyOf(const std::vector<std::string>& xyz)
+{
+    std::string text = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(xyz.size()) +
+                       "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+                       std::to_string(xyz.size() / 3) +
+                       "\nproperty list uchar int vertex_indices\nend_header\n";
+    for (const std::string& p : xyz)
+    {
+        text += p + "\n";
+    }
+    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3)
+    {
+        text += "3 " + std::to_string(i) + " " + std::to_string(i + 1) + " " +
+                std::to_string(i + 2) + "\n";
+    }
+    return text;
+}
+
+std::string stlOf(const std::vector<std::string>& xyz)
+{
+    std::string text = "solid s\n";
+    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3)
+    {
+        text += "facet normal 0 0 0\nouter loop\nvertex " + xyz[i] + "\nvertex " + xyz[i + 1] +
+                "\nvertex " + xyz[i + 2] + "\nendloop\nendfacet\n";
+    }
+    return text + "endsolid s\n";
+}
+
+std::string offOf(const std::vector<std::string>& xyz)
+{
+    std::string text = "OFF\n" + std::to_string(xyz.size()) + " " +
+                       std::to_string(xyz.size() / 3) + " 0\n";
+    for (const std::string& p : xyz)
+    {
+        text += p + "\n";
+    }
+    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3)
+    {
+        text += "3 " + std::to_string(i) + " " + std::to_string(i + 1) + " " +
+                std::to_string(i + 2) + "\n";
+    }
+    return text;
+}
+
+std::uint32_t floatBits(float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+} // namespace
+
+// 2,000 numbers of 9 significant digits, each written as a decimal (0.1) and with an exponent
+// (1e-1): in every text format both land on strtof's float, the nearest, so they weld.
+TEST(MeshText, EveryFormatParsesNumbersToTheNearestFloat)
+{
+    std::vector<std::string> xyz;
+    std::vector<float> want;
+    unsigned state = 12345;
+    for (int k = 0; k < 2000; k++)
+    {
+        state = state * 1103515245u + 12345u;
+        const unsigned digits = 100000000u + state % 900000000u; // 9 digits, 1.00000000 to 9.99999999
+        const int exponent = int(state >> 24) % 7 - 3;             // 10^-3 to 10^3
+        const std::string mantissa = std::to_string(digits);
+        // d.dddddddde<exponent>, and the same digits with the point moved.
+        const std::string scientific =
+            mantissa.substr(0, 1) + "." + mantissa.substr(1) + "e" + std::to_string(exponent);
+        std::string plain;
+        if (exponent >= 0)
+        {
+            plain = mantissa.substr(0, std::size_t(exponent) + 1) + "." +
+                    mantissa.substr(std::size_t(exponent) + 1);
+        }
+        else
+        {
+            plain = "0." + std::string(std::size_t(-exponent - 1), '0') + mantissa;
+        }
+        const float nearest = std::strtof(scientific.c_str(), nullptr);
+        ASSERT_EQ(floatBits(nearest), floatBits(std::strtof(plain.c_str(), nullptr))) << plain;
+        // Position 2k holds the plain form, 2k + 1 the scientific, each as x with y, z fixed.
+        xyz.push_back(plain + " 0 " + std::to_string(k));
+        xyz.push_back(scientific + " 0 " + std::to_string(k));
+        want.push_back(nearest);
+    }
+    xyz.resize(xyz.size() / 3 * 3);
+
+    const std::pair<const char*, std::string> texts[] = {
+        {"obj", objOf(xyz)}, {"ply", plyOf(xyz)}, {"stl", stlOf(xyz)}, {"off", offOf(xyz)}};
+    for (const auto& [format, text] : texts)
+    {
+        RawPolygons raw;
+        std::string reason;
+        ASSERT_TRUE(parseMeshBytes(detectMeshFormat(std::string("a.") + format, text), text, raw,
+                                   reason))
+            << format << ": " << reason;
+        ASSERT_EQ(raw.positions.size(), xyz.size()) << format;
+        int apart = 0;
+        for (std::size_t i = 0; i < raw.positions.size(); i++)
+        {
+            apart += floatBits(raw.positions[i].x) != floatBits(want[i / 2]);
+        }
+        EXPECT_EQ(apart, 0) << format << ": positions off the nearest float";
+    }
+}
+
+// Polygons exactly as each file gives them, in every layout the readers take.
+TEST(MeshText, EachFormatGivesItsPolygonsAsWritten)
+{
+    // A quad and a triangle over 5 positions: (0, 1, 2, 3) and (1, 4, 2).
+    const std::vector<Vec3> positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+    const std::vector<int> starts = {0, 4, 7};
+    const std::vector<int> corners = {0, 1, 2, 3, 1, 4, 2};
+
+    auto binaryPly = [&](bool big)
+    {
+        // With a property before x, a colour after z and an element of lists to skip.
+        std::string b = std::string("ply\nformat ") +
+                        (big ? "binary_big_endian" : "binary_little_endian") +
+                        " 1.0\ncomment made by the test\nelement vertex 5\nproperty int id\n"
+                        "property float x\nproperty float y\nproperty double z\n"
+                        "property uchar red\nelement edge 1\nproperty list uchar short ends\n"
+                        "element face 2\nproperty list uchar uint vertex_indices\nend_header\n";
+        for (int i = 0; i < 5; i++)
+        {
+            const Vec3& p = positions[std::size_t(i)];
+            b += bytesOf(std::int32_t(i), big) + bytesOf(p.x, big) + bytesOf(p.y, big) +
+                 bytesOf(double(p.z), big) + "\x7f";
+        }
+        b += "\x02" + bytesOf(std::int16_t(0), big) + bytesOf(std::int16_t(1), big);
+        b += "\x04";
+        for (int c : {0, 1, 2, 3})
+        {
+            b += bytesOf(std::uint32_t(c), big);
+        }
+        b += "\x03";
+        for (int c : {1, 4, 2})
+        {
+            b += bytesOf(std::uint32_t(c), big);
+        }
+        return b;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"obj, corners of every form, negative indices",
+         "# a comment\no quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
+         "f 1/1 2/1/1 3//1 -1\nv +2 0 0 # after\nl 1 2\ng rest\nusemtl none\nf -4 -1 -3\n"},
+        {"ply, ascii", "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\n"
+                       "property float y\nproperty float z\nelement face 2\n"
+                       "property list uchar int vertex_index\nend_header\n"
+                       "0 0 0\n1 0 0\n1 1 0\n0 1 0\n2 0 0\n4 0 1 2 3\n3 1 4 2\n"},
+        {"ply, binary little-endian", binaryPly(false)},
+        {"ply, binary big-endian", binaryPly(true)},
+    };
+    for (const auto& [what, bytes] : files)
+    {
+        RawPolygons raw;
+        std::string reason;
+        const MeshFormat format = detectMeshFormat("mesh.obj", bytes);
+        ASSERT_TRUE(parseMeshBytes(format, bytes, raw, reason)) << what << ": " << reason;
+        EXPECT_EQ(raw.positions.size(), positions.size()) << what;
+        for (std::size_t i = 0; i < std::min(raw.positions.size(), positions.size()); i++)
+        {
+            EXPECT_EQ(raw.positions[i].x, positions[i].x) << what << " position " << i;
+            EXPECT_EQ(raw.positions[i].y, positions[i].y) << what << " position " << i;
+            EXPECT_EQ(raw.positions[i].z, positions[i].z) << what << " position " << i;
+        }
+        EXPECT_EQ(raw.faceStarts, starts) << what;
+        EXPECT_EQ(raw.faceCorners, corners) << what;
+    }
+
+    // Binary STL: each facet its own three positions, in order.
+    std::string stl = "solid: a binary header may begin so" + std::string(45, ' ');
+    stl += bytesOf(std::uint32_t(2));
+    for (const int f : {0, 1})
+    {
+        stl += std::string(12, '\0');
+        for (const int c : {0, 1 + f, 2 + f})
+        {
+            const Vec3& p = positions[std::size_t(c)];
+            stl += bytesOf(p.x) + bytesOf(p.y) + bytesOf(p.z);
+        }
+        stl += std::string(2, '\0');
+    }
+    RawPolygons raw;
+    std::string reason;
+    ASSERT_EQ(detectMeshFormat("a.stl", stl), MeshFormat::stl);
+    ASSERT_TRUE(parseStl(stl, raw, reason)) << reason;
+    EXPECT_EQ(raw.faceCorners, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(raw.positions[4].x, 1.0f);
+    EXPECT_EQ(raw.positions[5].y, 1.0f);
+}
+
+// Every reader refuses what is broken, naming the fault.
+TEST(MeshText, EveryReaderNamesItsFault)
+{
+    const std::string plyHead = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                                "property float y\nproperty float z\nelement face 1\n"
+                                "property list uchar int vertex_indices\n";
+    const std::string stlFacet = "facet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                                 "vertex 0 1 0\nendloop\nendfacet\n";
+    const struct
+    {
+        MeshFormat format;
+        std::string bytes;
+        const char* want;
+    } bad[] = {
+        {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 1.0abc 1 0\nf 1 2 3\n", "malformed number at line 3"},
+        {MeshFormat::obj, "v 0 0\n", "malformed position at line 1"},
+        {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x\n", "malformed polygon at line 4"},
+        {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n", "malformed polygon at line 4"},
+        {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", "index out of range at line 4"},
+        {MeshFormat::obj, "v 0 0 0\nf 1 2 3\nv 1 0 0\n", "index out of range at line 2"},
+        {MeshFormat::obj, "v 0 0 inf\n", "not finite at line 1"},
+        {MeshFormat::obj, std::string("\xFF\xFEv\0 \0" "0\0", 8), "UTF-16"},
+        {MeshFormat::obj, "v 0 0 0\x01\n", "control byte 0x01 at line 1"},
+        {MeshFormat::ply, "ply\nformat ascii 1.0\nelement vertex 3\n", "no end_header"},
+        {MeshFormat::ply, "ply\nformat text 1.0\nend_header\n", "unknown PLY format"},
+        {MeshFormat::ply, "ply\nelement vertex 3\nend_header\n", "no format line"},
+        {MeshFormat::ply, "ply\nformat ascii 1.0\nproperty float x\nend_header\n",
+         "malformed PLY header at line 3"},
+        {MeshFormat::ply, "ply\nformat ascii 1.0\nelement vertex 3000000000\nend_header\n",
+         "malformed element count"},
+        {MeshFormat::ply, plyHead + "end_header\n0.0 0.0 0.0\n1 0 0\n0 1 0\n", "0 of 1 faces"},
+        {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0 0\n", "truncated"},
+        {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+         "index out of range in face 0"},
+        {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0 0\n0 1 nan\n3 0 1 2\n",
+         "not finite in vertex 2"},
+        {MeshFormat::ply,
+         "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_header\n0\n",
+         "no x, y and z"},
+        {MeshFormat::stl, "solid s\n" + stlFacet, "truncated: no endsolid"},
+        {MeshFormat::stl, "solid s\n" + stlFacet.substr(0, 56), "truncated: no endsolid"},
+        {MeshFormat::stl, "solid s\nfacet normal 0 0 0\nouter loop\nvertex 0 0 0\nendloop\n",
+         "a facet of 1 vertices at line 2"},
+        {MeshFormat::stl, "solid s\nfacet 0 0 0\n", "expected normal at line 2"},
+        {MeshFormat::stl, "solid s\n" + stlFacet + "endsolid\nfacet", "expected solid at line 10"},
+        {MeshFormat::stl, std::string(80, 'x') + bytesOf(std::uint32_t(3)) + std::string(100, '\0'),
+         "truncated: 2 of 3 facets"},
+    };
+    for (const auto& [format, bytes, want] : bad)
+    {
+        RawPolygons raw;
+        std::string reason;
+        EXPECT_FALSE(parseMeshBytes(format, bytes, raw, reason)) << bytes;
+        EXPECT_NE(reason.find(want), std::string::npos) << bytes << ": " << reason;
+    }
+}
+
+// The format by the bytes first, by the name only where the bytes do not tell.
+TEST(MeshFormat, ContentFirstThenTheExtension)
+{
+    const std::string stl80 = std::string(80, 'x') + bytesOf(std::uint32_t(1)) + std::string(50, '\0');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        MeshFormat want;
+    } cases[] = {
+        {"a.obj", "OFF\n", MeshFormat::off},
+        {"a", "\xEF\xBB\xBFOFF\n3 1 0\n", MeshFormat::off},
+        {"a.ply", std::string(5000, '#') + "\n# more\n\nCNOFF 3 1 0\n", MeshFormat::off},
+        {"a.off", "ply\nformat ascii 1.0\n", MeshFormat::ply},
+        {"a.off", "glTF\x02\0\0\0", MeshFormat::glb},
+        {"a.bin", stl80, MeshFormat::stl},
+        {"a.txt", "solid x\nfacet normal 0 0 0\n", MeshFormat::stl},
+        {"a.json", "  {\"asset\": {\"version\": \"2.0\"}}", MeshFormat::gltf},
+        {"A.OBJ", "v 0 0 0\n", MeshFormat::obj},
+        {"dir.off/a", "v 0 0 0\n", MeshFormat::unsupported},
+        {"a.raw", "0 0 0 1 0 0 0 1 0\n", MeshFormat::unsupported},
+        {"a.off", "noise", MeshFormat::off}, // the OFF reader then says why it is none
+    };
+    for (const auto& [name, bytes, want] : cases)
+    {
+        EXPECT_EQ(int(detectMeshFormat(name, bytes)), int(want)) << name;
+    }
+}
+
+TEST(MeshFile, NamesStayOnOneLine)
+{
+    EXPECT_EQ(printableName("a\nb\tc\\d\x01\x7f" "e\xc3\xa9"), "a\\nb\\tc\\\\d\\x01\\x7Fe\xc3\xa9");
+}
+
+// Each --up axis lands on +y by a rotation: the turned basis keeps its handedness.
+TEST(UpAxis, EachAxisTurnsOntoYAndKeepsWinding)
+{
+    const std::pair<UpAxis, Vec3> axes[] = {{UpAxis::x, {1, 0, 0}},  {UpAxis::y, {0, 1, 0}},
+                                            {UpAxis::z, {0, 0, 1}},  {UpAxis::negX, {-1, 0, 0}},
+                                            {UpAxis::negY, {0, -1, 0}}, {UpAxis::negZ, {0, 0, -1}}};
+    for (const auto& [up, axis] : axes)
+    {
+        const Vec3 turned = turnUp(axis, up);
+        EXPECT_EQ(turned.x, 0.0f);
+        EXPECT_EQ(turned.y, 1.0f);
+        EXPECT_EQ(turned.z, 0.0f);
+        const Vec3 a = turnUp({1, 0, 0}, up), b = turnUp({0, 1, 0}, up), c = turnUp({0, 0, 1}, up);
+        const double det = a.x * (double(b.y) * c.z - double(b.z) * c.y) -
+                           a.y * (double(b.x) * c.z - double(b.z) * c.x) +
+                           a.z * (double(b.x) * c.y - double(b.y) * c.x);
+        EXPECT_EQ(det, 1.0) << int(up);
+    }
+}
+
+// Straight down the y axis +y gives no side vector: the view then takes -z as up, and the
+// matrix is a rotation that puts the target straight ahead.
+TEST(Camera, AViewAlongTheUpAxisStillHasAFrame)
+{
+    for (const float eyeY : {6.0f, -6.0f})
+    {
+        const Matrix4 m = viewMatrix({{0.0f, eyeY, 0.0f}, {0.0f, 0.0f, 0.0f}});
+        for (const double v : m)
+        {
+            ASSERT_TRUE(std::isfinite(v));
+        }
+        // The target, 6 ahead on the view's -z axis; the side row is unit length.
+        EXPECT_DOUBLE_EQ(m[14], -6.0);
+        EXPECT_DOUBLE_EQ(m[0] * m[0] + m[4] * m[4] + m[8] * m[8], 1.0);
+        // Screen up is world -z.
+        EXPECT_DOUBLE_EQ(m[9], -1.0);
     }
 }
 

@@ -1205,6 +1205,11 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
                 corners.push_back(int(raw.positions.size()));
                 raw.positions.push_back(p);
             }
+            if (i >= t.size())
+            {
+                reason = atLine("truncated: no endsolid", lastLine());
+                return false;
+            }
             if (corners.size() != 3)
             {
                 reason = atLine(("a facet of " + std::to_string(corners.size()) + " vertices")
