@@ -79,6 +79,26 @@ if ! UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/edge_fuzz -max_total_time="${FU
 fi
 grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/fuzz.log
 
-# One closing count over every CTest run above and the fuzzing run (which passed to get here).
-total=$(awk '/tests passed, .* tests failed out of/ { n += $NF } END { print n + 1 }' "$ctest_log")
+echo "== Fuzz the mesh readers"
+# The OFF, OBJ, PLY and STL readers, seeded from Debian's assimp-testmodels and the libcgal-demo
+# meshes (fetched into the build trees, never committed; without them the fuzzer starts from
+# nothing). Set MESH_FUZZ_SECONDS for a longer run (default 20); failing inputs land in
+# build-fuzz/ as mesh-crash-* and `build-fuzz/mesh_fuzz FILE` replays one.
+seed_dirs=(build/meshes)
+if models=$(bash scripts/fetch_testmodels.sh build); then
+    seed_dirs+=("$models")
+fi
+bash fuzz/make_mesh_seeds.sh build-fuzz/mesh-seeds "${seed_dirs[@]}"
+mkdir -p build-fuzz/mesh-corpus
+if ! UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/mesh_fuzz -max_total_time="${MESH_FUZZ_SECONDS:-20}" \
+    -timeout=10 -max_len=65536 -artifact_prefix=build-fuzz/mesh- build-fuzz/mesh-corpus \
+    build-fuzz/mesh-seeds >build-fuzz/mesh_fuzz.log 2>&1; then
+    tail -n 40 build-fuzz/mesh_fuzz.log
+    echo "mesh_fuzz failed; its full log is build-fuzz/mesh_fuzz.log" >&2
+    exit 1
+fi
+grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/mesh_fuzz.log
+
+# One closing count over every CTest run above and the two fuzzing runs (which passed to get here).
+total=$(awk '/tests passed, .* tests failed out of/ { n += $NF } END { print n + 2 }' "$ctest_log")
 echo "All suites: $total passed, 0 failed"

@@ -1,15 +1,10 @@
 // Mesh files into meshes: readers of our own for OFF, OBJ, PLY and STL, one welding for all.
 #include "scene/mesh_file.h"
 
-#include "scene/gltf_import.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -790,22 +785,6 @@ std::vector<Token> tokensWithLines(std::string_view text)
     return tokens;
 }
 
-std::string lowerExtension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    {
-        return "";
-    }
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-    {
-        c = char(std::tolower((unsigned char)c));
-    }
-    return ext;
-}
-
 // The first token of the text past blank lines and '#' comment lines, however many.
 std::string_view firstTextToken(std::string_view text)
 {
@@ -1247,7 +1226,7 @@ MeshFormat detectMeshFormat(const std::string& path, std::string_view bytes)
     {
         return MeshFormat::off;
     }
-    const std::string ext = lowerExtension(path);
+    const std::string ext = meshFileExtension(path);
     if (bytes.size() >= 84 && isBinaryStl(bytes) && ext != "obj" && ext != "off" &&
         ext != "gltf" && ext != "ply")
     {
@@ -1302,6 +1281,22 @@ bool parseMeshBytes(MeshFormat format, std::string_view bytes, RawPolygons& raw,
     return false;
 }
 
+std::string meshFileExtension(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    {
+        return "";
+    }
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+    {
+        c = char(std::tolower((unsigned char)c));
+    }
+    return ext;
+}
+
 std::string printableName(const std::string& name)
 {
     std::string out;
@@ -1332,111 +1327,4 @@ std::string printableName(const std::string& name)
         }
     }
     return out;
-}
-
-static bool readRegularFile(const std::string& path, long long maxBytes, std::string& bytes,
-                     std::string& reason)
-{
-    // Non-blocking, so a FIFO opens at once and is refused below instead of waiting for a
-    // writer; no controlling terminal is taken from a tty.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        reason = std::strerror(errno);
-        return false;
-    }
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0;
-    if (!ok)
-    {
-        reason = std::strerror(errno);
-    }
-    else if (S_ISDIR(info.st_mode))
-    {
-        reason = "is a directory";
-        ok = false;
-    }
-    else if (!S_ISREG(info.st_mode))
-    {
-        reason = "not a regular file (a device, a FIFO or a socket)";
-        ok = false;
-    }
-    else if (info.st_size > maxBytes)
-    {
-        reason = "file of " + std::to_string(info.st_size) + " bytes, over the limit of " +
-                 std::to_string(maxBytes >> 20) + " MiB (--max-file-size)";
-        ok = false;
-    }
-    if (ok)
-    {
-        bytes.resize(std::size_t(info.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size())
-        {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-            {
-                continue;
-            }
-            if (n <= 0)
-            {
-                if (n < 0)
-                {
-                    reason = std::strerror(errno);
-                    ok = false;
-                }
-                break;
-            }
-            got += std::size_t(n);
-        }
-        // A file that shrank while read is read as it is now.
-        bytes.resize(got);
-    }
-    close(fd);
-    return ok;
-}
-
-bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
-                  const MeshLimits& limits)
-{
-    std::string bytes;
-    if (!readRegularFile(path, limits.maxFileBytes, bytes, reason))
-    {
-        return false;
-    }
-    if (bytes.empty())
-    {
-        reason = "empty file";
-        return false;
-    }
-
-    RawPolygons raw;
-    const MeshFormat format = detectMeshFormat(path, bytes);
-    if (format == MeshFormat::unsupported)
-    {
-        const std::string ext = lowerExtension(path);
-        reason = "unsupported format: " +
-                 (ext.empty() ? std::string("not OFF, OBJ, PLY, STL, glTF 2.0 or GLB")
-                              : "." + printableName(ext));
-        return false;
-    }
-    if (format == MeshFormat::gltf || format == MeshFormat::glb)
-    {
-        if (!importGltf(path, bytes, limits, raw, reason))
-        {
-            return false;
-        }
-    }
-    else if (!parseMeshBytes(format, bytes, raw, reason))
-    {
-        return false;
-    }
-
-    load = weldPolygons(raw);
-    if (load.mesh.faceCount() == 0)
-    {
-        reason = load.degenerateDropped > 0 ? "every polygon is degenerate" : "no polygons";
-        return false;
-    }
-    return true;
 }

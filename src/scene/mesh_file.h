@@ -86,6 +86,9 @@ bool parseMeshBytes(MeshFormat format, std::string_view bytes, RawPolygons& raw,
 bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
                   const MeshLimits& limits = MeshLimits());
 
+// The extension of path's last component in lower case, without its dot; empty when none.
+std::string meshFileExtension(const std::string& path);
+
 // The name with every control byte and backslash escaped (\n, \t, \\, \xHH), so it stays on
 // one line of output.
 std::string printableName(const std::string& name);
