@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # umbrascope-lab --check against the tests' own OFF counter (off_count.awk): every line of the
 # report but the timing, and the exit status (0 closed, 1 not closed), on two fixtures made here
-# and on every OFF file Debian's libcgal-demo ships.
-# Usage: mesh_check_test.sh LAB_BINARY MESH_DIR   (MESH_DIR: from scripts/fetch_meshes.sh)
+# and on every OFF file Debian's libcgal-demo ships; then every file of Debian's
+# assimp-testmodels (about 600, in some 40 formats), each of which must end within seconds and a
+# memory bound with status 0, 1 or 2 and, for 2, one line.
+# Usage: mesh_check_test.sh LAB_BINARY MESH_DIR [MODELS_DIR LIMITED_RUN]
+#   (MESH_DIR: from scripts/fetch_meshes.sh, MODELS_DIR from scripts/fetch_testmodels.sh)
 # Exit status: 0 all agree, 1 any disagreement, 77 (skipped) when MESH_DIR holds no meshes.
 set -u
 lab=$(realpath "$1")
 mesh_dir=$2
+models_dir=${3:-}
+limited_run=${4:-}
 counter=$(realpath "$(dirname "$0")/off_count.awk")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -134,6 +139,70 @@ for fixture in welds faults; do
         check "$fixture.off" "$work/$fixture.off"
     fi
 done
+
+# -- Debian's test models: every file ends well, whatever its format --
+
+if [ -n "$models_dir" ] && [ -d "$models_dir" ]; then
+    # The bounds of bad_input_test.sh's hostile files; an address-space limit only without
+    # sanitizers, which reserve terabytes up front.
+    seconds=10
+    peak_mib=512
+    address_mib=4096
+    ldd "$lab" | grep -q 'libasan\|libtsan' && address_mib=0
+    declare -A models_status models_line
+    total=0
+    start=$SECONDS
+    while IFS= read -r -d '' path; do
+        name=${path#"$models_dir"/}
+        "$limited_run" "$work/summary" "$seconds" "$address_mib" "$lab" --check "$path" \
+            >"$work/model.out" 2>"$work/model.err" </dev/null
+        read -r _ status _ took _ peak <"$work/summary"
+        total=$((total + 1))
+        models_status[$name]=$status
+        models_line[$name]="$(head -n 1 "$work/model.err")$(grep -xE 'closed: .*|vertices: .*' "$work/model.out" | tr '\n' ' ')"
+        if [ "$status" -gt 2 ]; then
+            bad "$name: status $status after $took s: $(head -n 1 "$work/model.err")"
+        elif [ "$peak" -gt $((peak_mib * 1024)) ]; then
+            bad "$name: peak resident $peak KiB, the bound is $peak_mib MiB"
+        elif [ "$status" -eq 2 ] && { [ -s "$work/model.out" ] || [ "$(wc -l <"$work/model.err")" -ne 1 ]; }; then
+            bad "$name: status 2 with $(wc -c <"$work/model.out") bytes on stdout and $(wc -l <"$work/model.err") lines on stderr"
+        elif [ "$status" -ne 2 ] && [ -s "$work/model.err" ]; then
+            bad "$name: status $status with stderr '$(head -n 1 "$work/model.err")'"
+        fi
+    done < <(find "$models_dir" -type f ! -name .fetched -print0 | sort -z)
+    ok "assimp-testmodels: $total files, each status 0, 1 or 2 with one line, in $((SECONDS - start)) s"
+
+    # What is known of some of them: boxes in every format, and the broken ones refused.
+    model_facts=(
+        "OBJ/box.obj|0|closed: yes"
+        "OFF/Cube.off|0|vertices: 8"
+        "PLY/cube_binary.ply|0|vertices: 8"
+        "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb|0|vertices: 8"
+        "glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf|0|vertices: 8"
+        "STL/triangle_with_two_solids.stl|1|closed: no"
+        "glTF2/IndexOutOfRange/IndexOutOfRange.gltf|2|out-of-range indices"
+        "glTF2/MissingBin/BoxTextured.gltf|2|sidecar .*BoxTextured0.bin refused"
+        "glTF2/RecursiveNodes/RecursiveNodes.gltf|2|RecursiveNodes.gltf: "
+        "glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb|2|not finite"
+        "OBJ/box_UTF16BE.obj|2|UTF-16"
+        "OBJ/number_formats.obj|2|malformed number at line 11"
+        "PLY/pond.0.ply|2|truncated"
+        "invalid/OutOfMemory.off|2|malformed counts"
+        "RAW/Wuson.raw|2|unsupported format: \\.raw$"
+    )
+    for fact in "${model_facts[@]}"; do
+        IFS='|' read -r name want_status want <<<"$fact"
+        if [ "${models_status[$name]:-missing}" != "$want_status" ]; then
+            bad "$name: status ${models_status[$name]:-missing}, want $want_status: ${models_line[$name]:-}"
+        elif ! grep -qE "$want" <<<"${models_line[$name]}"; then
+            bad "$name: '${models_line[$name]}' does not match /$want/"
+        else
+            ok "$name: status $want_status, ${models_line[$name]}"
+        fi
+    done
+else
+    echo "skip assimp-testmodels: no folder given or fetched (scripts/fetch_testmodels.sh)"
+fi
 
 # -- Debian's meshes --
 
