@@ -16,13 +16,15 @@ bad() {
     failures=$((failures + 1))
 }
 
-# -- Bad options: one line, status 2, nothing on stdout, and no display needed to say so --
+# -- Bad options: one line and the pointer to --help, status 2, nothing on stdout, and no
+# display needed to say so --
 while IFS='|' read -r what args; do
     # shellcheck disable=SC2086
     env -u DISPLAY "$lab" $args >out 2>err
     status=$?
-    if [ "$status" -eq 2 ] && [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] &&
-        grep -q '^umbrascope-lab: ' err; then
+    if [ "$status" -eq 2 ] && [ ! -s out ] && [ "$(wc -l <err)" -eq 2 ] &&
+        head -n 1 err | grep -q '^umbrascope-lab: ' &&
+        [ "$(tail -n 1 err)" = "Try 'umbrascope-lab --help' for the usage." ]; then
         ok "$what: $(cat err)"
     else
         bad "$what: status $status, stdout $(wc -c <out) bytes, stderr: $(cat err)"

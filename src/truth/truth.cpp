@@ -195,16 +195,7 @@ bool lightReaches(const TruthScene& truth, const Vec3d& p, const Vec3d& n, const
         return false;
     }
     const Vec3d start = p + n * (shadowRayOffset / std::sqrt(dot(n, n)));
-    Vec3d toLight = light - start;
-    // Embree takes no ray whose direction is beyond about 1e18: a far light's ray goes as a
-    // unit direction and its distance instead.
-    float distanceToLight = 1.0f;
-    const double length = std::sqrt(dot(toLight, toLight));
-    if (length > 1e15)
-    {
-        toLight = toLight * (1.0 / length);
-        distanceToLight = float(length);
-    }
+    const Vec3d toLight = light - start;
 
     // No filter: a shadow ray is stopped by either side of a triangle.
     RTCIntersectContext context;
@@ -217,7 +208,7 @@ bool lightReaches(const TruthScene& truth, const Vec3d& p, const Vec3d& n, const
     ray.dir_y = float(toLight.y);
     ray.dir_z = float(toLight.z);
     ray.tnear = 0.0f;
-    ray.tfar = distanceToLight; // the light itself
+    ray.tfar = 1.0f; // the light itself
     ray.mask = ~0u;
     rtcOccluded1(truth.scene, &context, &ray);
     // Embree marks a ray that met anything by setting tfar to minus infinity.
