@@ -496,14 +496,19 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::string& reason
         return false;
     }
     const char* at = reply.data() + 1 + sizeof counts;
-    raw.positions.resize(counts[0]);
-    raw.faceStarts.resize(counts[1]);
-    raw.faceCorners.resize(counts[2]);
-    std::memcpy(raw.positions.data(), at, counts[0] * sizeof(Vec3));
-    at += counts[0] * sizeof(Vec3);
-    std::memcpy(raw.faceStarts.data(), at, counts[1] * sizeof(int));
-    at += counts[1] * sizeof(int);
-    std::memcpy(raw.faceCorners.data(), at, counts[2] * sizeof(int));
+    // An empty vector's data() may be null, which memcpy may not be given even for 0 bytes.
+    auto take = [&at](auto& out, std::uint64_t count)
+    {
+        out.resize(count);
+        if (count > 0)
+        {
+            std::memcpy(out.data(), at, count * sizeof out[0]);
+            at += count * sizeof out[0];
+        }
+    };
+    take(raw.positions, counts[0]);
+    take(raw.faceStarts, counts[1]);
+    take(raw.faceCorners, counts[2]);
     bool ok = raw.faceStarts.front() == 0 && raw.faceStarts.back() == int(counts[2]);
     for (std::size_t f = 1; ok && f < raw.faceStarts.size(); f++)
     {
