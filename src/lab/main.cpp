@@ -8,6 +8,7 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -94,6 +95,28 @@ bool sceneInRange(const LabSource& source, const LabOptions& options)
     return true;
 }
 
+// A window larger than the screen is made smaller to fit, its shape kept, and says so.
+void fitToScreen(LabScene& scene)
+{
+    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+    if (screenWidth < 1 || screenHeight < 1 ||
+        (scene.width <= screenWidth && scene.height <= screenHeight))
+    {
+        return;
+    }
+    const double scale = std::min(double(screenWidth) / scene.width,
+                                  double(screenHeight) / scene.height);
+    const int width = std::max(1, int(scene.width * scale));
+    const int height = std::max(1, int(scene.height * scale));
+    std::fprintf(stderr,
+                 "umbrascope-lab: a window of %dx%d is larger than the screen's %dx%d: made "
+                 "%dx%d\n",
+                 scene.width, scene.height, screenWidth, screenHeight, width, height);
+    scene.width = width;
+    scene.height = height;
+}
+
 // The scene and the snapshot or the window.
 int runLab(const LabOptions& options, char* programName)
 {
@@ -126,6 +149,10 @@ int runLab(const LabOptions& options, char* programName)
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     // A snapshot draws offscreen: its window only holds the context.
     const bool snapshot = !options.snapshotFile.empty();
+    if (!snapshot)
+    {
+        fitToScreen(scene);
+    }
     glutInitWindowSize(snapshot ? 64 : scene.width, snapshot ? 64 : scene.height);
     glutCreateWindow(labTitle(source.name, scene.method).c_str());
 
