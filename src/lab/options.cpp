@@ -3,6 +3,7 @@
 
 #include "scene/mesh_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -292,6 +293,64 @@ std::string unknownArgument(const std::string& arg)
     }
     return "unexpected argument " + quoted(arg.c_str()) + " (a mesh is given with --mesh FILE)";
 }
+
+// Reads the option at argv[i] and its values into p, and appends its row to given.
+bool readOption(int argc, char** argv, int i, Parse& p, std::vector<const OptionRow*>& given,
+                std::string& reason)
+{
+    const std::string arg = argv[i];
+    const OptionRow* row = arg.compare(0, 2, "--") == 0 ? findOption(arg) : nullptr;
+    if (!row)
+    {
+        reason = unknownArgument(arg);
+        return false;
+    }
+    if (!row->repeats && std::find(given.begin(), given.end(), row) != given.end())
+    {
+        reason = arg + " given twice";
+        return false;
+    }
+    given.push_back(row);
+    // A value that is itself an option means the value is missing.
+    bool missing = i + row->count >= argc;
+    for (int k = 1; !missing && k <= row->count; k++)
+    {
+        missing = std::strncmp(argv[i + k], "--", 2) == 0;
+    }
+    if (missing)
+    {
+        reason = arg + " needs " + row->needs;
+        return false;
+    }
+    return row->apply(p, argv + i + 1, reason);
+}
+
+// The options given, read one by one, against each other.
+bool optionsAgree(const std::vector<const OptionRow*>& given, const LabOptions& o,
+                  std::string& reason)
+{
+    for (const OptionRow* row : given)
+    {
+        const std::string name = row->name;
+        if (!o.checkFile.empty() && !row->withCheck)
+        {
+            reason = "--check takes no scene options: " + name;
+            return false;
+        }
+        if ((name == "--view" || name == "--mask-light") && o.snapshotFile.empty())
+        {
+            reason = "--view and --mask-light go with --snapshot";
+            return false;
+        }
+    }
+    if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))
+    {
+        reason = "light index out of range: " + std::to_string(o.maskLight) + " (lights 0 to " +
+                 std::to_string(o.lights.size() - 1) + ")";
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 const char* labUsage()
@@ -357,71 +416,12 @@ bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
     reason.clear();
     Parse parse{o};
     std::vector<const OptionRow*> given;
-    for (int i = 1; i < argc; i++)
+    for (int i = 1; i < argc; i += 1 + given.back()->count)
     {
-        const std::string arg = argv[i];
-        const OptionRow* row = arg.compare(0, 2, "--") == 0 ? findOption(arg) : nullptr;
-        if (!row)
-        {
-            reason = unknownArgument(arg);
-            return false;
-        }
-        for (const OptionRow* earlier : given)
-        {
-            if (earlier == row && !row->repeats)
-            {
-                reason = arg + " given twice";
-                return false;
-            }
-        }
-        given.push_back(row);
-        // A value that is itself an option means the value is missing.
-        bool missing = i + row->count >= argc;
-        for (int k = 1; !missing && k <= row->count; k++)
-        {
-            missing = std::strncmp(argv[i + k], "--", 2) == 0;
-        }
-        if (missing)
-        {
-            reason = arg + " needs " + row->needs;
-            return false;
-        }
-        if (!row->apply(parse, argv + i + 1, reason))
+        if (!readOption(argc, argv, i, parse, given, reason))
         {
             return false;
         }
-        i += row->count;
     }
-    if (o.help || o.version)
-    {
-        return true;
-    }
-
-    if (!o.checkFile.empty())
-    {
-        for (const OptionRow* row : given)
-        {
-            if (!row->withCheck)
-            {
-                reason = std::string("--check takes no scene options: ") + row->name;
-                return false;
-            }
-        }
-    }
-    for (const OptionRow* row : given)
-    {
-        const std::string name = row->name;
-        if ((name == "--view" || name == "--mask-light") && o.snapshotFile.empty())
-        {
-            reason = "--view and --mask-light go with --snapshot";
-            return false;
-        }
-    }
-    if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))
-    {
-        reason = "light index out of range: " + std::to_string(o.maskLight) + " (lights 0 to " +
-                 std::to_string(o.lights.size() - 1) + ")";
-        return false;
-    }
-    return true;
+    return o.help || o.version || optionsAgree(given, o, reason);
 }
