@@ -754,36 +754,57 @@ bool isBinaryStl(std::string_view bytes)
     return sizeFits || head.substr(0, 5) != "solid";
 }
 
-struct Token
+// A text's tokens one at a time, each with its line, without holding them all.
+class TokenStream
 {
-    std::string_view text;
-    int line;
-};
+public:
+    explicit TokenStream(std::string_view text) : text_(text) { next(); }
 
-std::vector<Token> tokensWithLines(std::string_view text)
-{
-    std::vector<Token> tokens;
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    int number = 0;
-    while (start < text.size())
+    bool done() const { return done_; }
+    std::string_view peek() const { return token_; }
+    // The current token's line; at the end, the last token's.
+    int line() const { return tokenLine_; }
+
+    void next()
     {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
+        while (at_ < text_.size() && (isSpace(text_[at_]) || text_[at_] == '\n'))
         {
-            end = text.size();
+            line_ += text_[at_] == '\n';
+            at_++;
         }
-        number++;
-        words.clear();
-        splitTokens(text.substr(start, end - start), words);
-        for (const std::string_view w : words)
+        if (at_ == text_.size())
         {
-            tokens.push_back({w, number});
+            done_ = true;
+            token_ = {};
+            return;
         }
-        start = end + 1;
+        const std::size_t start = at_;
+        while (at_ < text_.size() && !isSpace(text_[at_]) && text_[at_] != '\n')
+        {
+            at_++;
+        }
+        token_ = text_.substr(start, at_ - start);
+        tokenLine_ = line_;
     }
-    return tokens;
-}
+
+    // Drops the current token and the rest of its line.
+    void skipLine()
+    {
+        const int line = tokenLine_;
+        while (!done_ && tokenLine_ == line)
+        {
+            next();
+        }
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+    std::string_view token_;
+    int tokenLine_ = 1;
+    bool done_ = false;
+};
 
 // The first token of the text past blank lines and '#' comment lines, however many.
 std::string_view firstTextToken(std::string_view text)
@@ -1098,96 +1119,85 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
     {
         return false;
     }
-    const std::vector<Token> t = tokensWithLines(text);
-    std::size_t i = 0;
-    auto lastLine = [&] { return t.empty() ? 1 : t.back().line; };
-    // Skips the rest of token i's line: a solid's name.
-    auto skipLine = [&]
+    TokenStream t(text);
+    if (t.done())
     {
-        const int line = t[i].line;
-        while (i < t.size() && t[i].line == line)
-        {
-            i++;
-        }
+        reason = "no STL solid";
+        return false;
+    }
+    auto truncated = [&]
+    {
+        reason = atLine("truncated: no endsolid", t.line());
+        return false;
     };
     auto expect = [&](const char* word)
     {
-        if (i >= t.size())
+        if (t.done())
         {
-            reason = atLine("truncated: no endsolid", lastLine());
+            return truncated();
+        }
+        if (t.peek() != word)
+        {
+            reason = atLine((std::string("malformed STL: expected ") + word).c_str(), t.line());
             return false;
         }
-        if (t[i].text != word)
-        {
-            reason = atLine((std::string("malformed STL: expected ") + word).c_str(), t[i].line);
-            return false;
-        }
-        i++;
+        t.next();
         return true;
     };
-    std::vector<int> corners;
-    while (i < t.size())
+    // Three numbers into xyz.
+    auto numbers = [&](float* xyz)
     {
-        if (!expect("solid"))
+        for (int k = 0; k < 3; k++, t.next())
         {
-            return false;
-        }
-        i--;
-        skipLine();
-        while (true)
-        {
-            if (i < t.size() && t[i].text == "endsolid")
+            if (t.done())
             {
-                skipLine();
-                break;
+                return truncated();
             }
-            float normal;
-            const int facetLine = i < t.size() ? t[i].line : lastLine();
-            if (!expect("facet") || !expect("normal"))
+            if (!coordinate(t.peek(), xyz[k], t.line(), reason))
             {
                 return false;
             }
-            for (int k = 0; k < 3; k++, i++)
+        }
+        return true;
+    };
+    std::vector<int> corners;
+    while (!t.done())
+    {
+        if (t.peek() != "solid")
+        {
+            return expect("solid");
+        }
+        // The solid's name, any words.
+        t.skipLine();
+        while (true)
+        {
+            if (!t.done() && t.peek() == "endsolid")
             {
-                if (i >= t.size() || !coordinate(t[i].text, normal, t[i].line, reason))
-                {
-                    if (i >= t.size())
-                    {
-                        reason = atLine("truncated: no endsolid", lastLine());
-                    }
-                    return false;
-                }
+                t.skipLine();
+                break;
             }
-            if (!expect("outer") || !expect("loop"))
+            const int facetLine = t.line();
+            float normal[3];
+            if (!expect("facet") || !expect("normal") || !numbers(normal) || !expect("outer") ||
+                !expect("loop"))
             {
                 return false;
             }
             corners.clear();
-            while (i < t.size() && t[i].text == "vertex")
+            while (!t.done() && t.peek() == "vertex")
             {
-                i++;
-                Vec3 p;
-                float* fields[3] = {&p.x, &p.y, &p.z};
-                for (float* field : fields)
+                t.next();
+                float xyz[3];
+                if (!numbers(xyz))
                 {
-                    if (i >= t.size())
-                    {
-                        reason = atLine("truncated: no endsolid", lastLine());
-                        return false;
-                    }
-                    if (!coordinate(t[i].text, *field, t[i].line, reason))
-                    {
-                        return false;
-                    }
-                    i++;
+                    return false;
                 }
                 corners.push_back(int(raw.positions.size()));
-                raw.positions.push_back(p);
+                raw.positions.push_back({xyz[0], xyz[1], xyz[2]});
             }
-            if (i >= t.size())
+            if (t.done())
             {
-                reason = atLine("truncated: no endsolid", lastLine());
-                return false;
+                return truncated();
             }
             if (corners.size() != 3)
             {
@@ -1202,11 +1212,6 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
             }
             addRawFace(raw, corners);
         }
-    }
-    if (t.empty())
-    {
-        reason = "no STL solid";
-        return false;
     }
     return true;
 }
