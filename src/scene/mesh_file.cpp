@@ -114,36 +114,43 @@ bool isText(std::string_view text, std::string& reason)
     return true;
 }
 
-std::vector<Line> offLines(std::string_view text)
+// The text's lines one at a time, each split into its tokens with any '#' comment removed;
+// lines left without a token are skipped. One line is held at a time, so a large file costs
+// no more than its bytes.
+class OffLines
 {
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    int number = 0;
-    while (start < text.size())
+public:
+    explicit OffLines(std::string_view text) : text_(text) {}
+
+    bool next(Line& line)
     {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        while (start_ < text_.size())
         {
-            end = text.size();
+            std::size_t end = text_.find('\n', start_);
+            if (end == std::string_view::npos)
+            {
+                end = text_.size();
+            }
+            number_++;
+            std::string_view content = text_.substr(start_, end - start_);
+            start_ = end + 1;
+            content = content.substr(0, content.find('#'));
+            line.number = number_;
+            line.tokens.clear();
+            splitTokens(content, line.tokens);
+            if (!line.tokens.empty())
+            {
+                return true;
+            }
         }
-        number++;
-        std::string_view line = text.substr(start, end - start);
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos)
-        {
-            line = line.substr(0, hash);
-        }
-        Line parsed;
-        parsed.number = number;
-        splitTokens(line, parsed.tokens);
-        if (!parsed.tokens.empty())
-        {
-            lines.push_back(std::move(parsed));
-        }
-        start = end + 1;
+        return false;
     }
-    return lines;
-}
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+    int number_ = 0;
+};
 
 template <typename T> bool parseNumber(std::string_view token, T& value)
 {
@@ -282,25 +289,24 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
     {
         return false;
     }
-    const std::vector<Line> lines = offLines(text);
-    if (lines.empty() || !isOffHeader(lines[0].tokens[0]))
+    OffLines lines(text);
+    Line line;
+    if (!lines.next(line) || !isOffHeader(line.tokens[0]))
     {
         reason = "no OFF header";
         return false;
     }
 
     // The counts follow the header, on its line or on the next.
-    std::vector<std::string_view> counts(lines[0].tokens.begin() + 1, lines[0].tokens.end());
-    std::size_t next = 1;
+    std::vector<std::string_view> counts(line.tokens.begin() + 1, line.tokens.end());
     if (counts.empty())
     {
-        if (lines.size() < 2)
+        if (!lines.next(line))
         {
             reason = "truncated: no counts after the header";
             return false;
         }
-        counts = lines[1].tokens;
-        next = 2;
+        counts = line.tokens;
     }
     long long vertexCount = -1, faceCount = -1;
     if (counts.size() < 2 || !parseNumber(counts[0], vertexCount) ||
@@ -311,17 +317,17 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
         return false;
     }
 
-    // Reserve no more than the text can hold, so a lying header costs nothing.
-    raw.positions.reserve(std::size_t(std::min<long long>(vertexCount, (long long)lines.size())));
-    for (long long v = 0; v < vertexCount; v++, next++)
+    // Reserve no more than the text can hold, a position being 6 bytes at least ("0 0 0\n"),
+    // so a lying header costs nothing.
+    raw.positions.reserve(std::size_t(std::min<long long>(vertexCount, (long long)text.size() / 6)));
+    for (long long v = 0; v < vertexCount; v++)
     {
-        if (next >= lines.size())
+        if (!lines.next(line))
         {
             reason = "truncated: " + std::to_string(v) + " of " + std::to_string(vertexCount) +
                      " positions";
             return false;
         }
-        const Line& line = lines[next];
         Vec3 p;
         bool tooLarge = false;
         if (line.tokens.size() < 3 || !parseCoordinate(line.tokens[0], p.x, tooLarge) ||
@@ -341,15 +347,14 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
     }
 
     std::vector<int> corners;
-    for (long long f = 0; f < faceCount; f++, next++)
+    for (long long f = 0; f < faceCount; f++)
     {
-        if (next >= lines.size())
+        if (!lines.next(line))
         {
             reason = "truncated: " + std::to_string(f) + " of " + std::to_string(faceCount) +
                      " polygons";
             return false;
         }
-        const Line& line = lines[next];
         long long n = -1;
         if (!parseNumber(line.tokens[0], n) || n < 0 || n + 1 > (long long)line.tokens.size())
         {
