@@ -3,6 +3,7 @@
 #include "scene/generated.h"
 #include "scene/mesh_file.h"
 #include "shadow/mesh_volume.h"
+#include "shadow/method.h"
 
 #include <gtest/gtest.h>
 

@@ -42,14 +42,14 @@ void text(int x, int y, const std::string& s)
 std::array<std::string, 3> hudText(const HudFacts& f)
 {
     const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polygons | method " +
-                             methodName(f.method) + ", two-sided " + (f.twoSided ? "on" : "off");
+                             methodName(f.choice.method) + ", two-sided " + (f.choice.twoSided ? "on" : "off");
 
     std::string lights;
     for (std::size_t i = 0; i < f.lights.size(); i++)
     {
         const HudLight& light = f.lights[i];
         lights += (i ? " | L" : "L") + std::to_string(i) + ": ";
-        lights += light.on ? std::string(methodName(light.countedWith)) + ", " +
+        lights += light.on ? std::string(depthName(light.countedWith.depth)) + ", " +
                                  std::to_string(light.silhouetteEdges) + " edges"
                            : "off";
     }

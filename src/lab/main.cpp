@@ -52,13 +52,6 @@ int checkMesh(const std::string& file)
     return report.closed ? 0 : 1;
 }
 
-// The GL and its major version: two-sided stencil is core from 2.0 on.
-bool hasTwoSidedStencil()
-{
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version && std::atoi(version) >= 2;
-}
-
 // The scene and the snapshot or the window.
 int runLab(const LabOptions& options, char* programName)
 {
@@ -69,7 +62,7 @@ int runLab(const LabOptions& options, char* programName)
         std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
         return exitUnusable;
     }
-    if (!source.report.closed && options.method != Method::zpass)
+    if (!source.report.closed && options.choice.method != Method::zpass)
     {
         std::fprintf(stderr,
                      "umbrascope-lab: warning: %s is not closed (%lld open, %lld non-manifold, "
@@ -88,9 +81,9 @@ int runLab(const LabOptions& options, char* programName)
     // A snapshot draws offscreen: its window only holds the context.
     const bool snapshot = !options.snapshotFile.empty();
     glutInitWindowSize(snapshot ? 64 : scene.width, snapshot ? 64 : scene.height);
-    glutCreateWindow(labTitle(source.name, scene.method).c_str());
+    glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
 
-    if (options.twoSided && !hasTwoSidedStencil())
+    if (options.choice.twoSided && !hasTwoSidedStencil())
     {
         std::fprintf(stderr, "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
                              "back stencil operations, wrapping counts); this GL is %s\n",

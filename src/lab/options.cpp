@@ -53,20 +53,6 @@ const char* labUsage()
            "views: shaded (default), mask, truth, diff, count\n";
 }
 
-const char* methodName(Method method)
-{
-    switch (method)
-    {
-    case Method::zpass:
-        return "zpass";
-    case Method::zfail:
-        return "zfail";
-    case Method::autoSelect:
-        break;
-    }
-    return "auto";
-}
-
 bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
 {
     reason.clear();
@@ -132,19 +118,7 @@ bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
         else if (arg == "--method" && values(1))
         {
             const std::string m = argv[++i];
-            if (m == "zpass")
-            {
-                o.method = Method::zpass;
-            }
-            else if (m == "zfail")
-            {
-                o.method = Method::zfail;
-            }
-            else if (m == "auto")
-            {
-                o.method = Method::autoSelect;
-            }
-            else
+            if (!parseMethod(m, o.choice.method))
             {
                 reason = "unknown method: " + m;
                 return false;
@@ -152,7 +126,7 @@ bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
         }
         else if (arg == "--two-sided")
         {
-            o.twoSided = true;
+            o.choice.twoSided = true;
         }
         else if (arg == "--size" && values(1))
         {

@@ -2,16 +2,10 @@
 #pragma once
 
 #include "scene/camera.h"
+#include "shadow/method.h"
 
 #include <string>
 #include <vector>
-
-enum class Method
-{
-    zpass,      // depth-pass counting
-    zfail,      // depth-fail counting with both caps
-    autoSelect, // per light: depth-pass unless the near plane can touch the light's volume
-};
 
 enum class View
 {
@@ -31,8 +25,7 @@ struct LabOptions
     bool fit = true;       // --no-fit clears it
     std::vector<Vec3> lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
     Camera camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
-    Method method = Method::autoSelect;
-    bool twoSided = false;
+    MethodChoice choice; // --method and --two-sided
     int width = 600;
     int height = 600;
     std::string snapshotFile; // --snapshot: render one frame to this PNG and exit
@@ -46,6 +39,3 @@ bool parseOptions(int argc, char** argv, LabOptions& options, std::string& reaso
 
 // The usage text, several lines.
 const char* labUsage();
-
-// "zpass", "zfail" or "auto".
-const char* methodName(Method method);

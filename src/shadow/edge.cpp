@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-EdgeList sceneEdges;
-
 Edge::Edge(int producingWing, int start, int end)
     : wingA(producingWing), wingB(-1), v0(start), v1(end)
 {

@@ -57,5 +57,3 @@ PolygonEdges buildUniformEdges(const int faceIndices[], int faceCount, int verti
 // Pointers to the records, in order, for code that walks an EdgeList. Valid while records
 // is neither resized nor destroyed.
 EdgeList edgePointers(std::vector<Edge>& records);
-
-extern EdgeList sceneEdges; // the cube's edges: filled once at start-up, then read-only
