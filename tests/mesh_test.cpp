@@ -2,6 +2,7 @@
 #include "lab/check.h"
 #include "scene/generated.h"
 #include "scene/mesh_file.h"
+#include "scene/scene.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/method.h"
 

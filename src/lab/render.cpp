@@ -230,10 +230,10 @@ void drawLabScene(const LabScene& scene)
     glBegin(GL_QUADS);
     {
         glNormal3f(0.0f, 1.0f, 0.0f);
-        glVertex3f(-20.0f, 0.0f, 20.0f);
-        glVertex3f(20.0f, 0.0f, 20.0f);
-        glVertex3f(20.0f, 0.0f, -20.0f);
-        glVertex3f(-20.0f, 0.0f, -20.0f);
+        glVertex3f(-floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, -floorHalfSide);
+        glVertex3f(-floorHalfSide, 0.0f, -floorHalfSide);
     }
     glEnd();
 

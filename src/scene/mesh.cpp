@@ -1,6 +1,8 @@
 // The mesh value's geometry: the cube as a mesh, volume and orientation, normals, fitting.
 #include "scene/mesh.h"
 
+#include "scene/scene.h"
+
 #include <algorithm>
 #include <cmath>
 

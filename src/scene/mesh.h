@@ -1,7 +1,7 @@
 // A polygon mesh as a value: welded positions and polygons of any size, the cube one instance.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/vec3.h"
 
 #include <vector>
 
@@ -57,6 +57,10 @@ Bounds meshBounds(const Mesh& mesh);
 // Scales the mesh uniformly so the largest side of its box is 2, then moves it so the box's
 // centre has x = 0 and z = 0 and its lowest point y = 1. Positions are rounded to float once.
 void fitToScene(Mesh& mesh);
+
+// The lab's floor under a fitted mesh: the quad y = 0 with |x|, |z| <= floorHalfSide, facing
+// up; drawn by the lab and ray-cast by its truth.
+constexpr float floorHalfSide = 20.0f;
 
 // The mesh with every polygon's winding reversed (the same solid, wound the other way); each
 // polygon keeps its first corner, so its fan from that corner covers the same triangles.

@@ -2,7 +2,7 @@
 // extrusion by a finite factor into quads, drawn in immediate mode.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/vec3.h"
 #include "shadow/edge.h"
 
 // How far silhouette vertices are pushed, as a multiple of the vector from the light:
