@@ -1,5 +1,5 @@
 // Meshes as values: the hashed edge builder, welding, OFF text, the report and either winding.
-#include "lab/check.h"
+#include "lab/report.h"
 #include "scene/generated.h"
 #include "scene/mesh_file.h"
 #include "scene/scene.h"

@@ -1,5 +1,5 @@
 // umbrascope-lab: any closed mesh, any camera, every counting method, checked against truth.
-#include "lab/check.h"
+#include "lab/report.h"
 #include "lab/options.h"
 #include "lab/render.h"
 #include "lab/snapshot.h"

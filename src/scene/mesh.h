@@ -43,10 +43,6 @@ Orientation orientationOf(const Mesh& mesh, bool closed);
 // counter-clockwise normal outward.
 int outwardSign(Orientation orientation);
 
-// The counter-clockwise unit normal of each polygon (Newell's method, in double), so a
-// non-planar polygon still gets one direction; (0, 0, 0) for a polygon of no area.
-std::vector<Vec3> faceNormals(const Mesh& mesh);
-
 // The axis-aligned box of the positions the polygons use.
 struct Bounds
 {

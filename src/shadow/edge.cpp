@@ -228,6 +228,11 @@ PolygonEdges buildUniformEdges(const int faceIndices[], int faceCount, int verti
                       [&](int f) { return FaceSpan{faceIndices + std::size_t(f) * n, n}; });
 }
 
+bool closesEdge(const PolygonEdges& edges, std::size_t e)
+{
+    return edges.sides[e] == 2 && !edges.sameWayLater[e];
+}
+
 EdgeList edgePointers(std::vector<Edge>& records)
 {
     EdgeList list;

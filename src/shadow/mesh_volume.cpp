@@ -214,7 +214,7 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     for (std::size_t e = 0; e < edges.records.size(); e++)
     {
         const Edge& r = edges.records[e];
-        const bool twoOpposite = edges.sides[e] == 2 && !edges.sameWayLater[e];
+        const bool twoOpposite = closesEdge(edges, e);
         m.closed = m.closed && twoOpposite;
         // Only a proper pair of polygons makes a two-sided edge; anything else is open to the
         // shadow code, extruded whenever its first polygon faces the light.
