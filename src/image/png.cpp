@@ -122,7 +122,7 @@ bool writeRows(const std::string& path, int width, int height,
         const int error = errno;
         close(fd);
         unlink(temporary.c_str());
-        return fail(reason, errnoText("cannot write", error));
+        return fail(reason, errnoText("the write failed", error));
     }
 
     png_image image;
@@ -162,9 +162,9 @@ bool writeRows(const std::string& path, int width, int height,
         unlink(temporary.c_str());
         if (error != 0)
         {
-            return fail(reason, errnoText("cannot write", error));
+            return fail(reason, errnoText("the write failed", error));
         }
-        return fail(reason, "cannot write the PNG" + (pngMessage.empty() ? "" : ": " + pngMessage));
+        return fail(reason, "the PNG could not be encoded" + (pngMessage.empty() ? "" : ": " + pngMessage));
     }
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
     {
