@@ -139,8 +139,10 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
         int light;
     };
     const Case cases[] = {
-        {"", underneath, 0},           {"", underneath, 1},
-        {"", nearCut, 1},              {"sphere966.off", underneath, 0},
+        {"", underneath, 0},
+        {"", underneath, 1},
+        {"", nearCut, 1},
+        {"sphere966.off", underneath, 0},
         {"torus_quad.off", underneath, 0},
     };
     for (const Case& c : cases)

@@ -92,10 +92,10 @@ State fold(State state, const std::vector<std::string>& calls)
 // What a stencil pass may assume: the depth buffer filled, back faces culled. Everything else
 // is unknown, so a pass that relies on a value it did not set shows as "?".
 const State before = {
-    {"GL_CULL_FACE", "on"},       {"cull face", "GL_BACK"},   {"GL_STENCIL_TEST", "?"},
-    {"front ops", "?"},           {"back ops", "?"},          {"stencil func", "?"},
-    {"colour writes", "?"},       {"depth writes", "?"},      {"depth func", "GL_LESS"},
-    {"GL_LIGHT1", "?"},           {"stencil cleared", "no"},
+    {"GL_CULL_FACE", "on"}, {"cull face", "GL_BACK"},  {"GL_STENCIL_TEST", "?"},
+    {"front ops", "?"},     {"back ops", "?"},         {"stencil func", "?"},
+    {"colour writes", "?"}, {"depth writes", "?"},     {"depth func", "GL_LESS"},
+    {"GL_LIGHT1", "?"},     {"stencil cleared", "no"},
 };
 
 State with(State state, const State& changes)
@@ -124,9 +124,9 @@ const State drawing = {{"GL_STENCIL_TEST", "on"},
 struct Row
 {
     Counting counting;
-    int draws;          // volume draws per counting
-    State leaves;       // beyond counted
-    State firstDraw;    // culling and operations the first draw sees
+    int draws;       // volume draws per counting
+    State leaves;    // beyond counted
+    State firstDraw; // culling and operations the first draw sees
 };
 const Row rows[] = {
     {{Depth::pass, false},
@@ -212,12 +212,17 @@ TEST(CountingMethods, LitPassLeavesItsLightAndTheStencilTestOff)
         litPass(1, {1.0f, 2.0f, 3.0f}, [&] { atScene = fold(afterCounting, glCalls()); });
         // The scene is drawn lit by the light alone, over the ambient pass's depths, where the
         // count is 0, back faces culled.
-        const State scene = {{"GL_LIGHT1", "on"},        {"depth func", "GL_EQUAL"},
-                             {"stencil func", "GL_EQUAL,0,255"}, {"cull face", "GL_BACK"},
-                             {"GL_CULL_FACE", "on"},     {"GL_STENCIL_TEST", "on"}};
+        const State scene = {{"GL_LIGHT1", "on"},
+                             {"depth func", "GL_EQUAL"},
+                             {"stencil func", "GL_EQUAL,0,255"},
+                             {"cull face", "GL_BACK"},
+                             {"GL_CULL_FACE", "on"},
+                             {"GL_STENCIL_TEST", "on"}};
         EXPECT_EQ(part(atScene, scene), scene);
-        const State leaves = {{"GL_LIGHT1", "off"},      {"GL_STENCIL_TEST", "off"},
-                              {"cull face", "GL_BACK"},  {"depth func", "GL_LEQUAL"},
+        const State leaves = {{"GL_LIGHT1", "off"},
+                              {"GL_STENCIL_TEST", "off"},
+                              {"cull face", "GL_BACK"},
+                              {"depth func", "GL_LEQUAL"},
                               {"stencil func", "GL_EQUAL,0,255"}};
         EXPECT_EQ(part(fold(afterCounting, glCalls()), leaves), leaves);
     }
@@ -232,9 +237,12 @@ TEST(CountingFor, DepthFailOnlyWithCapsAndWhereTheChoiceAsksForIt)
         Depth want;
     };
     const Case cases[] = {
-        {Method::zpass, true, true, Depth::pass},       {Method::zfail, true, false, Depth::fail},
-        {Method::zfail, false, true, Depth::pass},      {Method::autoSelect, true, false, Depth::pass},
-        {Method::autoSelect, true, true, Depth::fail},  {Method::autoSelect, false, true, Depth::pass},
+        {Method::zpass, true, true, Depth::pass},
+        {Method::zfail, true, false, Depth::fail},
+        {Method::zfail, false, true, Depth::pass},
+        {Method::autoSelect, true, false, Depth::pass},
+        {Method::autoSelect, true, true, Depth::fail},
+        {Method::autoSelect, false, true, Depth::pass},
     };
     for (const Case& c : cases)
     {

@@ -164,8 +164,9 @@ TEST_F(PngFolder, TargetsThatAreNotRegularFilesAreRefusedUnopened)
     };
     // As root, a write to /dev/full that libpng then cleans up would delete the device node.
     const Case cases[] = {
-        {dir + "/folder", S_IFDIR}, {dir + "/fifo", S_IFIFO},    {dir + "/to-fifo", S_IFIFO},
-        {"/dev/full", S_IFCHR},     {"/dev/null", S_IFCHR},      {dir + "/dangling", 0},
+        {dir + "/folder", S_IFDIR},  {dir + "/fifo", S_IFIFO},
+        {dir + "/to-fifo", S_IFIFO}, {"/dev/full", S_IFCHR},
+        {"/dev/null", S_IFCHR},      {dir + "/dangling", 0},
         {dir + "/missing/x.png", 0}, {"", 0},
     };
     const std::set<std::string> before = entries();

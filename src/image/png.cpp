@@ -22,7 +22,10 @@ bool fail(std::string* reason, const std::string& why)
     return false;
 }
 
-std::string errnoText(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+std::string errnoText(const char* what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
 
 // The folder a path's file lies in, as a prefix to put a file name after ("" for the working
 // folder).
@@ -164,7 +167,8 @@ bool writeRows(const std::string& path, int width, int height,
         {
             return fail(reason, errnoText("the write failed", error));
         }
-        return fail(reason, "the PNG could not be encoded" + (pngMessage.empty() ? "" : ": " + pngMessage));
+        return fail(reason,
+                    "the PNG could not be encoded" + (pngMessage.empty() ? "" : ": " + pngMessage));
     }
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
     {

@@ -11,7 +11,8 @@ std::string milliseconds(double ms) { return ms < 0.0 ? "-" : formatNumber(ms) +
 std::array<std::string, 3> hudText(const HudFacts& f)
 {
     const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polygons | method " +
-                             methodName(f.choice.method) + ", two-sided " + (f.choice.twoSided ? "on" : "off");
+                             methodName(f.choice.method) + ", two-sided " +
+                             (f.choice.twoSided ? "on" : "off");
 
     std::string lights;
     for (std::size_t i = 0; i < f.lights.size(); i++)

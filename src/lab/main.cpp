@@ -1,7 +1,7 @@
 // umbrascope-lab: any closed mesh, any camera, every counting method, checked against truth.
-#include "lab/report.h"
 #include "lab/options.h"
 #include "lab/render.h"
+#include "lab/report.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
 #include "scene/mesh_file.h"
@@ -44,8 +44,7 @@ int checkMesh(const std::string& file)
     const PolygonEdges edges =
         buildPolygonEdges(mesh.faceStarts.data(), mesh.faceCorners.data(), mesh.faceCount());
     const auto end = std::chrono::steady_clock::now();
-    const long long us =
-        std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
 
     const MeshReport report = reportMesh(mesh, edges, load.degenerateDropped);
     printReport(stdout, file, report, us);
@@ -85,8 +84,9 @@ int runLab(const LabOptions& options, char* programName)
 
     if (options.choice.twoSided && !hasTwoSidedStencil())
     {
-        std::fprintf(stderr, "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
-                             "back stencil operations, wrapping counts); this GL is %s\n",
+        std::fprintf(stderr,
+                     "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
+                     "back stencil operations, wrapping counts); this GL is %s\n",
                      reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         return 1;
     }

@@ -109,8 +109,8 @@ bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
         else if (arg == "--camera" && values(6))
         {
             Camera& c = o.camera;
-            if (!number(c.eye.x) || !number(c.eye.y) || !number(c.eye.z) ||
-                !number(c.target.x) || !number(c.target.y) || !number(c.target.z))
+            if (!number(c.eye.x) || !number(c.eye.y) || !number(c.eye.z) || !number(c.target.x) ||
+                !number(c.target.y) || !number(c.target.z))
             {
                 return false;
             }

@@ -318,7 +318,7 @@ void countColour(unsigned char count, bool surface, unsigned char rgb[3])
 {
     // 0 dark grey, 1 blue, 2 green, 3 yellow, 4 orange, 5 and more red; a count that wrapped
     // below 0 (two-sided counting, 128 and up) magenta; no surface black.
-    static const unsigned char palette[6][3] = {{64, 64, 64},  {40, 90, 230}, {40, 200, 60},
+    static const unsigned char palette[6][3] = {{64, 64, 64},   {40, 90, 230},  {40, 200, 60},
                                                 {230, 220, 40}, {240, 140, 30}, {220, 30, 30}};
     if (!surface)
     {

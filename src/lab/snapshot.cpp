@@ -20,8 +20,8 @@ std::vector<unsigned char> readColour(int width, int height)
     return rgb;
 }
 
-bool writeGrey(const std::string& path, const LabScene& scene, const std::vector<unsigned char>& grey,
-               std::string* reason)
+bool writeGrey(const std::string& path, const LabScene& scene,
+               const std::vector<unsigned char>& grey, std::string* reason)
 {
     return writePngGrey(path, scene.width, scene.height, grey, reason);
 }
@@ -131,8 +131,7 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
 
     if (!written)
     {
-        std::fprintf(stderr, "umbrascope-lab: cannot write %s: %s\n", path.c_str(),
-                     reason.c_str());
+        std::fprintf(stderr, "umbrascope-lab: cannot write %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
     return 0;

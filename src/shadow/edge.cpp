@@ -209,8 +209,7 @@ PolygonEdges buildPolygonEdges(const int faceStarts[], const int faceCorners[], 
         total += std::max(0, faceStarts[f + 1] - faceStarts[f]);
     }
     return buildEdges(faceCount, total,
-                      [&](int f)
-                      {
+                      [&](int f) {
                           return FaceSpan{faceCorners + faceStarts[f],
                                           std::max(0, faceStarts[f + 1] - faceStarts[f])};
                       });
@@ -225,7 +224,9 @@ PolygonEdges buildUniformEdges(const int faceIndices[], int faceCount, int verti
     }
     const int n = verticesPerFace;
     return buildEdges(faceCount, (long long)faceCount * n,
-                      [&](int f) { return FaceSpan{faceIndices + std::size_t(f) * n, n}; });
+                      [&](int f) {
+                          return FaceSpan{faceIndices + std::size_t(f) * n, n};
+                      });
 }
 
 bool closesEdge(const PolygonEdges& edges, std::size_t e)

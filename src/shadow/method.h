@@ -30,10 +30,10 @@ struct Counting
 struct MethodRow
 {
     Counting counting;
-    const char* name;                         // "zpass", "zfail two-sided", ...
+    const char* name;                        // "zpass", "zfail two-sided", ...
     void (*count)(const DrawVolume& volume); // leaves the counts in the stencil
-    bool needsCaps;                           // the volume must be closed by both caps
-    bool needsGl2;                            // separate front and back stencil operations
+    bool needsCaps;                          // the volume must be closed by both caps
+    bool needsGl2;                           // separate front and back stencil operations
 };
 
 // Every method, one row each: depth-pass, depth-fail, then their two-sided forms.
