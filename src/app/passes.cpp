@@ -2,18 +2,9 @@
 #include "app/passes.h"
 
 #include "app/state.h"
-#include "shadow/edge_volume.h"
 #include "shadow/stencil.h"
 
 #include <GL/gl.h>
-
-EdgeList sceneEdges;
-
-void drawShadowVolume(int lightIndex)
-{
-    // The stored position itself: both counting passes of a light read the same one.
-    drawEdgeVolume(sceneEdges, cubeVertices, lightPositions[lightIndex]);
-}
 
 void renderShadowedLights()
 {
