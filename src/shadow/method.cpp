@@ -1,18 +1,9 @@
-// The counting methods' table and its dispatch, and what the current GL offers them.
+// The counting methods' dispatch, and what the current GL offers them.
 #include "shadow/method.h"
 
 #include <GL/gl.h>
 
 #include <cstdlib>
-
-// Depth-fail's rows count behind the surface, so they need the volume closed; the two-sided
-// rows need glStencilOpSeparate, core from OpenGL 2.0.
-const MethodRow countingMethods[4] = {
-    {{Depth::pass, false}, "zpass", countDepthPass, false, false},
-    {{Depth::fail, false}, "zfail", countDepthFail, true, false},
-    {{Depth::pass, true}, "zpass two-sided", countDepthPassTwoSided, false, true},
-    {{Depth::fail, true}, "zfail two-sided", countDepthFailTwoSided, true, true},
-};
 
 const MethodRow& methodRow(Counting counting)
 {

@@ -26,7 +26,8 @@ struct Counting
     bool operator==(const Counting&) const = default;
 };
 
-// One counting method: a new one is a row here and its counting function in stencil.h.
+// One counting method: a new one is a row of countingMethods below and its counting function
+// in stencil.h.
 struct MethodRow
 {
     Counting counting;
@@ -36,8 +37,15 @@ struct MethodRow
     bool needsGl2;                           // separate front and back stencil operations
 };
 
-// Every method, one row each: depth-pass, depth-fail, then their two-sided forms.
-extern const MethodRow countingMethods[4];
+// Every method, one row each: depth-pass, depth-fail, then their two-sided forms. Depth-fail
+// counts behind the surface, so it needs the volume closed; the two-sided forms need
+// glStencilOpSeparate, core from OpenGL 2.0.
+inline constexpr MethodRow countingMethods[] = {
+    {{Depth::pass, false}, "zpass", countDepthPass, false, false},
+    {{Depth::fail, false}, "zfail", countDepthFail, true, false},
+    {{Depth::pass, true}, "zpass two-sided", countDepthPassTwoSided, false, true},
+    {{Depth::fail, true}, "zfail two-sided", countDepthFailTwoSided, true, true},
+};
 
 // The row of counting.
 const MethodRow& methodRow(Counting counting);
