@@ -8,7 +8,7 @@
 #   instructions_run DRIVER WIDTH HEIGHT SECONDS
 #   instructions SETTING FRAMES PER_FRAME SHADOW_PER_FRAME   (one line per setting)
 # SETTING is both, light0 (light 0 alone) or light1 (light 1 alone); SHADOW_PER_FRAME is the
-# part of PER_FRAME spent in src/shadow/shadow.cpp.
+# part of PER_FRAME spent in src/shadow/edge_volume.cpp.
 # Usage: bench/instructions.sh PROGRAM SOURCE_ROOT WORKDIR OUT
 set -euo pipefail
 program=$1
@@ -91,7 +91,7 @@ for i in "${!parts[@]}"; do
                 sub(/ \[[^]]*\]$/, "", fn)
                 if (fn ~ /:(main|initScene\(\)|buildEdgeList|Edge::|reshape|keyboard)/) next
                 frame += ir
-                if (fn ~ /^src\/shadow\/shadow\.cpp:/) shadow += ir
+                if (fn ~ /^src\/shadow\/edge_volume\.cpp:/) shadow += ir
             }
             END {
                 if (frames == 0)

@@ -35,8 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Setting
 {
-    Method method;
-    bool twoSided;
+    MethodChoice choice;
     bool buffered;
 };
 
@@ -218,30 +217,13 @@ bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
     setting.buffered = !cutSuffix(method, "-client");
-    setting.twoSided = cutSuffix(method, "-two-sided");
-    if (method == "zpass")
-    {
-        setting.method = Method::zpass;
-    }
-    else if (method == "zfail")
-    {
-        setting.method = Method::zfail;
-    }
-    else if (method == "auto")
-    {
-        setting.method = Method::autoSelect;
-    }
-    else
-    {
-        return false;
-    }
-    return true;
+    setting.choice.twoSided = cutSuffix(method, "-two-sided");
+    return parseMethod(method, setting.choice.method);
 }
 
 void apply(LabScene& labScene, const Setting& setting)
 {
-    labScene.method = setting.method;
-    labScene.twoSided = setting.twoSided;
+    labScene.choice = setting.choice;
     labScene.buffered = setting.buffered;
 }
 
@@ -393,14 +375,14 @@ int main(int argc, char** argv)
             timeFrames(timedPeriod, r);
             for (std::size_t i = 0; i < labScene.lights.size(); i++)
             {
-                r.counted += (i ? "," : "") + std::string(methodName(labScene.countedWith[i]));
+                r.counted += (i ? "," : "") + std::string(depthName(labScene.countedWith[i].depth));
             }
             const double perFrame = r.timed > 0 ? 1e6 * double(r.timed) : 1.0;
             std::printf("labframe %s %d %d %d %s %s %s %s %.2f %.2f %.2f %ld %d %.4f %.4f %.4f %ld "
                         "%ld %.2f\n",
                         name.c_str(), source.report.polygons, labScene.width, labScene.height,
-                        methodName(settings[s].method),
-                        settings[s].twoSided ? "two-sided" : "two-pass",
+                        methodName(settings[s].choice.method),
+                        settings[s].choice.twoSided ? "two-sided" : "two-pass",
                         settings[s].buffered ? "buffers" : "client", r.counted.c_str(),
                         median(r.fps), *std::min_element(r.fps.begin(), r.fps.end()),
                         *std::max_element(r.fps.begin(), r.fps.end()), r.frames, rounds,

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "scene/generated.h"
-#include "shadow/shadow.h"
+#include "shadow/edge_volume.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

@@ -25,3 +25,6 @@ seed no-corners '\x05\x00' '\x00\x01\x02\x03'
 seed few-faces-min-corners '\x03\xfa'
 seed many-faces-no-corners '\xfe\xf0'
 seed no-faces-max-corners '\x00\xfd'
+# A triangle whose three corners are one vertex, with a byte beyond the table (found by the
+# fuzzer once; it runs cleanly now).
+seed one-corner-three-times '\x01\x03' '\x02\x02\x3a' '\x01'

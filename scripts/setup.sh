@@ -18,6 +18,8 @@ UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick"
 # libclang-rt-N-dev: it comes with clang from the same source package and depends on the
 # runtime of the default clang, the one holding its ASan, UBSan and libFuzzer libraries.
 UMBRA_CHECK_PACKAGES="clang libclang-rt-dev valgrind"
+# The format check of the test command: the code against the project's .clang-format.
+UMBRA_FORMAT_PACKAGES="clang-format"
 # The benchmarks, and gnuplot (without X) for their plots.
 UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace valgrind gnuplot-nox"
 

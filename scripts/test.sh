@@ -6,7 +6,7 @@ source scripts/setup.sh
 
 # shellcheck disable=SC2086
 umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_RUN_PACKAGES $UMBRA_HEADLESS_PACKAGES $UMBRA_TEST_PACKAGES \
-    $UMBRA_CHECK_PACKAGES
+    $UMBRA_CHECK_PACKAGES $UMBRA_FORMAT_PACKAGES
 
 jobs=$(umbra_jobs)
 ctest_log=$(mktemp)
@@ -16,6 +16,19 @@ trap 'rm -f "$ctest_log"' EXIT
 run_ctest() {
     ctest "$@" | tee -a "$ctest_log"
 }
+
+echo "== Format: the code against .clang-format"
+# Files not yet formatted, each to leave this list once it is: a whole-file reformat would
+# collide with other work on them in flight.
+format_pending=(fuzz/edge_fuzz.cpp src/lab/source.cpp tests/png_probe.cpp)
+mapfile -t format_files < <(git ls-files '*.cpp' '*.h' |
+    grep -vxF -f <(printf '%s\n' "${format_pending[@]}"))
+clang-format --dry-run --Werror "${format_files[@]}"
+
+echo "== umbrascope alone, without the lab (UMBRA_LAB=OFF: no assimp, no Embree)"
+cmake -S . -B build-nolab -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_LAB=OFF \
+    -DUMBRA_TESTS=OFF >/dev/null
+cmake --build build-nolab -j "$jobs" --target umbrascope
 
 echo "== Build and test (warnings are errors)"
 umbra_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_TESTS=ON

@@ -25,6 +25,9 @@ std::string name(GLenum e)
         {GL_KEEP, "GL_KEEP"},
         {GL_INCR, "GL_INCR"},
         {GL_DECR, "GL_DECR"},
+        {GL_INCR_WRAP, "GL_INCR_WRAP"},
+        {GL_DECR_WRAP, "GL_DECR_WRAP"},
+        {GL_FRONT_AND_BACK, "GL_FRONT_AND_BACK"},
         {GL_ALWAYS, "GL_ALWAYS"},
         {GL_EQUAL, "GL_EQUAL"},
         {GL_LEQUAL, "GL_LEQUAL"},
@@ -292,6 +295,16 @@ extern "C"
     void APIENTRY glStencilOp(GLenum fail, GLenum zfail, GLenum zpass)
     {
         record("glStencilOp", name(fail), name(zfail), name(zpass));
+    }
+    void APIENTRY glStencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum zpass)
+    {
+        record("glStencilOpSeparate", name(face), name(fail), name(zfail), name(zpass));
+    }
+    // A query, not recorded: a GL of the version the two-sided methods need.
+    const GLubyte* APIENTRY glGetString(GLenum which)
+    {
+        static const GLubyte version[] = "2.1 recorder";
+        return which == GL_VERSION ? version : nullptr;
     }
     void APIENTRY glBlendFunc(GLenum s, GLenum d) { record("glBlendFunc", name(s), name(d)); }
     void APIENTRY glLightfv(GLenum light, GLenum pname, const GLfloat* p)

@@ -156,7 +156,7 @@ LabScene twoLights()
     scene.lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
     scene.lightOn = {true, true};
     scene.camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
-    scene.method = Method::autoSelect;
+    scene.choice.method = Method::autoSelect;
     return scene;
 }
 
@@ -209,15 +209,15 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
         EXPECT_FALSE(result.quit);
     }
     EXPECT_EQ(scene.lightOn, (std::vector<bool>{true, false}));
-    EXPECT_EQ(scene.method, Method::autoSelect);
-    EXPECT_FALSE(scene.twoSided);
+    EXPECT_EQ(scene.choice.method, Method::autoSelect);
+    EXPECT_FALSE(scene.choice.twoSided);
     EXPECT_EQ(control.volumes, VolumeView::off);
 
     // Mid-way states the lines name.
     pressKey(control, scene, 'm');
-    EXPECT_EQ(scene.method, Method::zpass);
+    EXPECT_EQ(scene.choice.method, Method::zpass);
     pressKey(control, scene, 't');
-    EXPECT_TRUE(scene.twoSided);
+    EXPECT_TRUE(scene.choice.twoSided);
     pressKey(control, scene, 'l');
     EXPECT_EQ(control.selected, 1);
     pressKey(control, scene, 'g');
@@ -251,7 +251,7 @@ TEST(PressKey, TwoSidedUnavailableAtEveryPressAndChangesNothing)
     for (int i = 0; i < 2; i++)
     {
         EXPECT_EQ(pressKey(control, scene, 't').line, "two-sided unavailable");
-        EXPECT_FALSE(scene.twoSided);
+        EXPECT_FALSE(scene.choice.twoSided);
     }
 }
 

@@ -78,18 +78,11 @@ long shadowPixels(const TruthImage& truth)
     return n;
 }
 
-struct Counting
-{
-    Method method;
-    bool twoSided;
-    const char* name;
-};
-const Counting robust[] = {{Method::zfail, false, "zfail"},
-                           {Method::zfail, true, "zfail two-sided"},
-                           {Method::autoSelect, false, "auto"},
-                           {Method::autoSelect, true, "auto two-sided"}};
-const Counting depthPass[] = {{Method::zpass, false, "zpass"},
-                              {Method::zpass, true, "zpass two-sided"}};
+const MethodChoice robust[] = {{Method::zfail, false},
+                               {Method::zfail, true},
+                               {Method::autoSelect, false},
+                               {Method::autoSelect, true}};
+const MethodChoice depthPass[] = {{Method::zpass, false}, {Method::zpass, true}};
 
 const Camera outside = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
 // Under the mesh, between it and the floor, looking out along the floor: inside both default
@@ -100,7 +93,7 @@ const Camera underneath = {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}};
 const Camera nearCut = {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}};
 
 // Off-boundary disagreements of each counting with truth, for one light.
-void expectAgreement(const Loaded& m, const Camera& camera, int light, const Counting* methods,
+void expectAgreement(const Loaded& m, const Camera& camera, int light, const MethodChoice* methods,
                      int count, const std::string& label)
 {
     LabScene scene = sceneOf(m, camera);
@@ -109,10 +102,9 @@ void expectAgreement(const Loaded& m, const Camera& camera, int light, const Cou
     ASSERT_GT(shadowPixels(truth), 500) << label;
     for (int k = 0; k < count; k++)
     {
-        scene.method = methods[k].method;
-        scene.twoSided = methods[k].twoSided;
+        scene.choice = methods[k];
         EXPECT_EQ(disagreements(maskOf(scene, light), truth, true), 0)
-            << label << ", light " << light << ", " << methods[k].name;
+            << label << ", light " << light << ", " << choiceName(methods[k]);
     }
 }
 } // namespace
@@ -133,7 +125,7 @@ TEST(LabMethods, EveryMethodMatchesTruthWithTheEyeOutside)
 
             // Seen from outside every volume, auto has no reason to pay for caps.
             LabScene scene = sceneOf(m, outside);
-            EXPECT_EQ(methodForLight(scene, light), Method::zpass) << file;
+            EXPECT_EQ(countingForLight(scene, light).depth, Depth::pass) << file;
         }
     }
 }
@@ -147,8 +139,10 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
         int light;
     };
     const Case cases[] = {
-        {"", underneath, 0},           {"", underneath, 1},
-        {"", nearCut, 1},              {"sphere966.off", underneath, 0},
+        {"", underneath, 0},
+        {"", underneath, 1},
+        {"", nearCut, 1},
+        {"sphere966.off", underneath, 0},
         {"torus_quad.off", underneath, 0},
     };
     for (const Case& c : cases)
@@ -162,17 +156,16 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
         expectAgreement(m, c.camera, c.light, robust, 4, label);
 
         LabScene scene = sceneOf(m, c.camera);
-        EXPECT_EQ(methodForLight(scene, c.light), Method::zfail) << label;
+        EXPECT_EQ(countingForLight(scene, c.light).depth, Depth::fail) << label;
 
         // The failure the robust methods exist for: depth-pass counts from the near plane,
         // which lies inside the volume here.
         const TruthImage truth = castTruth(*m.rays, c.camera, size, size, scene.lights[c.light]);
-        for (const Counting& counting : depthPass)
+        for (const MethodChoice& choice : depthPass)
         {
-            scene.method = counting.method;
-            scene.twoSided = counting.twoSided;
+            scene.choice = choice;
             EXPECT_GT(disagreements(maskOf(scene, c.light), truth, true), 1000)
-                << label << ", " << counting.name;
+                << label << ", " << choiceName(choice);
         }
     }
 }
@@ -198,7 +191,7 @@ TEST(LabMethods, BothWindingsGiveTheSamePicture)
         std::vector<unsigned char> frames[2];
         for (int k = 0; k < 2; k++)
         {
-            scenes[k].method = Method::zfail;
+            scenes[k].choice.method = Method::zfail;
             renderLabFrame(scenes[k]);
             frames[k].resize(std::size_t(size) * size * 3);
             glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, frames[k].data());
@@ -271,11 +264,10 @@ TEST(LabBuffers, BufferedVolumesGiveTheClientMemoryPixels)
             GTEST_SKIP() << "the test meshes could not be fetched";
         }
         LabScene scene = sceneOf(m, c.camera);
-        auto countWith = [&](const Counting& counting)
+        auto countWith = [&](const MethodChoice& choice)
         {
-            scene.method = counting.method;
-            scene.twoSided = counting.twoSided;
-            expectClientPixels(scene, std::string(c.file) + ", " + counting.name);
+            scene.choice = choice;
+            expectClientPixels(scene, std::string(c.file) + ", " + choiceName(choice));
         };
         std::for_each(std::begin(robust), std::end(robust), countWith);
         std::for_each(std::begin(depthPass), std::end(depthPass), countWith);
@@ -292,7 +284,7 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
     LabScene scene = sceneOf(m, outside);
     // Seen from outside, auto counts with depth-pass: no caps yet.
     renderLabFrame(scene);
-    ASSERT_EQ(scene.countedWith[0], Method::zpass);
+    ASSERT_EQ(scene.countedWith[0].depth, Depth::pass);
 
     // A still light keeps its buffers: the volume left in the scene (which the client memory
     // path rebuilds each frame) is not even looked at.
@@ -314,12 +306,12 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
 
     // Depth-fail needs caps the depth-pass volume lacks; a volume with caps then serves
     // depth-pass as it is.
-    scene.method = Method::zfail;
+    scene.choice.method = Method::zfail;
     scene.volumes[0] = LightVolume();
     renderLabFrame(scene);
     EXPECT_FALSE(scene.volumes[0].darkCap.empty());
     expectClientPixels(scene, "caps needed");
-    scene.method = Method::zpass;
+    scene.choice.method = Method::zpass;
     scene.volumes[0] = LightVolume();
     renderLabFrame(scene);
     EXPECT_TRUE(scene.volumes[0].silhouette.empty());

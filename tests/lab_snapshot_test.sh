@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # umbrascope-lab --snapshot from the command line: bad options refused before any window, the
-# PNG encodings of the views, and an open mesh falling back to depth-pass with one warning.
+# PNG encodings of the views, an open mesh falling back to depth-pass with one warning, and
+# failed writes that leave their targets as they were.
 # Usage: lab_snapshot_test.sh LAB_BINARY MESH_DIR (under an X display)
 set -u
 lab=$(realpath "$1")
@@ -110,6 +111,36 @@ if [ -f "$open" ]; then
     fi
 else
     echo "skip the open mesh: the test meshes could not be fetched"
+fi
+
+# -- A snapshot that cannot be written changes nothing: one line, status 1, the target as it was --
+mkdir folder && mkfifo fifo
+# A file size limit of 1 KiB (its signal ignored) stands for a full disk under the old picture.
+"$lab" --snapshot keep.png 2>err && cp keep.png keep-before.png
+while IFS='|' read -r what target type limit; do
+    (
+        trap '' XFSZ
+        ulimit -f "$limit"
+        exec timeout 60 "$lab" --snapshot "$target" 2>err
+    )
+    status=$?
+    if [ "$status" -eq 1 ] && [ "$(lab_lines err | wc -l)" -eq 1 ] &&
+        lab_lines err | grep -q "^umbrascope-lab: cannot write $target: ." &&
+        [ "$(stat -c %F "$target")" = "$type" ] && [ "$(ls -A | grep -c '^\.')" -eq 0 ]; then
+        ok "$what: $(lab_lines err)"
+    else
+        bad "$what: status $status, now a $(stat -c %F "$target"), stderr: $(cat err)"
+    fi
+done <<CASES
+a device, which as root a failed write would delete|/dev/full|character special file|unlimited
+a directory|folder|directory|unlimited
+a FIFO, which an open for writing would block on|fifo|fifo|unlimited
+an existing picture, with the disk full|keep.png|regular file|1
+CASES
+if cmp -s keep.png keep-before.png; then
+    ok "the existing picture is byte for byte as it was"
+else
+    bad "the existing picture changed"
 fi
 
 if [ "$failures" -ne 0 ]; then

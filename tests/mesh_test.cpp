@@ -1,10 +1,12 @@
 // Meshes as values: the hashed edge builder, welding, the mesh readers, the report and either
 // winding; the lab's up axis and its camera looking straight down.
-#include "lab/check.h"
 #include "lab/options.h"
+#include "lab/report.h"
 #include "scene/generated.h"
 #include "scene/mesh_file.h"
+#include "scene/scene.h"
 #include "shadow/mesh_volume.h"
+#include "shadow/method.h"
 
 #include <gtest/gtest.h>
 
@@ -289,8 +291,8 @@ std::string stlOf(const std::vector<std::string>& xyz)
 
 std::string offOf(const std::vector<std::string>& xyz)
 {
-    std::string text = "OFF\n" + std::to_string(xyz.size()) + " " +
-                       std::to_string(xyz.size() / 3) + " 0\n";
+    std::string text =
+        "OFF\n" + std::to_string(xyz.size()) + " " + std::to_string(xyz.size() / 3) + " 0\n";
     for (const std::string& p : xyz)
     {
         text += p + "\n";
@@ -321,8 +323,9 @@ TEST(MeshText, EveryFormatParsesNumbersToTheNearestFloat)
     for (int k = 0; k < 2000; k++)
     {
         state = state * 1103515245u + 12345u;
-        const unsigned digits = 100000000u + state % 900000000u; // 9 digits, 1.00000000 to 9.99999999
-        const int exponent = int(state >> 24) % 7 - 3;             // 10^-3 to 10^3
+        const unsigned digits =
+            100000000u + state % 900000000u;           // 9 digits, 1.00000000 to 9.99999999
+        const int exponent = int(state >> 24) % 7 - 3; // 10^-3 to 10^3
         const std::string mantissa = std::to_string(digits);
         // d.dddddddde<exponent>, and the same digits with the point moved.
         const std::string scientific =
@@ -352,8 +355,8 @@ TEST(MeshText, EveryFormatParsesNumbersToTheNearestFloat)
     {
         RawPolygons raw;
         std::string reason;
-        ASSERT_TRUE(parseMeshBytes(detectMeshFormat(std::string("a.") + format, text), text, raw,
-                                   reason))
+        ASSERT_TRUE(
+            parseMeshBytes(detectMeshFormat(std::string("a.") + format, text), text, raw, reason))
             << format << ": " << reason;
         ASSERT_EQ(raw.positions.size(), xyz.size()) << format;
         int apart = 0;
@@ -465,14 +468,19 @@ TEST(MeshText, EveryReaderNamesItsFault)
         std::string bytes;
         const char* want;
     } bad[] = {
-        {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 1.0abc 1 0\nf 1 2 3\n", "malformed number at line 3"},
+        {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 1.0abc 1 0\nf 1 2 3\n",
+         "malformed number at line 3"},
         {MeshFormat::obj, "v 0 0\n", "malformed position at line 1"},
         {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x\n", "malformed polygon at line 4"},
         {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 0\n", "malformed polygon at line 4"},
         {MeshFormat::obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4\n", "index out of range at line 4"},
         {MeshFormat::obj, "v 0 0 0\nf 1 2 3\nv 1 0 0\n", "index out of range at line 2"},
         {MeshFormat::obj, "v 0 0 inf\n", "not finite at line 1"},
-        {MeshFormat::obj, std::string("\xFF\xFEv\0 \0" "0\0", 8), "UTF-16"},
+        {MeshFormat::obj,
+         std::string("\xFF\xFEv\0 \0"
+                     "0\0",
+                     8),
+         "UTF-16"},
         {MeshFormat::obj, "v 0 0 0\x01\n", "control byte 0x01 at line 1"},
         {MeshFormat::ply, "ply\nformat ascii 1.0\nelement vertex 3\n", "no end_header"},
         {MeshFormat::ply, "ply\nformat text 1.0\nend_header\n", "unknown PLY format"},
@@ -511,7 +519,8 @@ TEST(MeshText, EveryReaderNamesItsFault)
 // The format by the bytes first, by the name only where the bytes do not tell.
 TEST(MeshFormat, ContentFirstThenTheExtension)
 {
-    const std::string stl80 = std::string(80, 'x') + bytesOf(std::uint32_t(1)) + std::string(50, '\0');
+    const std::string stl80 =
+        std::string(80, 'x') + bytesOf(std::uint32_t(1)) + std::string(50, '\0');
     const struct
     {
         const char* name;
@@ -539,14 +548,16 @@ TEST(MeshFormat, ContentFirstThenTheExtension)
 
 TEST(MeshFile, NamesStayOnOneLine)
 {
-    EXPECT_EQ(printableName("a\nb\tc\\d\x01\x7f" "e\xc3\xa9"), "a\\nb\\tc\\\\d\\x01\\x7Fe\xc3\xa9");
+    EXPECT_EQ(printableName("a\nb\tc\\d\x01\x7f"
+                            "e\xc3\xa9"),
+              "a\\nb\\tc\\\\d\\x01\\x7Fe\xc3\xa9");
 }
 
 // Each --up axis lands on +y by a rotation: the turned basis keeps its handedness.
 TEST(UpAxis, EachAxisTurnsOntoYAndKeepsWinding)
 {
-    const std::pair<UpAxis, Vec3> axes[] = {{UpAxis::x, {1, 0, 0}},  {UpAxis::y, {0, 1, 0}},
-                                            {UpAxis::z, {0, 0, 1}},  {UpAxis::negX, {-1, 0, 0}},
+    const std::pair<UpAxis, Vec3> axes[] = {{UpAxis::x, {1, 0, 0}},     {UpAxis::y, {0, 1, 0}},
+                                            {UpAxis::z, {0, 0, 1}},     {UpAxis::negX, {-1, 0, 0}},
                                             {UpAxis::negY, {0, -1, 0}}, {UpAxis::negZ, {0, 0, -1}}};
     for (const auto& [up, axis] : axes)
     {

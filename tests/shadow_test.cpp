@@ -1,7 +1,7 @@
 // Silhouette detection and extrusion, checked bit for bit against values worked out by hand.
 #include "app/app.h"
 #include "gl_recorder.h"
-#include "shadow/shadow.h"
+#include "shadow/edge_volume.h"
 
 #include <gtest/gtest.h>
 

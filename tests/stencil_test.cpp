@@ -1,7 +1,7 @@
 // The stencil shadow passes: their calls in order for each combination of lights.
 #include "app/app.h"
 #include "gl_recorder.h"
-#include "shadow/shadow.h"
+#include "shadow/edge_volume.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

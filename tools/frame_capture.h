@@ -1,8 +1,8 @@
 // Helpers shared by the snapshot tool and the render test: a window to draw real frames in,
-// the read-back of a frame, and its PNG file (writePngRgb, from png_rgb.h).
+// the read-back of a frame, and its PNG file (writePngRgb, from image/png.h).
 #pragma once
 
-#include "png_rgb.h"
+#include "image/png.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // The PNG holds the part of the window that lies on the screen, top row first.
 // Exit status: 0 written; otherwise one line "window_grab: <reason>" on stderr and 1, or 2 for
 // a wrong command line.
-#include "png_rgb.h"
+#include "image/png.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

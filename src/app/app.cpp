@@ -3,7 +3,6 @@
 
 #include "app/tick.h"
 #include "shadow/edge.h"
-#include "shadow/shadow.h"
 
 #include <GL/glut.h>
 

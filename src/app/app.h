@@ -2,6 +2,7 @@
 // light animation.
 #pragma once
 
+#include "app/passes.h"
 #include "app/state.h"
 
 // glutInit with the command line, then the program's one window: 600 x 600, RGBA, double

@@ -1,5 +1,5 @@
 // umbrascope's scene state: the lights, their animation and the frame-rate count, apart from
-// the callbacks so the shadow code can read it without including them.
+// the callbacks so its shadow passes can read it without including them.
 #pragma once
 
 #include "scene/scene.h"

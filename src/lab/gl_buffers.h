@@ -2,7 +2,7 @@
 // each light's volume, kept from frame to frame until its light moves.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/vec3.h"
 #include "shadow/mesh_volume.h"
 
 #include <cstddef>

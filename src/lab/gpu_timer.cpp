@@ -36,16 +36,9 @@ bool active = false;
 
 bool hasTimerQueries()
 {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version)
+    if (glVersionAtLeast(3, 3))
     {
-        const int major = std::atoi(version);
-        const char* dot = std::strchr(version, '.');
-        const int minor = dot ? std::atoi(dot + 1) : 0;
-        if (major > 3 || (major == 3 && minor >= 3))
-        {
-            return true;
-        }
+        return true;
     }
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return extensions && std::strstr(extensions, "GL_ARB_timer_query");

@@ -1,15 +1,12 @@
-// The heads-up text, made apart from the GL, and its drawing with GLUT's bitmap font.
+// The heads-up text's drawing with GLUT's bitmap font.
 #include "lab/hud.h"
 
-#include "lab/input.h"
 #include "lab/render.h"
 
 #include <GL/freeglut.h>
 
 namespace
 {
-std::string milliseconds(double ms) { return ms < 0.0 ? "-" : formatNumber(ms) + " ms"; }
-
 void* const font = GLUT_BITMAP_HELVETICA_12;
 constexpr int lineHeight = 14;
 
@@ -38,34 +35,6 @@ void text(int x, int y, const std::string& s)
     glutBitmapString(font, reinterpret_cast<const unsigned char*>(s.c_str()));
 }
 } // namespace
-
-std::array<std::string, 3> hudText(const HudFacts& f)
-{
-    const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polygons | method " +
-                             methodName(f.method) + ", two-sided " + (f.twoSided ? "on" : "off");
-
-    std::string lights;
-    for (std::size_t i = 0; i < f.lights.size(); i++)
-    {
-        const HudLight& light = f.lights[i];
-        lights += (i ? " | L" : "L") + std::to_string(i) + ": ";
-        lights += light.on ? std::string(methodName(light.countedWith)) + ", " +
-                                 std::to_string(light.silhouetteEdges) + " edges"
-                           : "off";
-    }
-
-    std::string frame = "selected L" + std::to_string(f.selected);
-    if (f.truth)
-    {
-        frame += f.truthAvailable
-                     ? " | truth: " + std::to_string(f.truthOffBoundary) + " off the boundaries, " +
-                           std::to_string(f.truthDiffer) + " in all"
-                     : " | truth: no ray caster";
-    }
-    frame += " | frame " + milliseconds(f.frameMs) + " | GPU volumes " +
-             milliseconds(f.countingMs) + ", lit " + milliseconds(f.litMs);
-    return {mesh, lights, frame};
-}
 
 void drawHud(const std::array<std::string, 3>& lines, int width, int height)
 {

@@ -10,7 +10,7 @@
 struct HudLight
 {
     bool on = false;
-    Method countedWith = Method::zpass; // what its last frame counted it with
+    Counting countedWith; // what its last frame counted it with
     int silhouetteEdges = 0;
 };
 
@@ -19,8 +19,7 @@ struct HudFacts
 {
     std::string mesh; // the file's name without its folders, or "cube"
     int polygons = 0;
-    Method method = Method::autoSelect;
-    bool twoSided = false;
+    MethodChoice choice;
     std::vector<HudLight> lights;
     int selected = 0;
     double frameMs = -1.0;

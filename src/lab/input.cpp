@@ -89,8 +89,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     switch (key)
     {
     case 'm':
-        scene.method = nextMethod(scene.method);
-        result.line = std::string("method ") + methodName(scene.method);
+        scene.choice.method = nextMethod(scene.choice.method);
+        result.line = std::string("method ") + methodName(scene.choice.method);
         break;
     case 't':
         if (!control.twoSidedAvailable)
@@ -98,8 +98,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
             result.line = "two-sided unavailable";
             break;
         }
-        scene.twoSided = !scene.twoSided;
-        result.line = onOff("two-sided", scene.twoSided);
+        scene.choice.twoSided = !scene.choice.twoSided;
+        result.line = onOff("two-sided", scene.choice.twoSided);
         break;
     case '1':
     case '2':

@@ -1,7 +1,7 @@
 // umbrascope-lab: any closed mesh, any camera, every counting method, checked against truth.
-#include "lab/check.h"
 #include "lab/options.h"
 #include "lab/render.h"
+#include "lab/report.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
 #include "scene/mesh_file.h"
@@ -48,19 +48,11 @@ int checkMesh(const std::string& path, const LabOptions& options)
     const PolygonEdges edges =
         buildPolygonEdges(mesh.faceStarts.data(), mesh.faceCorners.data(), mesh.faceCount());
     const auto end = std::chrono::steady_clock::now();
-    const long long us =
-        std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
 
     const MeshReport report = reportMesh(mesh, edges, load.degenerateDropped);
     printReport(stdout, file, report, us);
     return report.closed ? 0 : 1;
-}
-
-// The GL and its major version: two-sided stencil is core from 2.0 on.
-bool hasTwoSidedStencil()
-{
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version && std::atoi(version) >= 2;
 }
 
 // With --no-fit the file's coordinates are the scene's: refused beyond the lab's range, and an
@@ -88,9 +80,8 @@ bool sceneInRange(const LabSource& source, const LabOptions& options)
                      "umbrascope-lab: warning: the eye (%g, %g, %g) is inside the mesh's box, "
                      "(%g, %g, %g) to (%g, %g, %g), which --no-fit leaves where the file puts "
                      "it\n",
-                     double(e.x), double(e.y), double(e.z), double(box.min.x),
-                     double(box.min.y), double(box.min.z), double(box.max.x),
-                     double(box.max.y), double(box.max.z));
+                     double(e.x), double(e.y), double(e.z), double(box.min.x), double(box.min.y),
+                     double(box.min.z), double(box.max.x), double(box.max.y), double(box.max.z));
     }
     return true;
 }
@@ -105,8 +96,8 @@ void fitToScreen(LabScene& scene)
     {
         return;
     }
-    const double scale = std::min(double(screenWidth) / scene.width,
-                                  double(screenHeight) / scene.height);
+    const double scale =
+        std::min(double(screenWidth) / scene.width, double(screenHeight) / scene.height);
     const int width = std::max(1, int(scene.width * scale));
     const int height = std::max(1, int(scene.height * scale));
     std::fprintf(stderr,
@@ -127,7 +118,7 @@ int runLab(const LabOptions& options, char* programName)
         std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
         return exitUnusable;
     }
-    if (!source.report.closed && options.method != Method::zpass)
+    if (!source.report.closed && options.choice.method != Method::zpass)
     {
         std::fprintf(stderr,
                      "umbrascope-lab: warning: %s is not closed (%lld open, %lld non-manifold, "
@@ -154,12 +145,13 @@ int runLab(const LabOptions& options, char* programName)
         fitToScreen(scene);
     }
     glutInitWindowSize(snapshot ? 64 : scene.width, snapshot ? 64 : scene.height);
-    glutCreateWindow(labTitle(source.name, scene.method).c_str());
+    glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
 
-    if (options.twoSided && !hasTwoSidedStencil())
+    if (options.choice.twoSided && !hasTwoSidedStencil())
     {
-        std::fprintf(stderr, "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
-                             "back stencil operations, wrapping counts); this GL is %s\n",
+        std::fprintf(stderr,
+                     "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
+                     "back stencil operations, wrapping counts); this GL is %s\n",
                      reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         return 1;
     }

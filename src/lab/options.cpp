@@ -57,8 +57,8 @@ bool coordinates(const char* option, Values values, int count, float* out, std::
     {
         if (!parseFloat(values[k], out[k]))
         {
-            reason = std::string(option) + " needs " + std::to_string(count) + " numbers: " +
-                     quoted(values[k]) + " is not a finite number";
+            reason = std::string(option) + " needs " + std::to_string(count) +
+                     " numbers: " + quoted(values[k]) + " is not a finite number";
             return false;
         }
         if (std::fabs(out[k]) > maxCoordinate)
@@ -115,7 +115,8 @@ struct OptionRow
 
 const OptionRow optionTable[] = {
     {"--check", 1, "a file", false, true,
-     [](Parse& p, Values v, std::string& r) { return fileName("--check", v[0], p.o.checkFile, r); }},
+     [](Parse& p, Values v, std::string& r)
+     { return fileName("--check", v[0], p.o.checkFile, r); }},
     {"--mesh", 1, "a file", false, false,
      [](Parse& p, Values v, std::string& r) { return fileName("--mesh", v[0], p.o.meshFile, r); }},
     {"--no-fit", 0, "", false, false,
@@ -127,9 +128,9 @@ const OptionRow optionTable[] = {
     {"--up", 1, "an axis: x, y, z, -x, -y or -z", false, false,
      [](Parse& p, Values v, std::string& r)
      {
-         const std::pair<const char*, UpAxis> axes[] = {
-             {"x", UpAxis::x},     {"y", UpAxis::y},     {"z", UpAxis::z},
-             {"-x", UpAxis::negX}, {"-y", UpAxis::negY}, {"-z", UpAxis::negZ}};
+         const std::pair<const char*, UpAxis> axes[] = {{"x", UpAxis::x},     {"y", UpAxis::y},
+                                                        {"z", UpAxis::z},     {"-x", UpAxis::negX},
+                                                        {"-y", UpAxis::negY}, {"-z", UpAxis::negZ}};
          return named("--up", v[0], axes, p.o.up, r);
      }},
     {"--light", 3, "3 numbers", true, false,
@@ -172,14 +173,19 @@ const OptionRow optionTable[] = {
     {"--method", 1, "zpass, zfail or auto", false, false,
      [](Parse& p, Values v, std::string& r)
      {
-         const std::pair<const char*, Method> methods[] = {
-             {"zpass", Method::zpass}, {"zfail", Method::zfail}, {"auto", Method::autoSelect}};
-         return named("--method", v[0], methods, p.o.method, r);
+         if (!parseMethod(v[0], p.o.choice.method))
+         {
+             r = "--method: unknown value " + quoted(v[0]) + " (one of " +
+                 methodName(Method::zpass) + ", " + methodName(Method::zfail) + ", " +
+                 methodName(Method::autoSelect) + ")";
+             return false;
+         }
+         return true;
      }},
     {"--two-sided", 0, "", false, false,
      [](Parse& p, Values, std::string&)
      {
-         p.o.twoSided = true;
+         p.o.choice.twoSided = true;
          return true;
      }},
     {"--size", 1, "WxH", false, false,
@@ -376,20 +382,6 @@ const char* labUsage()
 }
 
 const char* labVersion() { return "umbrascope-lab 0.9"; }
-
-const char* methodName(Method method)
-{
-    switch (method)
-    {
-    case Method::zpass:
-        return "zpass";
-    case Method::zfail:
-        return "zfail";
-    case Method::autoSelect:
-        break;
-    }
-    return "auto";
-}
 
 Vec3 turnUp(const Vec3& p, UpAxis up)
 {

@@ -2,16 +2,10 @@
 #pragma once
 
 #include "scene/camera.h"
+#include "shadow/method.h"
 
 #include <string>
 #include <vector>
-
-enum class Method
-{
-    zpass,      // depth-pass counting
-    zfail,      // depth-fail counting with both caps
-    autoSelect, // per light: depth-pass unless the near plane can touch the light's volume
-};
 
 enum class View
 {
@@ -46,19 +40,18 @@ struct LabOptions
     bool fit = true;       // --no-fit clears it
     std::vector<Vec3> lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
     Camera camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
-    Method method = Method::autoSelect;
-    bool twoSided = false;
+    MethodChoice choice; // --method and --two-sided
     int width = 600;
     int height = 600;
     std::string snapshotFile; // --snapshot: render one frame to this PNG and exit
     View view = View::shaded;
     int maskLight = 0;
-    UpAxis up = UpAxis::y;                // --up
+    UpAxis up = UpAxis::y;                  // --up
     long long maxFileBytes = 512ll << 20;   // --max-file-size, in MiB on the command line
     long long importerBytes = 2048ll << 20; // --import-memory, in MiB on the command line
     int importerSeconds = 20;               // --import-seconds
-    bool help = false;                    // --help: the usage on stdout, nothing else
-    bool version = false;                 // --version
+    bool help = false;                      // --help: the usage on stdout, nothing else
+    bool version = false;                   // --version
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false
@@ -75,6 +68,3 @@ const char* labVersion();
 // The position p of a file whose up axis is up, turned so that axis is +y: a rotation, so
 // every polygon keeps its winding.
 Vec3 turnUp(const Vec3& p, UpAxis up);
-
-// "zpass", "zfail" or "auto".
-const char* methodName(Method method);

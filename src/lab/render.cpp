@@ -1,7 +1,7 @@
 // The lab's passes: ambient, then per light its volume counted and its light added.
 #include "lab/render.h"
 
-#include "shadow/stencil.h"
+#include "shadow/method.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -19,8 +19,8 @@ const GLfloat lightColours[maxLights][4] = {
 // A byte offset into the bound buffer, in the form GL's array pointers take.
 const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// The volume of light i as the chosen method needs it: sides always, caps for depth-fail.
-void drawVolume(const LabScene& scene, int i, Method method)
+// The volume of light i as its method needs it: sides always, caps for depth-fail.
+void drawVolume(const LabScene& scene, int i, bool withCaps)
 {
     glDisableClientState(GL_NORMAL_ARRAY);
 
@@ -30,7 +30,7 @@ void drawVolume(const LabScene& scene, int i, Method method)
         glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
         glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
 
-        if (method == Method::zfail)
+        if (withCaps)
         {
             // The light cap: the lit polygons from the scene's own corners, at its exact depths.
             glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
@@ -54,7 +54,7 @@ void drawVolume(const LabScene& scene, int i, Method method)
     glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
     glDrawArrays(GL_QUADS, 0, held.sideVertices);
 
-    if (method == Method::zfail)
+    if (withCaps)
     {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, held.indices);
 
@@ -81,9 +81,9 @@ void drawVolume(const LabScene& scene, int i, Method method)
 // it into the stencil by its method.
 void countLight(LabScene& scene, int i)
 {
-    const Method method = methodForLight(scene, i);
-    scene.countedWith[std::size_t(i)] = method;
-    const bool withCaps = method == Method::zfail;
+    const Counting counting = countingForLight(scene, i);
+    scene.countedWith[std::size_t(i)] = counting;
+    const bool withCaps = methodRow(counting).needsCaps;
     const Vec3& light = scene.lights[std::size_t(i)];
     LightVolume& volume = scene.volumes[std::size_t(i)];
     if (!scene.buffered)
@@ -109,15 +109,7 @@ void countLight(LabScene& scene, int i)
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
-    const DrawVolume draw = [&] { drawVolume(scene, i, method); };
-    if (method == Method::zfail)
-    {
-        scene.twoSided ? countDepthFailTwoSided(draw) : countDepthFail(draw);
-    }
-    else
-    {
-        scene.twoSided ? countDepthPassTwoSided(draw) : countDepthPass(draw);
-    }
+    countVolume(counting, [&] { drawVolume(scene, i, withCaps); });
 }
 
 const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
@@ -188,29 +180,21 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
     scene.camera = options.camera;
     scene.width = options.width;
     scene.height = options.height;
-    scene.method = options.method;
-    scene.twoSided = options.twoSided;
+    scene.choice = options.choice;
     scene.volumes.resize(scene.lights.size());
-    scene.countedWith.assign(scene.lights.size(), Method::zpass);
+    scene.countedWith.assign(scene.lights.size(), Counting{});
     scene.buffers.lights.resize(scene.lights.size());
     return scene;
 }
 
-Method methodForLight(const LabScene& scene, int light)
+Counting countingForLight(const LabScene& scene, int light)
 {
-    if (!scene.mesh.closed || scene.method == Method::zpass)
-    {
-        return Method::zpass;
-    }
-    if (scene.method == Method::zfail)
-    {
-        return Method::zfail;
-    }
-    const double aspect = double(scene.width) / double(scene.height);
-    return nearPlaneMayTouchVolume(scene.camera, aspect, scene.lights[std::size_t(light)],
-                                   scene.box)
-               ? Method::zfail
-               : Method::zpass;
+    // The near plane's test only where its answer can change the choice.
+    const bool mayTouch =
+        scene.choice.method == Method::autoSelect && scene.mesh.closed &&
+        nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height),
+                                scene.lights[std::size_t(light)], scene.box);
+    return countingFor(scene.choice, scene.mesh.closed, mayTouch);
 }
 
 void initLabGl(const LabScene& scene)
@@ -246,10 +230,10 @@ void drawLabScene(const LabScene& scene)
     glBegin(GL_QUADS);
     {
         glNormal3f(0.0f, 1.0f, 0.0f);
-        glVertex3f(-20.0f, 0.0f, 20.0f);
-        glVertex3f(20.0f, 0.0f, 20.0f);
-        glVertex3f(20.0f, 0.0f, -20.0f);
-        glVertex3f(-20.0f, 0.0f, -20.0f);
+        glVertex3f(-floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, -floorHalfSide);
+        glVertex3f(-floorHalfSide, 0.0f, -floorHalfSide);
     }
     glEnd();
 
@@ -334,7 +318,7 @@ void countColour(unsigned char count, bool surface, unsigned char rgb[3])
 {
     // 0 dark grey, 1 blue, 2 green, 3 yellow, 4 orange, 5 and more red; a count that wrapped
     // below 0 (two-sided counting, 128 and up) magenta; no surface black.
-    static const unsigned char palette[6][3] = {{64, 64, 64},  {40, 90, 230}, {40, 200, 60},
+    static const unsigned char palette[6][3] = {{64, 64, 64},   {40, 90, 230},  {40, 200, 60},
                                                 {230, 220, 40}, {240, 140, 30}, {220, 30, 30}};
     if (!surface)
     {

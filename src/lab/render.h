@@ -6,6 +6,7 @@
 #include "lab/options.h"
 #include "scene/mesh.h"
 #include "shadow/mesh_volume.h"
+#include "shadow/method.h"
 
 #include <vector>
 
@@ -23,14 +24,13 @@ struct LabScene
     Camera camera;
     int width = 600;
     int height = 600;
-    Method method = Method::autoSelect;
-    bool twoSided = false;
+    MethodChoice choice;
 
     // Rebuilt for each light that is on when it is counted: every frame unless buffered, else
     // only when the light has moved or now needs caps its volume lacks.
     std::vector<LightVolume> volumes;
-    // What each light was last counted with: zpass or zfail.
-    std::vector<Method> countedWith;
+    // What each light was last counted with.
+    std::vector<Counting> countedWith;
 
     // true: the mesh is drawn from a GL buffer, and each light's volume from GL buffers kept
     // until the light moves. false: the way the lab first drew, every volume rebuilt each
@@ -45,9 +45,9 @@ struct LabScene
 // The scene of a mesh already in world space, with the options' lights, camera, size and method.
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options);
 
-// zpass or zfail: what light i is counted with. auto takes zpass unless the near plane may
-// touch the light's volume; a mesh that is not closed has no caps and always takes zpass.
-Method methodForLight(const LabScene& scene, int light);
+// What light i is counted with: countingFor the scene's choice, its mesh and the near plane's
+// test for the light.
+Counting countingForLight(const LabScene& scene, int light);
 
 // The viewport of the scene's size, its projection and its camera's view as the modelview, for
 // drawing in world space. Leaves GL_MODELVIEW current.

@@ -1,7 +1,7 @@
 // The lab's headless snapshot: a framebuffer object, one frame, its read-back and its PNG.
 #include "lab/snapshot.h"
 
-#include "png_rgb.h"
+#include "image/png.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -20,9 +20,10 @@ std::vector<unsigned char> readColour(int width, int height)
     return rgb;
 }
 
-bool writeGrey(const std::string& path, const LabScene& scene, const std::vector<unsigned char>& grey)
+bool writeGrey(const std::string& path, const LabScene& scene,
+               const std::vector<unsigned char>& grey, std::string* reason)
 {
-    return writePngGrey(path, scene.width, scene.height, grey);
+    return writePngGrey(path, scene.width, scene.height, grey, reason);
 }
 } // namespace
 
@@ -77,17 +78,18 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
     }
 
     bool written = false;
+    std::string reason;
     const std::string& path = options.snapshotFile;
     if (options.view == View::shaded)
     {
         // The second frame is the steady one, as in a window that keeps drawing.
         renderLabFrame(scene);
         renderLabFrame(scene);
-        written = writePngRgb(path, w, h, readColour(w, h));
+        written = writePngRgb(path, w, h, readColour(w, h), &reason);
     }
     else if (options.view == View::truth)
     {
-        written = writeGrey(path, scene, truth.lit);
+        written = writeGrey(path, scene, truth.lit, &reason);
     }
     else
     {
@@ -97,7 +99,7 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
 
         if (options.view == View::mask)
         {
-            written = writeGrey(path, scene, mask);
+            written = writeGrey(path, scene, mask, &reason);
         }
         else if (options.view == View::count)
         {
@@ -106,7 +108,7 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
             {
                 countColour(counts[p], mask[p] != maskUnseen, &rgb[p * 3]);
             }
-            written = writePngRgb(path, w, h, rgb);
+            written = writePngRgb(path, w, h, rgb, &reason);
         }
         else
         {
@@ -123,13 +125,13 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
             const long inside = disagreements(mask, truth, true);
             std::fprintf(stderr, "diff: %ld pixels differ (%.2f%%), %ld off the boundaries\n",
                          differ, 100.0 * double(differ) / double(pixels), inside);
-            written = writePngRgb(path, w, h, rgb);
+            written = writePngRgb(path, w, h, rgb, &reason);
         }
     }
 
     if (!written)
     {
-        std::fprintf(stderr, "umbrascope-lab: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "umbrascope-lab: cannot write %s: %s\n", path.c_str(), reason.c_str());
         return 1;
     }
     return 0;

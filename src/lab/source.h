@@ -1,8 +1,8 @@
 // What the lab shows: the mesh from --mesh (or the cube), checked and placed in the scene.
 #pragma once
 
-#include "lab/check.h"
 #include "lab/options.h"
+#include "lab/report.h"
 
 #include <string>
 

@@ -124,7 +124,8 @@ void drawVolumes(const LabScene& scene, VolumeView view)
             continue;
         }
         const LightVolume& volume = scene.volumes[i];
-        const Rgb& c = scene.countedWith[i] == Method::zfail ? depthFailColour : depthPassColour;
+        const Rgb& c =
+            scene.countedWith[i].depth == Depth::fail ? depthFailColour : depthPassColour;
         colour(c, view == VolumeView::lines ? 255 : 77);
 
         glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());

@@ -57,12 +57,6 @@ bool sameKey(const TruthKey& a, const TruthKey& b)
            a.width == b.width && a.height == b.height && sameVec(a.light, b.light);
 }
 
-bool hasTwoSidedStencil()
-{
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version && std::atoi(version) >= 2;
-}
-
 void say(const std::string& line)
 {
     if (!line.empty())
@@ -110,8 +104,7 @@ HudFacts hudFacts(const LabScene& scene, const TruthComparison& comparison)
     const std::size_t slash = source->name.find_last_of('/');
     facts.mesh = slash == std::string::npos ? source->name : source->name.substr(slash + 1);
     facts.polygons = source->report.polygons;
-    facts.method = scene.method;
-    facts.twoSided = scene.twoSided;
+    facts.choice = scene.choice;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
         facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],
@@ -216,9 +209,9 @@ void idle() { glutPostRedisplay(); }
 // What a key changed beyond the frame: the title, the idle drawing, the truth line.
 void followUp(const LabControl& before, Method methodBefore)
 {
-    if (shown->method != methodBefore)
+    if (shown->choice.method != methodBefore)
     {
-        baseTitle = labTitle(source->name, shown->method);
+        baseTitle = labTitle(source->name, shown->choice.method);
     }
     if (control.frameRate != before.frameRate)
     {
@@ -226,7 +219,7 @@ void followUp(const LabControl& before, Method methodBefore)
         framesInPeriod = 0;
         periodStart = Clock::now();
     }
-    if (shown->method != methodBefore || control.frameRate != before.frameRate)
+    if (shown->choice.method != methodBefore || control.frameRate != before.frameRate)
     {
         // The frame rate comes back in the title at the end of the first period.
         glutSetWindowTitle(baseTitle.c_str());
@@ -255,7 +248,7 @@ void followUp(const LabControl& before, Method methodBefore)
 void keyboard(unsigned char key, int, int)
 {
     const LabControl before = control;
-    const Method methodBefore = shown->method;
+    const Method methodBefore = shown->choice.method;
     const KeyResult result = pressKey(control, *shown, key);
     if (result.quit)
     {
@@ -311,10 +304,10 @@ int runWindow(LabScene& scene, const LabSource& labSource)
     source = &labSource;
     std::printf("lab: %s, %d polygons, %s, method %s, %d lights\n", labSource.name.c_str(),
                 labSource.report.polygons, labSource.report.closed ? "closed" : "open",
-                methodName(scene.method), int(scene.lights.size()));
+                methodName(scene.choice.method), int(scene.lights.size()));
 
     control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
-    baseTitle = labTitle(labSource.name, scene.method);
+    baseTitle = labTitle(labSource.name, scene.choice.method);
     open = openEdges(scene.mesh);
     rays = makeTruthScene(labSource.mesh, labSource.report.orientation);
     openPassTimers();

@@ -1,7 +1,7 @@
 // The lab's camera: a look-at eye with +y up and a perspective whose far plane is at infinity.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/vec3.h"
 
 #include <array>
 

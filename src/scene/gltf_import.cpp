@@ -19,8 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -69,7 +69,7 @@ bool hasDotDot(const std::string& relative)
 // below, by relative path, regular files within the size limit; the first refusal is kept.
 class FolderIo : public Assimp::IOSystem
 {
-public:
+  public:
     FolderIo(const std::string& mainPath, const std::string& mainBytes, long long maxBytes)
         : mainPath_(mainPath), mainBytes_(mainBytes), folder_(folderOf(mainPath)),
           maxBytes_(maxBytes)
@@ -153,7 +153,7 @@ public:
 
     const std::string& refusal() const { return refusal_; }
 
-private:
+  private:
     // Lexically below the folder, then really there once links are followed.
     bool inFolder(const std::string& file) const
     {
@@ -197,13 +197,13 @@ private:
 // Keeps the importer's warnings that mean it dropped part of the file.
 class DroppedData : public Assimp::LogStream
 {
-public:
+  public:
     explicit DroppedData(std::string& out) : out_(out) {}
     void write(const char* message) override
     {
         std::string m = message;
-        if (out_.empty() && (m.find("out-of-range") != std::string::npos ||
-                             m.find("dropped") != std::string::npos))
+        if (out_.empty() &&
+            (m.find("out-of-range") != std::string::npos || m.find("dropped") != std::string::npos))
         {
             // "Warn,  T0: text\n": the text alone.
             const std::size_t colon = m.find(": ");
@@ -216,7 +216,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string& out_;
 };
 
@@ -551,8 +551,8 @@ bool checkGlb(const std::string& bytes, std::string& reason)
     }
     if (header[2] > bytes.size())
     {
-        reason = "truncated: the GLB header says " + std::to_string(header[2]) + " bytes, the file has " +
-                 std::to_string(bytes.size());
+        reason = "truncated: the GLB header says " + std::to_string(header[2]) +
+                 " bytes, the file has " + std::to_string(bytes.size());
         return false;
     }
     std::size_t at = 12;
@@ -653,8 +653,8 @@ bool importGltf(const std::string& path, const std::string& bytes, const MeshLim
         const int signal = WTERMSIG(status);
         reason = signal == SIGXCPU ? "the glTF importer took longer than " +
                                          std::to_string(limits.importerSeconds) + " s"
-                                   : "the glTF importer crashed (signal " +
-                                         std::to_string(signal) + ", " + strsignal(signal) + ")";
+                                   : "the glTF importer crashed (signal " + std::to_string(signal) +
+                                         ", " + strsignal(signal) + ")";
         return false;
     }
     if (!decodeReply(reply, raw, reason))

@@ -1,5 +1,7 @@
-// The mesh value's geometry: the cube as a mesh, volume and orientation, normals, fitting.
+// The mesh value's geometry: the cube as a mesh, volume and orientation, bounds, fitting.
 #include "scene/mesh.h"
+
+#include "scene/scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,35 +63,6 @@ Orientation orientationOf(const Mesh& mesh, bool closed)
 }
 
 int outwardSign(Orientation orientation) { return orientation == Orientation::outwardCw ? -1 : 1; }
-
-std::vector<Vec3> faceNormals(const Mesh& mesh)
-{
-    std::vector<Vec3> normals(std::size_t(mesh.faceCount()));
-    for (int f = 0; f < mesh.faceCount(); f++)
-    {
-        const int* c = mesh.corners(f);
-        const int n = mesh.cornerCount(f);
-        double x = 0.0, y = 0.0, z = 0.0;
-        for (int k = 0; k < n; k++)
-        {
-            const Vec3& p = mesh.positions[c[k]];
-            const Vec3& q = mesh.positions[c[(k + 1) % n]];
-            x += (double(p.y) - q.y) * (double(p.z) + q.z);
-            y += (double(p.z) - q.z) * (double(p.x) + q.x);
-            z += (double(p.x) - q.x) * (double(p.y) + q.y);
-        }
-        const double length = std::sqrt(x * x + y * y + z * z);
-        if (length > 0.0)
-        {
-            normals[std::size_t(f)] = {float(x / length), float(y / length), float(z / length)};
-        }
-        else
-        {
-            normals[std::size_t(f)] = {0.0f, 0.0f, 0.0f};
-        }
-    }
-    return normals;
-}
 
 Bounds meshBounds(const Mesh& mesh)
 {

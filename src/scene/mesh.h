@@ -1,7 +1,7 @@
 // A polygon mesh as a value: welded positions and polygons of any size, the cube one instance.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/vec3.h"
 
 #include <vector>
 
@@ -43,10 +43,6 @@ Orientation orientationOf(const Mesh& mesh, bool closed);
 // counter-clockwise normal outward.
 int outwardSign(Orientation orientation);
 
-// The counter-clockwise unit normal of each polygon (Newell's method, in double), so a
-// non-planar polygon still gets one direction; (0, 0, 0) for a polygon of no area.
-std::vector<Vec3> faceNormals(const Mesh& mesh);
-
 // The axis-aligned box of the positions the polygons use.
 struct Bounds
 {
@@ -57,6 +53,10 @@ Bounds meshBounds(const Mesh& mesh);
 // Scales the mesh uniformly so the largest side of its box is 2, then moves it so the box's
 // centre has x = 0 and z = 0 and its lowest point y = 1. Positions are rounded to float once.
 void fitToScene(Mesh& mesh);
+
+// The lab's floor under a fitted mesh: the quad y = 0 with |x|, |z| <= floorHalfSide, facing
+// up; drawn by the lab and ray-cast by its truth.
+constexpr float floorHalfSide = 20.0f;
 
 // The mesh with every polygon's winding reversed (the same solid, wound the other way); each
 // polygon keeps its first corner, so its fan from that corner covers the same triangles.

@@ -2,9 +2,9 @@
 #include "scene/mesh_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +42,10 @@ struct PositionHash
     }
 };
 
-bool finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(const Vec3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // One line of OFF text, split into its tokens with any '#' comment removed.
 struct Line
@@ -106,8 +109,8 @@ bool isText(std::string_view text, std::string& reason)
         {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", u);
-            reason = "not a mesh: control byte " + std::string(hex) + " at line " +
-                     std::to_string(line);
+            reason =
+                "not a mesh: control byte " + std::string(hex) + " at line " + std::to_string(line);
             return false;
         }
     }
@@ -119,7 +122,7 @@ bool isText(std::string_view text, std::string& reason)
 // no more than its bytes.
 class OffLines
 {
-public:
+  public:
     explicit OffLines(std::string_view text) : text_(text) {}
 
     bool next(Line& line)
@@ -146,7 +149,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t start_ = 0;
     int number_ = 0;
@@ -190,7 +193,10 @@ bool parseCoordinate(std::string_view token, float& value, bool& tooLarge)
     return error == std::errc();
 }
 
-std::string atLine(const char* what, int line) { return std::string(what) + " at line " + std::to_string(line); }
+std::string atLine(const char* what, int line)
+{
+    return std::string(what) + " at line " + std::to_string(line);
+}
 
 void addRawFace(RawPolygons& raw, const std::vector<int>& corners)
 {
@@ -234,8 +240,8 @@ MeshLoad weldPolygons(const RawPolygons& raw)
     for (std::size_t i = 0; i < raw.positions.size(); i++)
     {
         const Vec3& p = raw.positions[i];
-        const auto [at, added] = ids.try_emplace({bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)},
-                                                 int(welded.size()));
+        const auto [at, added] =
+            ids.try_emplace({bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)}, int(welded.size()));
         if (added)
         {
             welded.push_back(p);
@@ -319,7 +325,8 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
 
     // Reserve no more than the text can hold, a position being 6 bytes at least ("0 0 0\n"),
     // so a lying header costs nothing.
-    raw.positions.reserve(std::size_t(std::min<long long>(vertexCount, (long long)text.size() / 6)));
+    raw.positions.reserve(
+        std::size_t(std::min<long long>(vertexCount, (long long)text.size() / 6)));
     for (long long v = 0; v < vertexCount; v++)
     {
         if (!lines.next(line))
@@ -381,7 +388,6 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
     }
     return true;
 }
-
 
 namespace
 {
@@ -483,7 +489,7 @@ enum class PlyEncoding
 // Reads the body's values one at a time, as text tokens or as binary numbers.
 class PlyReader
 {
-public:
+  public:
     PlyReader(std::string_view body, PlyEncoding encoding) : body_(body), encoding_(encoding) {}
 
     // A value of type as a double (exact for every integer type), false at the end or on a
@@ -556,7 +562,7 @@ public:
 
     std::size_t left() const { return body_.size() - at_; }
 
-private:
+  private:
     static double binaryValue(PlyType type, const unsigned char* b)
     {
         switch (type)
@@ -627,8 +633,8 @@ private:
 };
 
 // The header up to end_header: its format and elements, and where the body starts.
-bool readPlyHeader(std::string_view bytes, PlyEncoding& encoding,
-                   std::vector<PlyElement>& elements, std::size_t& bodyStart, std::string& reason)
+bool readPlyHeader(std::string_view bytes, PlyEncoding& encoding, std::vector<PlyElement>& elements,
+                   std::size_t& bodyStart, std::string& reason)
 {
     std::size_t start = 0;
     int number = 0;
@@ -699,8 +705,7 @@ bool readPlyHeader(std::string_view bytes, PlyEncoding& encoding,
         {
             PlyElement element;
             element.name = std::string(t[1]);
-            if (!parseNumber(t[2], element.count) || element.count < 0 ||
-                element.count > INT32_MAX)
+            if (!parseNumber(t[2], element.count) || element.count < 0 || element.count > INT32_MAX)
             {
                 reason = atLine("malformed element count", number);
                 return false;
@@ -762,7 +767,7 @@ bool isBinaryStl(std::string_view bytes)
 // A text's tokens one at a time, each with its line, without holding them all.
 class TokenStream
 {
-public:
+  public:
     explicit TokenStream(std::string_view text) : text_(text) { next(); }
 
     bool done() const { return done_; }
@@ -802,7 +807,7 @@ public:
         }
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t at_ = 0;
     int line_ = 1;
@@ -1206,9 +1211,9 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
             }
             if (corners.size() != 3)
             {
-                reason = atLine(("a facet of " + std::to_string(corners.size()) + " vertices")
-                                    .c_str(),
-                                facetLine);
+                reason =
+                    atLine(("a facet of " + std::to_string(corners.size()) + " vertices").c_str(),
+                           facetLine);
                 return false;
             }
             if (!expect("endloop") || !expect("endfacet"))
@@ -1237,8 +1242,8 @@ MeshFormat detectMeshFormat(const std::string& path, std::string_view bytes)
         return MeshFormat::off;
     }
     const std::string ext = meshFileExtension(path);
-    if (bytes.size() >= 84 && isBinaryStl(bytes) && ext != "obj" && ext != "off" &&
-        ext != "gltf" && ext != "ply")
+    if (bytes.size() >= 84 && isBinaryStl(bytes) && ext != "obj" && ext != "off" && ext != "gltf" &&
+        ext != "ply")
     {
         std::uint32_t count;
         std::memcpy(&count, bytes.data() + 80, 4);

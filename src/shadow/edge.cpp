@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-EdgeList sceneEdges;
-
 Edge::Edge(int producingWing, int start, int end)
     : wingA(producingWing), wingB(-1), v0(start), v1(end)
 {
@@ -211,8 +209,7 @@ PolygonEdges buildPolygonEdges(const int faceStarts[], const int faceCorners[], 
         total += std::max(0, faceStarts[f + 1] - faceStarts[f]);
     }
     return buildEdges(faceCount, total,
-                      [&](int f)
-                      {
+                      [&](int f) {
                           return FaceSpan{faceCorners + faceStarts[f],
                                           std::max(0, faceStarts[f + 1] - faceStarts[f])};
                       });
@@ -227,7 +224,14 @@ PolygonEdges buildUniformEdges(const int faceIndices[], int faceCount, int verti
     }
     const int n = verticesPerFace;
     return buildEdges(faceCount, (long long)faceCount * n,
-                      [&](int f) { return FaceSpan{faceIndices + std::size_t(f) * n, n}; });
+                      [&](int f) {
+                          return FaceSpan{faceIndices + std::size_t(f) * n, n};
+                      });
+}
+
+bool closesEdge(const PolygonEdges& edges, std::size_t e)
+{
+    return edges.sides[e] == 2 && !edges.sameWayLater[e];
 }
 
 EdgeList edgePointers(std::vector<Edge>& records)

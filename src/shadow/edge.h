@@ -2,6 +2,7 @@
 // that meets at it, which is all the silhouette test needs.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // One edge and its (at most two recorded) faces, each given by a wing vertex: v0, v1, wingA
@@ -51,11 +52,13 @@ struct PolygonEdges
 // Indices are taken as they stand, unchecked; polygons of fewer than 1 corner add nothing.
 PolygonEdges buildPolygonEdges(const int faceStarts[], const int faceCorners[], int faceCount);
 
+// True when record e of edges has exactly two polygon sides, running along it in opposite
+// directions: every edge of a closed mesh is such an edge, and a mesh is closed when all are.
+bool closesEdge(const PolygonEdges& edges, std::size_t e);
+
 // The same as buildPolygonEdges for a table of faceCount faces of verticesPerFace corners.
 PolygonEdges buildUniformEdges(const int faceIndices[], int faceCount, int verticesPerFace);
 
 // Pointers to the records, in order, for code that walks an EdgeList. Valid while records
 // is neither resized nor destroyed.
 EdgeList edgePointers(std::vector<Edge>& records);
-
-extern EdgeList sceneEdges; // the cube's edges: filled once at start-up, then read-only

@@ -214,7 +214,7 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     for (std::size_t e = 0; e < edges.records.size(); e++)
     {
         const Edge& r = edges.records[e];
-        const bool twoOpposite = edges.sides[e] == 2 && !edges.sameWayLater[e];
+        const bool twoOpposite = closesEdge(edges, e);
         m.closed = m.closed && twoOpposite;
         // Only a proper pair of polygons makes a two-sided edge; anything else is open to the
         // shadow code, extruded whenever its first polygon faces the light.
@@ -351,66 +351,4 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
                             volume.lightCap.data() + 3 * litTriangles[c],
                             volume.darkCap.data() + 3 * darkBefore);
               });
-}
-
-bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,
-                             const Bounds& box)
-{
-    Vec3 c[4];
-    nearPlaneCorners(camera, aspect, c);
-    const Vec3 apex[5] = {light, c[0], c[1], c[2], c[3]};
-    double centre[3] = {0.0, 0.0, 0.0};
-    for (const Vec3& p : apex)
-    {
-        centre[0] += p.x / 5.0;
-        centre[1] += p.y / 5.0;
-        centre[2] += p.z / 5.0;
-    }
-
-    // The pyramid's faces: the light with each side of the rectangle, and the rectangle.
-    const int faces[5][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {1, 2, 3}};
-    // A margin of a millionth of the scene's size keeps rounding from hiding a touch.
-    const double margin = 1e-6 * (1.0 + std::fabs(double(box.max.x) - box.min.x) +
-                                  std::fabs(double(box.max.y) - box.min.y) +
-                                  std::fabs(double(box.max.z) - box.min.z));
-    for (const auto& f : faces)
-    {
-        const Vec3& p = apex[f[0]];
-        const Vec3& q = apex[f[1]];
-        const Vec3& r = apex[f[2]];
-        const double u[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-        const double v[3] = {double(r.x) - p.x, double(r.y) - p.y, double(r.z) - p.z};
-        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                       u[0] * v[1] - u[1] * v[0]};
-        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (!(length > 0.0))
-        {
-            return true;
-        }
-        n[0] /= length;
-        n[1] /= length;
-        n[2] /= length;
-        const double d = -(n[0] * p.x + n[1] * p.y + n[2] * p.z);
-        double inside = n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2] + d;
-        if (std::fabs(inside) <= margin)
-        {
-            // A flat pyramid: the light lies in the near plane.
-            return true;
-        }
-        const double sign = inside < 0.0 ? 1.0 : -1.0;
-        // The box is out of the pyramid when all its corners lie beyond one face.
-        bool allOutside = true;
-        for (int k = 0; k < 8 && allOutside; k++)
-        {
-            const double x = (k & 1) ? box.max.x : box.min.x;
-            const double y = (k & 2) ? box.max.y : box.min.y;
-            const double z = (k & 4) ? box.max.z : box.min.z;
-            allOutside = sign * (n[0] * x + n[1] * y + n[2] * z + d) > margin;
-        }
-        if (allOutside)
-        {
-            return false;
-        }
-    }
-    return true;
 }

@@ -79,10 +79,3 @@ struct LightVolume
 // silhouette is found by findLightSilhouette on threads threads; the volume is the same for any.
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
                       int threads = 0);
-
-// True when the near plane's rectangle may touch the light's volume of a mesh inside box: the
-// near-clip volume (the pyramid from the light to that rectangle) meets the box. Conservative:
-// a touch is never missed, and a light in the near plane's own plane always counts as one.
-// Depth-pass counting is exact only when this is false.
-bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,
-                             const Bounds& box);

@@ -2,9 +2,6 @@
 // pass adds the light where the count is 0.
 #include "shadow/stencil.h"
 
-#include "app/state.h"
-#include "shadow/shadow.h"
-
 #include <GL/gl.h>
 
 void beginCounting()
@@ -66,22 +63,4 @@ void litPass(int lightIndex, const Vec3& position, const std::function<void()>& 
 
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LEQUAL);
-}
-
-void renderShadowedLights()
-{
-    for (int i = 0; i < 2; i++)
-    {
-        if (!lightEnabled[i])
-        {
-            continue;
-        }
-        countDepthPass([i] { drawShadowVolume(i); });
-        // The previous drawScene left the scene's modelview current: the light's position is
-        // in the cube's object space.
-        litPass(i, lightPositions[i], drawScene);
-    }
-
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHT1);
 }

@@ -2,7 +2,7 @@
 // the stencil buffer, and the one lit pass they all share.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/vec3.h"
 
 #include <functional>
 

@@ -8,9 +8,6 @@
 #include <memory>
 #include <vector>
 
-// The lab's floor: the quad y = 0 with |x|, |z| <= floorHalfSide, facing up.
-constexpr double floorHalfSide = 20.0;
-
 // What a pixel sees: TruthImage::surface.
 constexpr unsigned char surfaceNone = 0;
 constexpr unsigned char surfaceFloor = 1;

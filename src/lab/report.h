@@ -12,10 +12,10 @@ struct MeshReport
 {
     int polygons = 0;
     int degenerateDropped = 0;
-    int vertices = 0;       // distinct positions the polygons use
-    long long edges = 0;    // distinct undirected edges
-    long long open = 0;     // edges with exactly one polygon
-    long long nonManifold = 0; // edges with three or more polygons
+    int vertices = 0;           // distinct positions the polygons use
+    long long edges = 0;        // distinct undirected edges
+    long long open = 0;         // edges with exactly one polygon
+    long long nonManifold = 0;  // edges with three or more polygons
     long long inconsistent = 0; // two polygons that run along the edge the same way
     bool closed = false;
     Orientation orientation = Orientation::none;

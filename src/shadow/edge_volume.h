@@ -1,8 +1,8 @@
-// Shadow volumes of the cube: silhouette edges seen from a light, their extrusion into
-// quads, and the stencil passes that turn each light's volume into a mask for its lighting.
+// The volume of an edge list (umbrascope's cube): silhouette edges seen from a light and their
+// extrusion by a finite factor into quads, drawn in immediate mode.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/vec3.h"
 #include "shadow/edge.h"
 
 // How far silhouette vertices are pushed, as a multiple of the vector from the light:
@@ -34,10 +34,3 @@ void extrudeEdge(const Vec3& a, const Vec3& b, const Vec3& light);
 // Emits the side quads of the volume that the mesh of edges and vertices casts from light, as
 // one GL_QUADS batch, wound so that their front faces look out of the volume. No caps.
 void drawEdgeVolume(const EdgeList& edges, const Vec3 vertices[], const Vec3& light);
-
-// drawEdgeVolume for the cube and light lightIndex (0 or 1), in the cube's object space.
-void drawShadowVolume(int lightIndex);
-
-// For each enabled light: counts its volume into the stencil (depth-pass) and adds its
-// lighting where the count is 0. Called by display with additive blending on.
-void renderShadowedLights();

@@ -1,5 +1,5 @@
 // The mesh report's counts and its lines.
-#include "lab/check.h"
+#include "lab/report.h"
 
 MeshReport reportMesh(const Mesh& mesh, const PolygonEdges& edges, int degenerateDropped)
 {
@@ -8,8 +8,10 @@ MeshReport reportMesh(const Mesh& mesh, const PolygonEdges& edges, int degenerat
     r.degenerateDropped = degenerateDropped;
     r.vertices = int(mesh.positions.size());
     r.edges = (long long)edges.records.size();
+    r.closed = true;
     for (std::size_t e = 0; e < edges.records.size(); e++)
     {
+        r.closed = r.closed && closesEdge(edges, e);
         const int sides = edges.sides[e];
         if (sides == 1)
         {
@@ -24,7 +26,6 @@ MeshReport reportMesh(const Mesh& mesh, const PolygonEdges& edges, int degenerat
             r.inconsistent++;
         }
     }
-    r.closed = r.open == 0 && r.nonManifold == 0 && r.inconsistent == 0;
     r.orientation = orientationOf(mesh, r.closed);
     r.euler = r.vertices - r.edges + r.polygons;
     return r;

@@ -1,7 +1,5 @@
 // Silhouette detection and extrusion: the arithmetic first, then the GL emission.
-#include "shadow/shadow.h"
-
-#include "app/state.h"
+#include "shadow/edge_volume.h"
 
 #include <GL/gl.h>
 
@@ -103,10 +101,4 @@ void drawEdgeVolume(const EdgeList& edges, const Vec3 vertices[], const Vec3& li
         }
     }
     glEnd();
-}
-
-void drawShadowVolume(int lightIndex)
-{
-    // The stored position itself: both counting passes of a light read the same one.
-    drawEdgeVolume(sceneEdges, cubeVertices, lightPositions[lightIndex]);
 }

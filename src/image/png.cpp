@@ -1,0 +1,199 @@
+// PNG files through libpng's simplified API, written beside the target and renamed over it.
+#include "image/png.h"
+
+#include <png.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+bool fail(std::string* reason, const std::string& why)
+{
+    if (reason)
+    {
+        *reason = why;
+    }
+    return false;
+}
+
+std::string errnoText(const char* what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+// The folder a path's file lies in, as a prefix to put a file name after ("" for the working
+// folder).
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where the PNG goes: the path itself, or the file a symbolic link names. Refuses what is not
+// a regular file, without opening it: opening a FIFO blocks, and a write to a device changes
+// it.
+bool resolveTarget(const std::string& path, std::string& target, bool& exists, mode_t& mode,
+                   std::string* reason)
+{
+    if (path.empty())
+    {
+        return fail(reason, "no file name");
+    }
+    target = path;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+    {
+        if (errno != ENOENT)
+        {
+            return fail(reason, errnoText("cannot look at the target", errno));
+        }
+        exists = false;
+        return true;
+    }
+    if (S_ISLNK(st.st_mode))
+    {
+        char* real = realpath(path.c_str(), nullptr);
+        if (!real)
+        {
+            // A dangling link: its file would be made where the link points, so refuse it.
+            return fail(reason, errnoText("cannot follow the symbolic link", errno));
+        }
+        target = real;
+        std::free(real);
+        if (stat(target.c_str(), &st) != 0)
+        {
+            return fail(reason, errnoText("cannot look at the target", errno));
+        }
+    }
+    if (S_ISDIR(st.st_mode))
+    {
+        return fail(reason, "the target is a directory");
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        return fail(reason, "the target is not a regular file (a device, a FIFO or a socket)");
+    }
+    exists = true;
+    mode = st.st_mode & 07777;
+    return true;
+}
+
+bool writeRows(const std::string& path, int width, int height,
+               const std::vector<unsigned char>& pixels, bool bottomUp, bool grey,
+               std::string* reason)
+{
+    const std::size_t channels = grey ? 1u : 3u;
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != std::size_t(width) * std::size_t(height) * channels)
+    {
+        return fail(reason, "the pixels do not match the picture's size");
+    }
+
+    std::string target;
+    bool exists = false;
+    mode_t mode = 0;
+    if (!resolveTarget(path, target, exists, mode, reason))
+    {
+        return false;
+    }
+    if (!exists)
+    {
+        // What a plain create would give: the process's umask applied to 0666.
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    // In the target's own folder, so the rename stays on one file system and is atomic.
+    const std::size_t slash = target.find_last_of('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folderOf(target) + "." + base + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        return fail(reason, errnoText("cannot create a file in the target's folder", errno));
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file)
+    {
+        const int error = errno;
+        close(fd);
+        unlink(temporary.c_str());
+        return fail(reason, errnoText("the write failed", error));
+    }
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+
+    // A negative row stride tells libpng the buffer holds its rows bottom-up.
+    const png_int_32 stride = png_int_32(PNG_IMAGE_ROW_STRIDE(image));
+    errno = 0;
+    const bool encoded = png_image_write_to_stdio(&image, file, 0, pixels.data(),
+                                                  bottomUp ? -stride : stride, nullptr) != 0;
+    const std::string pngMessage = image.message;
+    png_image_free(&image);
+
+    // Every byte must have reached the file before it may take the target's place.
+    bool flushed = encoded && std::fflush(file) == 0 && !std::ferror(file);
+    int error = errno;
+    flushed = flushed && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (flushed)
+    {
+        error = 0;
+    }
+    else if (error == 0)
+    {
+        error = errno;
+    }
+    const bool closed = std::fclose(file) == 0;
+    if (!closed && error == 0)
+    {
+        error = errno;
+    }
+    if (!encoded || !flushed || !closed)
+    {
+        unlink(temporary.c_str());
+        if (error != 0)
+        {
+            return fail(reason, errnoText("the write failed", error));
+        }
+        return fail(reason,
+                    "the PNG could not be encoded" + (pngMessage.empty() ? "" : ": " + pngMessage));
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        error = errno;
+        unlink(temporary.c_str());
+        return fail(reason, errnoText("cannot put the file in place", error));
+    }
+    return true;
+}
+} // namespace
+
+bool writePngRgb(const std::string& path, int width, int height,
+                 const std::vector<unsigned char>& rgbBottomUp, std::string* reason)
+{
+    return writeRows(path, width, height, rgbBottomUp, true, false, reason);
+}
+
+bool writePngRgbTopDown(const std::string& path, int width, int height,
+                        const std::vector<unsigned char>& rgbTopDown, std::string* reason)
+{
+    return writeRows(path, width, height, rgbTopDown, false, false, reason);
+}
+
+bool writePngGrey(const std::string& path, int width, int height,
+                  const std::vector<unsigned char>& greyBottomUp, std::string* reason)
+{
+    return writeRows(path, width, height, greyBottomUp, true, true, reason);
+}

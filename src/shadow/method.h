@@ -1,0 +1,110 @@
+// The counting methods as values: how a light's volume is counted, one table row per method,
+// the user's choice among them, the choice made for each light, and the one dispatch.
+#pragma once
+
+#include "scene/camera.h"
+#include "scene/mesh.h"
+#include "shadow/stencil.h"
+
+#include <string>
+#include <string_view>
+
+// Which faces of the volume count: those in front of the visible surface (depth-pass) or
+// those behind it (depth-fail, which needs the volume closed by caps).
+enum class Depth
+{
+    pass,
+    fail,
+};
+
+// What one light is counted with.
+struct Counting
+{
+    Depth depth = Depth::pass;
+    bool twoSided = false; // one pass, both sides counted by wrapping stencil operations
+
+    bool operator==(const Counting&) const = default;
+};
+
+// One counting method: a new one is a row of countingMethods below and its counting function
+// in stencil.h.
+struct MethodRow
+{
+    Counting counting;
+    const char* name;                        // "zpass", "zfail two-sided", ...
+    void (*count)(const DrawVolume& volume); // leaves the counts in the stencil
+    bool needsCaps;                          // the volume must be closed by both caps
+    bool needsGl2;                           // separate front and back stencil operations
+};
+
+// Every method, one row each: depth-pass, depth-fail, then their two-sided forms. Depth-fail
+// counts behind the surface, so it needs the volume closed; the two-sided forms need
+// glStencilOpSeparate, core from OpenGL 2.0.
+inline constexpr MethodRow countingMethods[] = {
+    {{Depth::pass, false}, "zpass", countDepthPass, false, false},
+    {{Depth::fail, false}, "zfail", countDepthFail, true, false},
+    {{Depth::pass, true}, "zpass two-sided", countDepthPassTwoSided, false, true},
+    {{Depth::fail, true}, "zfail two-sided", countDepthFailTwoSided, true, true},
+};
+
+// The row of counting.
+const MethodRow& methodRow(Counting counting);
+
+// "zpass" or "zfail": the depth side alone, as the lab's lines name what a light was counted
+// with.
+const char* depthName(Depth depth);
+
+// Counts the volume into the stencil by the method's counting function (see stencil.h for the
+// state each leaves).
+void countVolume(Counting counting, const DrawVolume& volume);
+
+// The user's choice of depth side: one of the two, or per light.
+enum class Method
+{
+    zpass,      // depth-pass counting
+    zfail,      // depth-fail counting with both caps
+    autoSelect, // per light: depth-pass unless the near plane can touch the light's volume
+};
+
+// The user's whole choice: the depth side and whether counting is two-sided.
+struct MethodChoice
+{
+    Method method = Method::autoSelect;
+    bool twoSided = false;
+
+    bool operator==(const MethodChoice&) const = default;
+};
+
+// "zpass", "zfail" or "auto".
+const char* methodName(Method method);
+
+// Reads "zpass", "zfail" or "auto"; false for anything else, method untouched.
+bool parseMethod(std::string_view text, Method& method);
+
+// The choice as words: "zpass", "auto two-sided", ...
+std::string choiceName(MethodChoice choice);
+
+// What a light is counted with under choice. A mesh that is not closed has no caps and is
+// always counted depth-pass; auto takes depth-fail only when nearPlaneMayTouch (the result of
+// nearPlaneMayTouchVolume for this light). Two-sided as chosen.
+Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch);
+
+// True when the near plane's rectangle may touch the light's volume of a mesh inside box: the
+// near-clip volume (the pyramid from the light to that rectangle) meets the box. Conservative:
+// a touch is never missed, and a light in the near plane's own plane always counts as one.
+// Depth-pass counting is exact only when this is false.
+bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,
+                             const Bounds& box);
+
+// The major and minor version a GL_VERSION string starts with ("4.5 (Compatibility ...)" gives
+// 4, 5); false, with both 0, for a null or unreadable string.
+bool parseGlVersion(const char* text, int& major, int& minor);
+
+// True when the current context's GL version is at least major.minor.
+bool glVersionAtLeast(int major, int minor);
+
+// True when the current context can count row's method: OpenGL 2.0 for the two-sided forms.
+bool methodAvailable(const MethodRow& row);
+
+// True when the current context offers the two-sided forms.
+bool hasTwoSidedStencil();

@@ -1,0 +1,302 @@
+// The counting methods as values: the choice made for a light, and the GL state each counting
+// function and the lit pass leave behind, as stencil.h promises them.
+#include "gl_recorder.h"
+#include "shadow/method.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using State = std::map<std::string, std::string>;
+
+// The arguments of a recorded call, "glStencilOp(GL_KEEP,GL_KEEP,GL_DECR)" giving
+// {"GL_KEEP", "GL_KEEP", "GL_DECR"}.
+std::vector<std::string> arguments(const std::string& call)
+{
+    std::vector<std::string> out;
+    const std::size_t open = call.find('(');
+    std::string rest = call.substr(open + 1, call.size() - open - 2);
+    std::size_t start = 0;
+    while (!rest.empty() && start <= rest.size())
+    {
+        const std::size_t comma = rest.find(',', start);
+        out.push_back(rest.substr(start, comma - start));
+        if (comma == std::string::npos)
+        {
+            break;
+        }
+        start = comma + 1;
+    }
+    return out;
+}
+
+// The state the recorded calls leave, from before: the few pieces the stencil passes set.
+State fold(State state, const std::vector<std::string>& calls)
+{
+    for (const std::string& call : calls)
+    {
+        const std::string fn = call.substr(0, call.find('('));
+        const std::vector<std::string> a = arguments(call);
+        if (fn == "glEnable" || fn == "glDisable")
+        {
+            state[a[0]] = fn == "glEnable" ? "on" : "off";
+        }
+        else if (fn == "glCullFace")
+        {
+            state["cull face"] = a[0];
+        }
+        else if (fn == "glStencilOp")
+        {
+            state["front ops"] = state["back ops"] = a[0] + "," + a[1] + "," + a[2];
+        }
+        else if (fn == "glStencilOpSeparate")
+        {
+            const std::string ops = a[1] + "," + a[2] + "," + a[3];
+            if (a[0] != "GL_BACK")
+            {
+                state["front ops"] = ops;
+            }
+            if (a[0] != "GL_FRONT")
+            {
+                state["back ops"] = ops;
+            }
+        }
+        else if (fn == "glStencilFunc")
+        {
+            state["stencil func"] = a[0] + "," + a[1] + "," + a[2];
+        }
+        else if (fn == "glColorMask")
+        {
+            state["colour writes"] = a[0] + "," + a[1] + "," + a[2] + "," + a[3];
+        }
+        else if (fn == "glDepthMask")
+        {
+            state["depth writes"] = a[0];
+        }
+        else if (fn == "glDepthFunc")
+        {
+            state["depth func"] = a[0];
+        }
+        else if (fn == "glClear" && a[0].find("GL_STENCIL_BUFFER_BIT") != std::string::npos)
+        {
+            state["stencil cleared"] = "yes";
+        }
+    }
+    return state;
+}
+
+// What a stencil pass may assume: the depth buffer filled, back faces culled. Everything else
+// is unknown, so a pass that relies on a value it did not set shows as "?".
+const State before = {
+    {"GL_CULL_FACE", "on"}, {"cull face", "GL_BACK"},  {"GL_STENCIL_TEST", "?"},
+    {"front ops", "?"},     {"back ops", "?"},         {"stencil func", "?"},
+    {"colour writes", "?"}, {"depth writes", "?"},     {"depth func", "GL_LESS"},
+    {"GL_LIGHT1", "?"},     {"stencil cleared", "no"},
+};
+
+State with(State state, const State& changes)
+{
+    for (const auto& [key, value] : changes)
+    {
+        state[key] = value;
+    }
+    return state;
+}
+
+// Every counting function leaves these; each row adds its cull face and operations.
+const State counted = with(before, {{"GL_STENCIL_TEST", "on"},
+                                    {"stencil func", "GL_ALWAYS,-1,0"},
+                                    {"colour writes", "GL_TRUE,GL_TRUE,GL_TRUE,GL_TRUE"},
+                                    {"depth writes", "GL_TRUE"},
+                                    {"stencil cleared", "yes"}});
+
+// While the volume is drawn: nothing reaches colour or depth, and the stencil test runs.
+const State drawing = {{"GL_STENCIL_TEST", "on"},
+                       {"stencil func", "GL_ALWAYS,-1,0"},
+                       {"colour writes", "GL_FALSE,GL_FALSE,GL_FALSE,GL_FALSE"},
+                       {"depth writes", "GL_FALSE"},
+                       {"stencil cleared", "yes"}};
+
+struct Row
+{
+    Counting counting;
+    int draws;       // volume draws per counting
+    State leaves;    // beyond counted
+    State firstDraw; // culling and operations the first draw sees
+};
+const Row rows[] = {
+    {{Depth::pass, false},
+     2,
+     {{"cull face", "GL_FRONT"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_DECR"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_DECR"}},
+     {{"GL_CULL_FACE", "on"}, {"cull face", "GL_BACK"}, {"front ops", "GL_KEEP,GL_KEEP,GL_INCR"}}},
+    {{Depth::fail, false},
+     2,
+     {{"cull face", "GL_BACK"},
+      {"front ops", "GL_KEEP,GL_DECR,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_DECR,GL_KEEP"}},
+     {{"GL_CULL_FACE", "on"}, {"cull face", "GL_FRONT"}, {"back ops", "GL_KEEP,GL_INCR,GL_KEEP"}}},
+    {{Depth::pass, true},
+     1,
+     {{"cull face", "GL_BACK"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_INCR_WRAP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_DECR_WRAP"}},
+     {{"GL_CULL_FACE", "off"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_INCR_WRAP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_DECR_WRAP"}}},
+    {{Depth::fail, true},
+     1,
+     {{"cull face", "GL_BACK"},
+      {"front ops", "GL_KEEP,GL_DECR_WRAP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_INCR_WRAP,GL_KEEP"}},
+     {{"GL_CULL_FACE", "off"},
+      {"front ops", "GL_KEEP,GL_DECR_WRAP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_INCR_WRAP,GL_KEEP"}}},
+};
+
+// The pieces of state named in want, as they stand in got.
+State part(const State& got, const State& want)
+{
+    State out;
+    for (const auto& entry : want)
+    {
+        const auto found = got.find(entry.first);
+        out[entry.first] = found == got.end() ? "?" : found->second;
+    }
+    return out;
+}
+
+TEST(CountingMethods, EachLeavesTheStateItsHeaderPromises)
+{
+    ASSERT_EQ(std::size(rows), std::size(countingMethods));
+    for (const Row& row : rows)
+    {
+        const MethodRow& method = methodRow(row.counting);
+        SCOPED_TRACE(method.name);
+        EXPECT_EQ(method.counting, row.counting);
+        // Caps are what depth-fail counts against; the separate operations are GL 2.0's.
+        EXPECT_EQ(method.needsCaps, row.counting.depth == Depth::fail);
+        EXPECT_EQ(method.needsGl2, row.counting.twoSided);
+
+        clearGlCalls();
+        std::vector<State> atDraw;
+        countVolume(row.counting, [&] { atDraw.push_back(fold(before, glCalls())); });
+
+        EXPECT_EQ(fold(before, glCalls()), with(counted, row.leaves));
+        ASSERT_EQ(int(atDraw.size()), row.draws);
+        for (const State& seen : atDraw)
+        {
+            EXPECT_EQ(part(seen, drawing), drawing);
+        }
+        EXPECT_EQ(part(atDraw[0], row.firstDraw), row.firstDraw);
+    }
+}
+
+TEST(CountingMethods, LitPassLeavesItsLightAndTheStencilTestOff)
+{
+    // After any counting method: the lit pass must undo what each leaves that it relies on.
+    for (const MethodRow& method : countingMethods)
+    {
+        SCOPED_TRACE(method.name);
+        clearGlCalls();
+        countVolume(method.counting, [] {});
+        const State afterCounting = fold(before, glCalls());
+
+        clearGlCalls();
+        State atScene;
+        litPass(1, {1.0f, 2.0f, 3.0f}, [&] { atScene = fold(afterCounting, glCalls()); });
+        // The scene is drawn lit by the light alone, over the ambient pass's depths, where the
+        // count is 0, back faces culled.
+        const State scene = {{"GL_LIGHT1", "on"},
+                             {"depth func", "GL_EQUAL"},
+                             {"stencil func", "GL_EQUAL,0,255"},
+                             {"cull face", "GL_BACK"},
+                             {"GL_CULL_FACE", "on"},
+                             {"GL_STENCIL_TEST", "on"}};
+        EXPECT_EQ(part(atScene, scene), scene);
+        const State leaves = {{"GL_LIGHT1", "off"},
+                              {"GL_STENCIL_TEST", "off"},
+                              {"cull face", "GL_BACK"},
+                              {"depth func", "GL_LEQUAL"},
+                              {"stencil func", "GL_EQUAL,0,255"}};
+        EXPECT_EQ(part(fold(afterCounting, glCalls()), leaves), leaves);
+    }
+}
+
+TEST(CountingFor, DepthFailOnlyWithCapsAndWhereTheChoiceAsksForIt)
+{
+    struct Case
+    {
+        Method method;
+        bool closed, touch;
+        Depth want;
+    };
+    const Case cases[] = {
+        {Method::zpass, true, true, Depth::pass},
+        {Method::zfail, true, false, Depth::fail},
+        {Method::zfail, false, true, Depth::pass},
+        {Method::autoSelect, true, false, Depth::pass},
+        {Method::autoSelect, true, true, Depth::fail},
+        {Method::autoSelect, false, true, Depth::pass},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool twoSided : {false, true})
+        {
+            const MethodChoice choice = {c.method, twoSided};
+            SCOPED_TRACE(choiceName(choice) + (c.closed ? ", closed" : ", open") +
+                         (c.touch ? ", near plane touches" : ""));
+            EXPECT_EQ(countingFor(choice, c.closed, c.touch), (Counting{c.want, twoSided}));
+        }
+    }
+}
+
+TEST(MethodNames, ReadBackAndRefuseTheRest)
+{
+    for (Method m : {Method::zpass, Method::zfail, Method::autoSelect})
+    {
+        Method read = m == Method::zpass ? Method::zfail : Method::zpass;
+        EXPECT_TRUE(parseMethod(methodName(m), read));
+        EXPECT_EQ(read, m);
+    }
+    Method untouched = Method::zfail;
+    for (const char* bad : {"", "Zpass", "zpass ", "autoSelect", "two-sided"})
+    {
+        EXPECT_FALSE(parseMethod(bad, untouched)) << bad;
+        EXPECT_EQ(untouched, Method::zfail);
+    }
+    EXPECT_EQ(choiceName({Method::autoSelect, true}), "auto two-sided");
+    EXPECT_EQ(choiceName({Method::zpass, false}), "zpass");
+}
+
+TEST(GlVersion, MajorAndMinorFromTheStringsStart)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int major, minor;
+    };
+    const Case cases[] = {
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", true, 4, 5},
+        {"2.1 Mesa", true, 2, 1},
+        {"1.10", true, 1, 10}, // a minor of two digits, which one character would misread
+        {"3", false, 0, 0},
+        {"", false, 0, 0},
+        {"OpenGL ES 3.2", false, 0, 0},
+        {nullptr, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int major = -1, minor = -1;
+        EXPECT_EQ(parseGlVersion(c.text, major, minor), c.ok) << (c.text ? c.text : "null");
+        EXPECT_EQ(major, c.major);
+        EXPECT_EQ(minor, c.minor);
+    }
+}
+} // namespace
