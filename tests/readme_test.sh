@@ -17,6 +17,8 @@ build=$(realpath "$2")
 wm_close=$(realpath "$3")
 file=${4:-README.md}
 [ -n "${DISPLAY:-}" ] || { echo "readme_test.sh: no DISPLAY (run it under with_xvfb.sh)"; exit 1; }
+# The builds the commands make share the machine with the rest of the suite.
+export UMBRA_JOBS=${UMBRA_JOBS:-4}
 
 work=$(mktemp -d)
 pid=
