@@ -2,6 +2,7 @@
 #include "lab/options.h"
 #include "lab/render.h"
 #include "lab/report.h"
+#include "lab/samples.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
 #include "scene/mesh_file.h"
@@ -33,7 +34,7 @@ int checkMesh(const std::string& file)
 {
     MeshLoad load;
     std::string reason;
-    if (!loadMeshFile(file, load, reason))
+    if (!loadMeshFile(findMesh(file).path, load, reason))
     {
         std::fprintf(stderr, "umbrascope-lab: %s: %s\n", file.c_str(), reason.c_str());
         return exitUnusable;

@@ -1,6 +1,7 @@
 // Loads and places the lab's mesh.
 #include "lab/source.h"
 
+#include "lab/samples.h"
 #include "scene/mesh_file.h"
 
 #include <algorithm>
@@ -15,9 +16,10 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     }
     else
     {
-        source.name = options.meshFile;
+        const MeshPath file = findMesh(options.meshFile);
+        source.name = file.label;
         MeshLoad load;
-        if (!loadMeshFile(options.meshFile, load, reason))
+        if (!loadMeshFile(file.path, load, reason))
         {
             reason = options.meshFile + ": " + reason;
             return false;
