@@ -2,7 +2,10 @@
 # Installs what is missing, builds, and runs the program. Without a display it runs the program
 # under Xvfb for a few seconds and saves a screenshot of its window instead. Every wait here has
 # a limit: a program that dies or hangs at start ends the script with a reason and status 1.
+# `run.sh lab [ARGS...]` runs umbrascope-lab with ARGS instead: see run_lab below.
 set -euo pipefail
+# The lab reads and writes the files its arguments name from where it was started.
+caller=$PWD
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
@@ -10,8 +13,48 @@ source scripts/setup.sh
 umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_RUN_PACKAGES
 umbra_build build-run -DCMAKE_BUILD_TYPE=Release -DUMBRA_TESTS=OFF
 
-# A display that does not answer within 5 s counts as none.
-if [ -n "${DISPLAY:-}" ] && timeout 5 xdpyinfo >/dev/null 2>&1; then
+have_display() {
+    # A display that does not answer within 5 s counts as none.
+    [ -n "${DISPLAY:-}" ] && timeout 5 xdpyinfo >/dev/null 2>&1
+}
+
+# run_lab ARGS...: fetches the sample meshes once (a bare --mesh name is read from them), then
+# runs the lab in the caller's folder. With no display, --check and --help need none; anything
+# else is drawn as one frame with --snapshot under Xvfb instead of in a window.
+run_lab() {
+    local lab=$PWD/build-run/umbrascope-lab root=$PWD arg headless=window
+    if ! bash scripts/fetch_samples.sh >/dev/null; then
+        echo "run.sh: no sample meshes: only files in $caller or given by path can be loaded" >&2
+    fi
+    for arg in "$@"; do
+        case $arg in
+        --check | --help | --version) headless=direct ;;
+        --snapshot) [ "$headless" = direct ] || headless=snapshot ;;
+        esac
+    done
+    cd "$caller"
+    if have_display || [ "$headless" = direct ]; then
+        exec "$lab" "$@"
+    fi
+    # shellcheck disable=SC2086
+    umbra_install $UMBRA_HEADLESS_PACKAGES
+    if [ "$headless" = snapshot ]; then
+        exec "$root/tests/with_xvfb.sh" "$lab" "$@"
+    fi
+    mkdir -p "$root/out"
+    local shot=$root/out/umbrascope-lab.png
+    echo "No display: drawing one frame to $shot instead of opening a window."
+    "$root/tests/with_xvfb.sh" "$lab" "$@" --snapshot "$shot"
+    echo "Snapshot: $shot"
+}
+
+if [ "${1:-}" = lab ]; then
+    shift
+    run_lab "$@"
+    exit
+fi
+
+if have_display; then
     exec ./build-run/umbrascope "$@"
 fi
 

@@ -12,8 +12,9 @@ UMBRA_RUN_PACKAGES="libgl1-mesa-dri x11-utils"
 UMBRA_HEADLESS_PACKAGES="xvfb xdotool"
 # The test suite on top of a headless run: GoogleTest and GoogleMock (x11-utils gives the
 # end-to-end tests xprop), and ImageMagick, which reads the lab's PNG files apart from the
-# writer that made them.
-UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick"
+# writer that made them. groff-base and bsdextrautils (col) render the man pages as man shows
+# them.
+UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick groff-base bsdextrautils"
 # The sanitizer build, the fuzzer and the memory check. libclang-rt-dev, not a versioned
 # libclang-rt-N-dev: it comes with clang from the same source package and depends on the
 # runtime of the default clang, the one holding its ASan, UBSan and libFuzzer libraries.

@@ -2,6 +2,7 @@
 #include "lab/options.h"
 #include "lab/render.h"
 #include "lab/report.h"
+#include "lab/samples.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
 #include "scene/mesh_file.h"
@@ -37,7 +38,7 @@ int checkMesh(const std::string& path, const LabOptions& options)
     limits.importerSeconds = options.importerSeconds;
     // The name stays on its line whatever bytes it holds.
     const std::string file = printableName(path);
-    if (!loadMeshFile(path, load, reason, limits))
+    if (!loadMeshFile(findMesh(path).path, load, reason, limits))
     {
         std::fprintf(stderr, "umbrascope-lab: %s: %s\n", file.c_str(), reason.c_str());
         return exitUnusable;

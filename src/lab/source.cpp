@@ -1,6 +1,7 @@
 // Loads and places the lab's mesh.
 #include "lab/source.h"
 
+#include "lab/samples.h"
 #include "scene/mesh_file.h"
 
 #include <algorithm>
@@ -15,13 +16,14 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     }
     else
     {
-        source.name = printableName(options.meshFile);
+        const MeshPath file = findMesh(options.meshFile);
+        source.name = printableName(file.label);
         MeshLoad load;
         MeshLimits limits;
         limits.maxFileBytes = options.maxFileBytes;
         limits.importerBytes = options.importerBytes;
         limits.importerSeconds = options.importerSeconds;
-        if (!loadMeshFile(options.meshFile, load, reason, limits))
+        if (!loadMeshFile(file.path, load, reason, limits))
         {
             reason = source.name + ": " + reason;
             return false;

@@ -1,0 +1,133 @@
+// Writes a man page from a plain page source, with the lab's usage text where the source asks
+// for it, so the page cannot drift from what the program prints.
+//
+// Usage: man_page SOURCE OUT
+// The source: a first line "NAME SECTION summary"; "# HEADING" starts a section; a blank line
+// ends a paragraph; a line indented by two spaces is kept as it is; a line "@lab-usage" stands
+// for labUsage(), kept as it is.
+#include "lab/options.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+// Text for roff: a backslash is the escape character, a hyphen is written \- so an option
+// copied from the page is a hyphen again, and a line starting with . or ' would be a request.
+std::string roff(const std::string& text)
+{
+    std::string out = text.empty() || (text[0] != '.' && text[0] != '\'') ? "" : "\\&";
+    for (char c : text)
+    {
+        if (c == '\\')
+        {
+            out += "\\e";
+        }
+        else if (c == '-')
+        {
+            out += "\\-";
+        }
+        else
+        {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+    {
+        if (c >= 'a' && c <= 'z')
+        {
+            c = char(c - 'a' + 'A');
+        }
+    }
+    return s;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fputs("usage: man_page SOURCE OUT\n", stderr);
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    std::string first;
+    if (!in || !std::getline(in, first))
+    {
+        std::fprintf(stderr, "man_page: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::istringstream head(first);
+    std::string name, section, summary;
+    head >> name >> section;
+    std::getline(head >> std::ws, summary);
+    if (name.empty() || section.empty() || summary.empty())
+    {
+        std::fprintf(stderr, "man_page: %s: the first line is not NAME SECTION summary\n", argv[1]);
+        return 1;
+    }
+
+    std::ostringstream page;
+    page << ".TH " << roff(upper(name)) << " " << section << " \"\" \"Umbrascope 0.9\"\n"
+         << ".SH NAME\n" << roff(name) << " \\- " << roff(summary) << "\n";
+    // Kept lines are gathered so that each run of them is one no-fill block.
+    bool kept = false;
+    auto keep = [&](bool on) {
+        if (on != kept)
+        {
+            page << (on ? ".PP\n.nf\n.RS 4\n" : ".RE\n.fi\n");
+            kept = on;
+        }
+    };
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line == "@lab-usage")
+        {
+            keep(true);
+            std::istringstream usage(labUsage());
+            while (std::getline(usage, line))
+            {
+                page << roff(line) << "\n";
+            }
+        }
+        else if (line.rfind("# ", 0) == 0)
+        {
+            keep(false);
+            page << ".SH " << roff(upper(line.substr(2))) << "\n";
+        }
+        else if (line.rfind("  ", 0) == 0)
+        {
+            keep(true);
+            page << roff(line.substr(2)) << "\n";
+        }
+        else if (line.empty())
+        {
+            keep(false);
+            page << ".PP\n";
+        }
+        else
+        {
+            keep(false);
+            page << roff(line) << "\n";
+        }
+    }
+    keep(false);
+
+    std::ofstream out(argv[2]);
+    out << page.str();
+    if (!out.flush())
+    {
+        std::fprintf(stderr, "man_page: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The built man pages as man shows them: groff reads them without a warning, and the lab's
+// holds every line of the usage text the lab prints.
+#include "lab/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Whitespace runs as one space, none at either end: groff indents and aligns with tabs.
+std::string squeezed(const std::string& line)
+{
+    std::string out;
+    for (char c : line)
+    {
+        if (c == ' ' || c == '\t')
+        {
+            if (!out.empty() && out.back() != ' ')
+            {
+                out += ' ';
+            }
+        }
+        else
+        {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ')
+    {
+        out.pop_back();
+    }
+    return out;
+}
+
+struct Rendered
+{
+    std::vector<std::string> lines; // squeezed, overstrikes removed
+    std::string warnings;
+    int status = -1;
+};
+
+Rendered render(const std::string& page)
+{
+    const std::string errors = ::testing::TempDir() + "man_page_test.err";
+    const std::string command =
+        "groff -man -Tascii -ww '" + page + "' 2>'" + errors + "' | col -b";
+    Rendered r;
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out)
+    {
+        return r;
+    }
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+    {
+        text.append(buffer, n);
+    }
+    r.status = ::pclose(out);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        r.lines.push_back(squeezed(line));
+    }
+    if (FILE* err = std::fopen(errors.c_str(), "r"))
+    {
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;)
+        {
+            r.warnings.append(buffer, n);
+        }
+        std::fclose(err);
+    }
+    return r;
+}
+
+bool holds(const Rendered& r, const std::string& line)
+{
+    for (const std::string& l : r.lines)
+    {
+        if (l == line)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST(ManPage, LabPageHoldsTheUsageLineForLine)
+{
+    const Rendered r = render(MAN_DIR "/umbrascope-lab.1");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.warnings, "");
+    std::istringstream usage(labUsage());
+    int lines = 0;
+    for (std::string line; std::getline(usage, line); lines++)
+    {
+        EXPECT_TRUE(holds(r, squeezed(line))) << "not on the page: " << line;
+    }
+    EXPECT_GT(lines, 3);
+    EXPECT_TRUE(holds(r, "NAME"));
+}
+
+TEST(ManPage, UmbrascopePageRendersItsSections)
+{
+    const Rendered r = render(MAN_DIR "/umbrascope.1");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.warnings, "");
+    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "EXIT STATUS"})
+    {
+        EXPECT_TRUE(holds(r, heading)) << heading;
+    }
+    // Kept lines stay lines.
+    EXPECT_TRUE(holds(r, "umbrascope [GLUT options]"));
+    EXPECT_TRUE(holds(r, "1 light 0 (reddish) on or off"));
+}
