@@ -245,6 +245,11 @@ gltf_json buffers/fifo.bin >fifo_buffer.gltf
 gltf_json buffers/tetra.bin "$(awk 'BEGIN {
     for (i = 0; i < 17499; i++) printf "{\"children\":[%d]},", i + 1
     printf "{\"mesh\":0}" }')" >deep.gltf
+# Nodes nested 300,000 deep: past the importer's recursion, whose crash (or, with a large
+# stack under the sanitizers, its memory) is one line.
+gltf_json buffers/tetra.bin "$(awk 'BEGIN {
+    for (i = 0; i < 299999; i++) printf "{\"children\":[%d]},", i + 1
+    printf "{\"mesh\":0}" }')" >deeper.gltf
 # Each node holds the next one twice, 40 deep: 2^40 instances of the mesh, past any memory.
 gltf_json buffers/tetra.bin "$(awk 'BEGIN {
     for (i = 0; i < 40; i++) printf "{\"children\":[%d,%d]},", i + 1, i + 1
@@ -327,6 +332,7 @@ hostile=(
     "--check fifo_buffer.gltf|2|sidecar buffers/fifo\.bin refused: not a regular file"
     "--check deep.gltf|0|^closed: yes$"
     "--check tetra.gltf|0|^polygons: 4$"
+    "--check deeper.gltf --import-memory 256|2|the glTF importer (crashed \(signal 11|passed its memory limit|ran out of memory)"
     "--check doubling.gltf --import-memory 256|2|the glTF importer (ran out of memory|passed its memory limit).*256 MiB"
     "--check model.raw|2|^unsupported format: \.raw$"
     "--check half.stl|2|^truncated"
