@@ -1,16 +1,16 @@
 // The heads-up text, made apart from the GL, and its drawing with GLUT's bitmap font.
 #include "lab/hud.h"
 
+#include "lab/bitmap_text.h"
 #include "lab/input.h"
 #include "lab/render.h"
 
-#include <GL/freeglut.h>
+#include <GL/gl.h>
 
 namespace
 {
 std::string milliseconds(double ms) { return ms < 0.0 ? "-" : formatNumber(ms) + " ms"; }
 
-void* const font = GLUT_BITMAP_HELVETICA_12;
 constexpr int lineHeight = 14;
 
 void beginPanel()
@@ -35,7 +35,7 @@ void text(int x, int y, const std::string& s)
     // The raster colour is taken when the position is set.
     glColor3ub(235, 235, 235);
     glRasterPos2i(x, y);
-    glutBitmapString(font, reinterpret_cast<const unsigned char*>(s.c_str()));
+    drawBitmapText(s.c_str());
 }
 } // namespace
 

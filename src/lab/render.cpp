@@ -78,8 +78,9 @@ void drawVolume(const LabScene& scene, int i, Method method)
 }
 
 // Builds light i's volume (buffered: only when its buffers do not hold it already) and counts
-// it into the stencil by its method.
-void countLight(LabScene& scene, int i)
+// it into the stencil by its method, drawing it at most draws times: the stencil then holds
+// the counts as they stand after those volume passes.
+void countLight(LabScene& scene, int i, int draws = 2)
 {
     const Method method = methodForLight(scene, i);
     scene.countedWith[std::size_t(i)] = method;
@@ -109,7 +110,13 @@ void countLight(LabScene& scene, int i)
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
-    const DrawVolume draw = [&] { drawVolume(scene, i, method); };
+    const DrawVolume draw = [&]
+    {
+        if (draws-- > 0)
+        {
+            drawVolume(scene, i, method);
+        }
+    };
     if (method == Method::zfail)
     {
         scene.twoSided ? countDepthFailTwoSided(draw) : countDepthFail(draw);
@@ -271,9 +278,10 @@ void drawLabScene(const LabScene& scene)
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
 }
 
-void renderLabFrame(LabScene& scene)
+void renderLabFrame(LabScene& scene, int passes)
 {
     ambientPass(scene);
+    int left = passes - 1;
 
     // Each lit pass adds its colour to what the frame holds: its light's alone, without the
     // ambient term the ambient pass already gave.
@@ -295,9 +303,24 @@ void renderLabFrame(LabScene& scene)
         {
             continue;
         }
+        if (left <= 0)
+        {
+            break;
+        }
+        const int draws = scene.twoSided ? 1 : 2;
         note(LabPass::counting, true);
-        countLight(scene, i);
+        countLight(scene, i, left);
         note(LabPass::counting, false);
+        left -= draws;
+        if (left < 0 || left-- == 0)
+        {
+            // Stopped at or inside the counting: the state the lit pass would have left, the
+            // counts kept in the stencil.
+            glDisable(GL_STENCIL_TEST);
+            glCullFace(GL_BACK);
+            glDepthFunc(GL_LEQUAL);
+            break;
+        }
         note(LabPass::lit, true);
         litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(scene); });
         note(LabPass::lit, false);

@@ -69,7 +69,12 @@ void drawLabScene(const LabScene& scene);
 // One shaded frame into the current framebuffer: ambient pass, then for each light that is on
 // its counts and its additive lit pass. Leaves blending off, the stencil test off, the depth
 // function GL_LEQUAL.
-void renderLabFrame(LabScene& scene);
+constexpr int allPasses = 1 << 30;
+// With passes below the frame's, only its first passes (frame_passes.h: the ambient pass 1,
+// then each volume draw of a counting and each lit pass one): the frame as it stands after
+// them, the stencil holding the counts of a counting pass it stopped at. Leaves the state as a
+// whole frame does.
+void renderLabFrame(LabScene& scene, int passes = allPasses);
 
 // The ambient pass, then light i's volume counted alone by its method: the stencil holds its
 // counts and the depth buffer the visible surface. Leaves the stencil test on.

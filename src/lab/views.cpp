@@ -1,7 +1,9 @@
 // The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
 #include "lab/views.h"
 
-#include <GL/freeglut.h>
+#include "lab/bitmap_text.h"
+
+#include <GL/gl.h>
 
 namespace
 {
@@ -171,17 +173,21 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std
     endOverlay();
 }
 
-void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts)
+std::vector<unsigned char> countImage(const std::vector<unsigned char>& mask,
+                                      const std::vector<unsigned char>& counts)
 {
-    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
-    std::vector<unsigned char> rgb(pixels * 3);
-    for (std::size_t p = 0; p < pixels; p++)
+    std::vector<unsigned char> rgb(counts.size() * 3);
+    for (std::size_t p = 0; p < counts.size(); p++)
     {
         countColour(counts[p], mask[p] != maskUnseen, &rgb[p * 3]);
     }
+    return rgb;
+}
 
-    drawImage(countTexture, scene.width, scene.height, GL_RGB, rgb.data());
+void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
+                    const std::vector<unsigned char>& counts)
+{
+    drawImage(countTexture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
 }
 
 void drawCountLegend(int width, int height)
@@ -216,8 +222,7 @@ void drawCountLegend(int width, int height)
 
     glColor3ub(230, 230, 230);
     glRasterPos2i(left + 6, top - 14);
-    glutBitmapString(GLUT_BITMAP_HELVETICA_12,
-                     reinterpret_cast<const unsigned char*>("stencil count"));
+    drawBitmapText("stencil count");
 
     int y = top - 14 - row;
     for (const Entry& e : entries)
@@ -235,7 +240,7 @@ void drawCountLegend(int width, int height)
         // The raster colour is taken when the position is set.
         glColor3ub(230, 230, 230);
         glRasterPos2i(left + 24, y);
-        glutBitmapString(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char*>(e.label));
+        drawBitmapText(e.label);
         y -= row;
     }
 

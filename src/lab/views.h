@@ -38,6 +38,10 @@ std::vector<int> openEdges(const ShadowMesh& mesh);
 void drawSilhouettes(const LabScene& scene, const LightVolume& volume,
                      const std::vector<int>& open);
 
+// The counts of readLightMask's arrays as countColour paints them: RGB, in the arrays' order.
+std::vector<unsigned char> countImage(const std::vector<unsigned char>& mask,
+                                      const std::vector<unsigned char>& counts);
+
 // Replaces the window's colour with the counts as countColour paints them, from readLightMask's
 // arrays, through a texture kept for the next frame; the depth and stencil buffers keep what
 // they hold. Leaves window space in the matrices and no texture bound.

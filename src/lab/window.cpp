@@ -2,18 +2,15 @@
 // on standard output for every key press and every end of a drag.
 #include "lab/window.h"
 
+#include "lab/frame.h"
 #include "lab/gpu_timer.h"
-#include "lab/hud.h"
 #include "lab/input.h"
-#include "lab/views.h"
-#include "truth/truth.h"
 
 #include <GL/freeglut.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -22,40 +19,13 @@ using Clock = std::chrono::steady_clock;
 LabScene* shown = nullptr;
 const LabSource* source = nullptr;
 LabControl control;
+FrameViews views;
 std::string baseTitle;
-
-// The selected light's stencil result, read back in the frames that need it.
-std::vector<unsigned char> mask;
-std::vector<unsigned char> counts;
-
-// The selected light's volume when that light is off, for its silhouette.
-LightVolume offLightVolume;
-std::vector<int> open;
-
-// Ray-cast truth: the mesh once, an image each time what it depends on changes.
-TruthScenePtr rays;
-struct TruthKey
-{
-    Camera camera{};
-    int width = 0;
-    int height = 0;
-    Vec3 light{};
-};
-TruthKey castFor;
-TruthImage truth;
 long printedTruth = -1; // the count last printed since the view went on, -1 for none
 
 double lastFrameMs = -1.0;
 int framesInPeriod = 0;
 Clock::time_point periodStart;
-
-bool sameVec(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-bool sameKey(const TruthKey& a, const TruthKey& b)
-{
-    return sameVec(a.camera.eye, b.camera.eye) && sameVec(a.camera.target, b.camera.target) &&
-           a.width == b.width && a.height == b.height && sameVec(a.light, b.light);
-}
 
 bool hasTwoSidedStencil()
 {
@@ -69,64 +39,6 @@ void say(const std::string& line)
     {
         std::printf("%s\n", line.c_str());
     }
-}
-
-const LightVolume& selectedVolume(LabScene& scene)
-{
-    const std::size_t i = std::size_t(control.selected);
-    if (scene.lightOn[i])
-    {
-        // renderLabFrame has just built it.
-        return scene.volumes[i];
-    }
-    buildLightVolume(scene.mesh, scene.lights[i], false, offLightVolume);
-    return offLightVolume;
-}
-
-// The truth view of this frame: the cast brought up to date, the comparison drawn, and its
-// line printed when the count is new.
-TruthComparison truthView(LabScene& scene)
-{
-    TruthComparison comparison;
-    if (!rays)
-    {
-        return comparison;
-    }
-    const TruthKey key = {scene.camera, scene.width, scene.height,
-                          scene.lights[std::size_t(control.selected)]};
-    if (truth.lit.empty() || !sameKey(key, castFor))
-    {
-        truth = castTruth(*rays, key.camera, key.width, key.height, key.light);
-        castFor = key;
-    }
-    comparison = compareWithTruth(mask, truth);
-    drawTruthOverlay(scene, comparison);
-    return comparison;
-}
-
-HudFacts hudFacts(const LabScene& scene, const TruthComparison& comparison)
-{
-    HudFacts facts;
-    const std::size_t slash = source->name.find_last_of('/');
-    facts.mesh = slash == std::string::npos ? source->name : source->name.substr(slash + 1);
-    facts.polygons = source->report.polygons;
-    facts.method = scene.method;
-    facts.twoSided = scene.twoSided;
-    for (std::size_t i = 0; i < scene.lights.size(); i++)
-    {
-        facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],
-                                int(scene.volumes[i].silhouette.size() / 2)});
-    }
-    facts.selected = control.selected;
-    facts.frameMs = lastFrameMs;
-    const PassTimes times = lastPassTimes();
-    facts.countingMs = times.countingMs;
-    facts.litMs = times.litMs;
-    facts.truth = control.truth;
-    facts.truthAvailable = bool(rays);
-    facts.truthOffBoundary = comparison.offBoundary;
-    facts.truthDiffer = comparison.differ;
-    return facts;
 }
 
 void countFrame()
@@ -150,56 +62,14 @@ void countFrame()
 void display()
 {
     const auto start = Clock::now();
-    LabScene& scene = *shown;
-
-    // The selected light counted alone first: the shaded frame then replaces its colour and
-    // leaves the very same depths for the views drawn over it.
-    if (control.counts || control.truth)
-    {
-        renderLightCounts(scene, control.selected);
-        readLightMask(scene, mask, counts);
-
-        // Depth-pass counting leaves front faces culled, and the ambient pass draws under the
-        // cull face it finds: back to the one renderLabFrame itself leaves.
-        glCullFace(GL_BACK);
-        glDisable(GL_STENCIL_TEST);
-    }
-
-    beginTimedFrame();
-    renderLabFrame(scene);
-    endTimedFrame();
-
-    if (control.counts)
-    {
-        drawCountImage(scene, mask, counts);
-    }
-    drawVolumes(scene, control.volumes);
-    if (control.silhouettes)
-    {
-        drawSilhouettes(scene, selectedVolume(scene), open);
-    }
-    TruthComparison comparison;
-    if (control.truth)
-    {
-        comparison = truthView(scene);
-    }
-    if (control.counts)
-    {
-        drawCountLegend(scene.width, scene.height);
-    }
-    drawHud(hudText(hudFacts(scene, comparison)), scene.width, scene.height);
-    if (control.help)
-    {
-        drawHelp(scene.width, scene.height);
-    }
-
+    const FrameResult frame = drawLabFrame(views, *shown, control, lastFrameMs);
     glutSwapBuffers();
     lastFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
-    if (control.truth && rays && comparison.offBoundary != printedTruth)
+    if (frame.truthShown && frame.truthOffBoundary != printedTruth)
     {
-        say(truthLine(comparison.offBoundary, long(scene.width) * long(scene.height)));
-        printedTruth = comparison.offBoundary;
+        say(truthLine(frame.truthOffBoundary, long(shown->width) * long(shown->height)));
+        printedTruth = frame.truthOffBoundary;
     }
     countFrame();
 }
@@ -235,21 +105,7 @@ void followUp(const LabControl& before, Method methodBefore)
     {
         printedTruth = -1;
     }
-    // What a view that went off read back or cast can be a 4096 x 4096 window's worth.
-    if (!control.truth && before.truth)
-    {
-        truth = TruthImage{};
-        releaseTruthOverlay();
-    }
-    if (!control.counts && before.counts)
-    {
-        releaseCountImage();
-    }
-    if (!control.counts && !control.truth && (before.counts || before.truth))
-    {
-        std::vector<unsigned char>().swap(mask);
-        std::vector<unsigned char>().swap(counts);
-    }
+    releaseFrameViews(views, before, control);
 }
 
 void keyboard(unsigned char key, int, int)
@@ -315,8 +171,7 @@ int runWindow(LabScene& scene, const LabSource& labSource)
 
     control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
     baseTitle = labTitle(labSource.name, scene.method);
-    open = openEdges(scene.mesh);
-    rays = makeTruthScene(labSource.mesh, labSource.report.orientation);
+    views = makeFrameViews(labSource, scene, true);
     openPassTimers();
 
     glutDisplayFunc(display);
