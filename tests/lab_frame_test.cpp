@@ -54,23 +54,24 @@ TEST(FramePasses, AmbientThenEachLightsCountingAndLitPasses)
     const std::string lit1 = "light 1: lit pass, added where the count is 0";
 
     LabScene zpass = sceneOf(source, Method::zpass, false);
-    EXPECT_EQ(names(zpass), (std::vector<std::string>{
-                                ambient, "light 0: front faces, depth-pass, count up",
-                                "light 0: back faces, depth-pass, count down", lit0,
-                                "light 1: front faces, depth-pass, count up",
-                                "light 1: back faces, depth-pass, count down", lit1}));
+    EXPECT_EQ(names(zpass),
+              (std::vector<std::string>{ambient, "light 0: front faces, depth-pass, count up",
+                                        "light 0: back faces, depth-pass, count down", lit0,
+                                        "light 1: front faces, depth-pass, count up",
+                                        "light 1: back faces, depth-pass, count down", lit1}));
 
     LabScene zfail = sceneOf(source, Method::zfail, false);
     zfail.lightOn[0] = false;
-    EXPECT_EQ(names(zfail), (std::vector<std::string>{
-                                ambient, "light 1: back faces, depth-fail, count up",
-                                "light 1: front faces, depth-fail, count down", lit1}));
+    EXPECT_EQ(names(zfail),
+              (std::vector<std::string>{ambient, "light 1: back faces, depth-fail, count up",
+                                        "light 1: front faces, depth-fail, count down", lit1}));
 
     LabScene twoSided = sceneOf(source, Method::zfail, true);
     twoSided.lightOn[1] = false;
-    EXPECT_EQ(names(twoSided),
-              (std::vector<std::string>{
-                  ambient, "light 0: both faces, depth-fail, front down, back up (two-sided)", lit0}));
+    EXPECT_EQ(
+        names(twoSided),
+        (std::vector<std::string>{
+            ambient, "light 0: both faces, depth-fail, front down, back up (two-sided)", lit0}));
 
     LabScene dark = sceneOf(source, Method::zpass, true);
     dark.lightOn = {false, false};

@@ -141,8 +141,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawCountLegend(scene.width, scene.height);
     }
-    std::array<std::string, 3> hud =
-        hudText(hudFacts(views, scene, control, comparison, frameMs));
+    std::array<std::string, 3> hud = hudText(hudFacts(views, scene, control, comparison, frameMs));
     if (step > 0)
     {
         // The stepped pass in place of the mesh's line: its name holds the method.

@@ -36,8 +36,8 @@ std::string passName(const FramePass& pass, bool twoSided)
     const std::string method = fail ? "depth-fail" : "depth-pass";
     if (twoSided)
     {
-        return light + "both faces, " + method + ", front " + (fail ? "down" : "up") +
-               ", back " + (fail ? "up" : "down") + " (two-sided)";
+        return light + "both faces, " + method + ", front " + (fail ? "down" : "up") + ", back " +
+               (fail ? "up" : "down") + " (two-sided)";
     }
     // Depth-pass counts front faces up first; depth-fail counts back faces up first.
     const bool front = (pass.half == 0) != fail;

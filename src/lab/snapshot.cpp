@@ -60,9 +60,8 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     const WindowViews& w = options.windowViews;
     LabControl control = makeLabControl(scene, source.scale, true);
     control.selected = options.maskLight;
-    control.volumes = w.volumes == 0 ? VolumeView::off
-                      : w.volumes == 1 ? VolumeView::lines
-                                       : VolumeView::filled;
+    const VolumeView volumeViews[] = {VolumeView::off, VolumeView::lines, VolumeView::filled};
+    control.volumes = volumeViews[w.volumes];
     control.silhouettes = w.silhouettes;
     control.counts = w.counts;
     control.truth = w.truth;
