@@ -235,7 +235,7 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     };
 
     control.step = 2;
-    drawLabFrame(views, scene, control, -1.0);
+    drawLabFrame(views, scene, control, -1.0, nullptr);
     const std::vector<unsigned char> shown = colour();
     renderLabFrame(scene, 2);
     std::vector<unsigned char> mask, stencil;
@@ -243,7 +243,7 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     EXPECT_EQ(sceneRows(shown), sceneRows(countImage(mask, stencil)));
 
     control.step = 4;
-    drawLabFrame(views, scene, control, -1.0);
+    drawLabFrame(views, scene, control, -1.0, nullptr);
     const std::vector<unsigned char> litShown = colour();
     renderLabFrame(scene, 4);
     EXPECT_EQ(sceneRows(litShown), sceneRows(colour()));

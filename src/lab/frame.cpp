@@ -48,12 +48,12 @@ TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
         views.castFor = key;
     }
     comparison = compareWithTruth(views.mask, views.truth);
-    drawTruthOverlay(scene, comparison);
+    drawTruthOverlay(views.truthTexture, scene, comparison);
     return comparison;
 }
 
 HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabControl& control,
-                  const TruthComparison& comparison, double frameMs)
+                  const TruthComparison& comparison, double frameMs, const PassTimes& times)
 {
     HudFacts facts;
     const std::string& name = views.source->name;
@@ -69,7 +69,6 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     }
     facts.selected = control.selected;
     facts.frameMs = frameMs;
-    const PassTimes times = lastPassTimes();
     facts.countingMs = times.countingMs;
     facts.litMs = times.litMs;
     facts.truth = control.truth;
@@ -93,7 +92,7 @@ FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool t
 }
 
 FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
-                         double frameMs)
+                         double frameMs, PassTimer* timer)
 {
     // The frame stepped through: at most its own passes, which keys may have made fewer.
     const std::vector<FramePass> passes = framePasses(scene);
@@ -113,19 +112,21 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         glDisable(GL_STENCIL_TEST);
     }
 
-    beginTimedFrame();
-    renderLabFrame(scene, step > 0 ? step : allPasses);
-    endTimedFrame();
+    if (timer)
+    {
+        timer->beginFrame();
+    }
+    renderLabFrame(scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr);
 
     // A counting pass shows what it left in the stencil, in the count view's colours.
     if (stepCounts)
     {
         readLightMask(scene, views.stepMask, views.stepCounts);
-        drawCountImage(scene, views.stepMask, views.stepCounts);
+        drawCountImage(views.countTexture, scene, views.stepMask, views.stepCounts);
     }
     else if (control.counts)
     {
-        drawCountImage(scene, views.mask, views.counts);
+        drawCountImage(views.countTexture, scene, views.mask, views.counts);
     }
     drawVolumes(scene, control.volumes);
     if (control.silhouettes)
@@ -141,7 +142,8 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawCountLegend(scene.width, scene.height);
     }
-    std::array<std::string, 3> hud = hudText(hudFacts(views, scene, control, comparison, frameMs));
+    std::array<std::string, 3> hud = hudText(
+        hudFacts(views, scene, control, comparison, frameMs, timer ? timer->last() : PassTimes{}));
     if (step > 0)
     {
         // The stepped pass in place of the mesh's line: its name holds the method.
@@ -165,11 +167,11 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     if (!now.truth && before.truth)
     {
         views.truth = TruthImage{};
-        releaseTruthOverlay();
+        releaseImage(views.truthTexture);
     }
     if ((!now.counts && before.counts) || (!now.counts && now.step == 0 && before.step != 0))
     {
-        releaseCountImage();
+        releaseImage(views.countTexture);
     }
     if (!now.counts && !now.truth && (before.counts || before.truth))
     {

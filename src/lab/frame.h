@@ -2,6 +2,7 @@
 // window and the snapshot both draw.
 #pragma once
 
+#include "lab/gpu_timer.h"
 #include "lab/input.h"
 #include "lab/source.h"
 #include "lab/views.h"
@@ -32,6 +33,10 @@ struct FrameViews
     std::vector<unsigned char> mask, counts;
     std::vector<unsigned char> stepMask, stepCounts;
     LightVolume offLightVolume;
+
+    // The count image's and the truth overlay's textures.
+    ImageTexture countTexture;
+    ImageTexture truthTexture;
 };
 
 // The views of scene, made from source; with truth, the ray caster too (a moment's work on a
@@ -48,12 +53,12 @@ struct FrameResult
 
 // One frame of scene into the current framebuffer with control's views: the selected light
 // counted alone first when the count or truth view needs its read-back, the shaded passes
-// (timed by the GPU timer when it is open; with control.step, only the frame's first passes,
+// (timed by timer unless it is null; with control.step, only the frame's first passes,
 // and a counting pass's counts shown as colours), then the volumes, the silhouettes, the truth
 // overlay, the count legend, the heads-up line (with frameMs, negative for not known, and the
 // stepped pass's name) and the help. initLabGl must be done; leaves what renderLabFrame leaves.
 FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
-                         double frameMs);
+                         double frameMs, PassTimer* timer);
 
 // Frees what the views that went off between before and now held: a cast, a read-back and
 // their textures can each be a 4096 x 4096 window's worth.

@@ -278,7 +278,7 @@ void drawLabScene(const LabScene& scene)
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
 }
 
-void renderLabFrame(LabScene& scene, int passes)
+void renderLabFrame(LabScene& scene, int passes, const PassHook& hook)
 {
     ambientPass(scene);
     int left = passes - 1;
@@ -290,11 +290,11 @@ void renderLabFrame(LabScene& scene, int passes)
     const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
 
-    const auto note = [](LabPass pass, bool begin)
+    const auto note = [&hook](LabPass pass, bool begin)
     {
-        if (labPassHook)
+        if (hook)
         {
-            labPassHook(pass, begin);
+            hook(pass, begin);
         }
     };
     for (int i = 0; i < int(scene.lights.size()); i++)
@@ -377,4 +377,3 @@ void countColour(unsigned char count, bool surface, unsigned char rgb[3])
     rgb[2] = palette[k][2];
 }
 
-void (*labPassHook)(LabPass pass, bool begin) = nullptr;

@@ -70,8 +70,8 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
 
     FrameViews views = makeFrameViews(source, scene, w.truth);
     castable = !w.truth || views.rays;
-    drawLabFrame(views, scene, control, -1.0);
-    drawLabFrame(views, scene, control, -1.0);
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    drawLabFrame(views, scene, control, -1.0, nullptr);
     return readColour(scene.width, scene.height);
 }
 } // namespace

@@ -26,26 +26,7 @@ void endOverlay()
     glEnable(GL_LIGHTING);
 }
 
-// A window-sized image drawn through a texture of its own rather than glDrawPixels: Mesa keeps
-// staging copies of the largest images glDrawPixels was given, hundreds of megabytes after a
-// 4096 x 4096 window, where a texture's storage goes when the texture does.
-struct ImageTexture
-{
-    GLuint name = 0;
-    int width = 0;
-    int height = 0;
-};
-ImageTexture countTexture;
-ImageTexture truthTexture;
-
-void release(ImageTexture& t)
-{
-    if (t.name != 0)
-    {
-        glDeleteTextures(1, &t.name);
-    }
-    t = ImageTexture{};
-}
+static_assert(sizeof(GLuint) == sizeof(unsigned), "texture names are GLuint");
 
 void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsigned char* pixels)
 {
@@ -184,10 +165,19 @@ std::vector<unsigned char> countImage(const std::vector<unsigned char>& mask,
     return rgb;
 }
 
-void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts)
+void releaseImage(ImageTexture& t)
 {
-    drawImage(countTexture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
+    if (t.name != 0)
+    {
+        glDeleteTextures(1, &t.name);
+    }
+    t = ImageTexture{};
+}
+
+void drawCountImage(ImageTexture& texture, const LabScene& scene,
+                    const std::vector<unsigned char>& mask, const std::vector<unsigned char>& counts)
+{
+    drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
 }
 
 void drawCountLegend(int width, int height)
@@ -276,7 +266,8 @@ TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const T
     return result;
 }
 
-void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
+void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
+                      const TruthComparison& comparison)
 {
     if (comparison.overlay.size() != std::size_t(scene.width) * std::size_t(scene.height) * 4)
     {
@@ -285,10 +276,6 @@ void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
     // Only the pixels that disagree pass; the rest of the frame stays as it is.
     glAlphaFunc(GL_GREATER, 0.5f);
     glEnable(GL_ALPHA_TEST);
-    drawImage(truthTexture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
+    drawImage(texture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
     glDisable(GL_ALPHA_TEST);
 }
-
-void releaseCountImage() { release(countTexture); }
-
-void releaseTruthOverlay() { release(truthTexture); }

@@ -16,16 +16,27 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-LabScene* shown = nullptr;
-const LabSource* source = nullptr;
-LabControl control;
-FrameViews views;
-std::string baseTitle;
-long printedTruth = -1; // the count last printed since the view went on, -1 for none
+// The window's state, one of it for the process: GLUT's callbacks take no argument.
+struct LabWindow
+{
+    // The session: what is shown and how, changed by the keys and the pointer.
+    LabScene* shown = nullptr;
+    const LabSource* source = nullptr;
+    LabControl control;
 
-double lastFrameMs = -1.0;
-int framesInPeriod = 0;
-Clock::time_point periodStart;
+    // The window's GL context: what the frame keeps between frames, and the GPU timer.
+    FrameViews views;
+    PassTimer timer;
+
+    // The title, and the frame rate it shows once a period of a second is over.
+    std::string baseTitle;
+    int framesInPeriod = 0;
+    Clock::time_point periodStart;
+
+    double lastFrameMs = -1.0;
+    long printedTruth = -1; // the count last printed since the view went on, -1 for none
+};
+LabWindow lab;
 
 bool hasTwoSidedStencil()
 {
@@ -43,41 +54,42 @@ void say(const std::string& line)
 
 void countFrame()
 {
-    if (!control.frameRate)
+    if (!lab.control.frameRate)
     {
         return;
     }
-    framesInPeriod++;
+    lab.framesInPeriod++;
     const auto now = Clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - periodStart).count();
+    const double ms = std::chrono::duration<double, std::milli>(now - lab.periodStart).count();
     if (ms >= 1000.0)
     {
-        const long fps = long(framesInPeriod * 1000.0 / ms + 0.5);
-        glutSetWindowTitle((baseTitle + " - " + std::to_string(fps) + " fps").c_str());
-        framesInPeriod = 0;
-        periodStart = now;
+        const long fps = long(lab.framesInPeriod * 1000.0 / ms + 0.5);
+        glutSetWindowTitle((lab.baseTitle + " - " + std::to_string(fps) + " fps").c_str());
+        lab.framesInPeriod = 0;
+        lab.periodStart = now;
     }
 }
 
 void display()
 {
     const auto start = Clock::now();
-    const FrameResult frame = drawLabFrame(views, *shown, control, lastFrameMs);
+    const FrameResult frame =
+        drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
     glutSwapBuffers();
-    lastFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    lab.lastFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
-    if (frame.truthShown && frame.truthOffBoundary != printedTruth)
+    if (frame.truthShown && frame.truthOffBoundary != lab.printedTruth)
     {
-        say(truthLine(frame.truthOffBoundary, long(shown->width) * long(shown->height)));
-        printedTruth = frame.truthOffBoundary;
+        say(truthLine(frame.truthOffBoundary, long(lab.shown->width) * long(lab.shown->height)));
+        lab.printedTruth = frame.truthOffBoundary;
     }
     countFrame();
 }
 
 void reshape(int width, int height)
 {
-    shown->width = width > 0 ? width : 1;
-    shown->height = height > 0 ? height : 1;
+    lab.shown->width = width > 0 ? width : 1;
+    lab.shown->height = height > 0 ? height : 1;
     glutPostRedisplay();
 }
 
@@ -86,33 +98,33 @@ void idle() { glutPostRedisplay(); }
 // What a key changed beyond the frame: the title, the idle drawing, the truth line.
 void followUp(const LabControl& before, Method methodBefore)
 {
-    if (shown->method != methodBefore)
+    if (lab.shown->method != methodBefore)
     {
-        baseTitle = labTitle(source->name, shown->method);
+        lab.baseTitle = labTitle(lab.source->name, lab.shown->method);
     }
-    if (control.frameRate != before.frameRate)
+    if (lab.control.frameRate != before.frameRate)
     {
-        glutIdleFunc(control.frameRate ? idle : nullptr);
-        framesInPeriod = 0;
-        periodStart = Clock::now();
+        glutIdleFunc(lab.control.frameRate ? idle : nullptr);
+        lab.framesInPeriod = 0;
+        lab.periodStart = Clock::now();
     }
-    if (shown->method != methodBefore || control.frameRate != before.frameRate)
+    if (lab.shown->method != methodBefore || lab.control.frameRate != before.frameRate)
     {
         // The frame rate comes back in the title at the end of the first period.
-        glutSetWindowTitle(baseTitle.c_str());
+        glutSetWindowTitle(lab.baseTitle.c_str());
     }
-    if (control.truth && !before.truth)
+    if (lab.control.truth && !before.truth)
     {
-        printedTruth = -1;
+        lab.printedTruth = -1;
     }
-    releaseFrameViews(views, before, control);
+    releaseFrameViews(lab.views, before, lab.control);
 }
 
 void keyboard(unsigned char key, int, int)
 {
-    const LabControl before = control;
-    const Method methodBefore = shown->method;
-    const KeyResult result = pressKey(control, *shown, key);
+    const LabControl before = lab.control;
+    const Method methodBefore = lab.shown->method;
+    const KeyResult result = pressKey(lab.control, *lab.shown, key);
     if (result.quit)
     {
         std::exit(0);
@@ -124,7 +136,7 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
-    const KeyResult result = pressSpecialKey(control, *shown, key);
+    const KeyResult result = pressSpecialKey(lab.control, *lab.shown, key);
     if (!result.line.empty())
     {
         say(result.line);
@@ -135,7 +147,8 @@ void special(int key, int, int)
 void mouse(int button, int state, int x, int y)
 {
     const bool shift = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
-    const std::string line = pressButton(control, *shown, button, state == GLUT_DOWN, x, y, shift);
+    const std::string line =
+        pressButton(lab.control, *lab.shown, button, state == GLUT_DOWN, x, y, shift);
     if (!line.empty())
     {
         say(line);
@@ -145,7 +158,7 @@ void mouse(int button, int state, int x, int y)
 
 void motion(int x, int y)
 {
-    if (movePointer(control, *shown, x, y))
+    if (movePointer(lab.control, *lab.shown, x, y))
     {
         glutPostRedisplay();
     }
@@ -163,16 +176,16 @@ std::string labTitle(const std::string& meshName, Method method)
 
 int runWindow(LabScene& scene, const LabSource& labSource)
 {
-    shown = &scene;
-    source = &labSource;
+    lab.shown = &scene;
+    lab.source = &labSource;
     std::printf("lab: %s, %d polygons, %s, method %s, %d lights\n", labSource.name.c_str(),
                 labSource.report.polygons, labSource.report.closed ? "closed" : "open",
                 methodName(scene.method), int(scene.lights.size()));
 
-    control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
-    baseTitle = labTitle(labSource.name, scene.method);
-    views = makeFrameViews(labSource, scene, true);
-    openPassTimers();
+    lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
+    lab.baseTitle = labTitle(labSource.name, scene.method);
+    lab.views = makeFrameViews(labSource, scene, true);
+    lab.timer.open();
 
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
