@@ -48,6 +48,26 @@ else
     echo "skip the bunny: the test meshes could not be fetched"
 fi
 
+# -- The window's views and --step on the command line: one line, status 2, no X needed --
+while IFS='|' read -r what args; do
+    # shellcheck disable=SC2086
+    env -u DISPLAY "$lab" $args >out 2>err
+    status=$?
+    if [ "$status" -eq 2 ] && [ ! -s out ] && [ "$(wc -l <err)" -eq 1 ] &&
+        grep -q "^umbrascope-lab: $(cut -d'~' -f2 <<<"$what")" err; then
+        ok "$(cut -d'~' -f1 <<<"$what"): $(cat err)"
+    else
+        bad "$what: status $status, stdout $(wc -c <out) bytes, stderr: $(cat err)"
+    fi
+done <<'CASES'
+step 0~--step takes a pass number from 1|--snapshot x.png --step 0
+step not a number~--step takes a pass number from 1|--snapshot x.png --step two
+step without a snapshot~--view, --mask-light and --step go with --snapshot|--step 2
+step with a snapshot view~--step goes with the window's views|--snapshot x.png --view mask --step 2
+unknown view in a list~unknown view: sideways|--snapshot x.png --view counts,sideways
+empty name in a list~unknown view: $|--snapshot x.png --view counts,
+CASES
+
 declare -A seen
 for args in "${cases[@]}"; do
     # shellcheck disable=SC2086

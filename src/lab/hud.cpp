@@ -95,6 +95,7 @@ void drawHelp(int width, int height)
         "s: silhouette edges of the selected light (red: open edges)",
         "c: its stencil counts    g: where it differs from ray-cast truth",
         "   (truth counts leave out boundary pixels, shown dim)",
+        "n: the frame pass by pass, one more each press, then live",
         "h: this help    f: frame rate in the title    q, Esc: quit",
     };
     const int rows = int(sizeof lines / sizeof lines[0]);
