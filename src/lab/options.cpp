@@ -52,8 +52,9 @@ bool parseView(const std::string& text, LabOptions& o, std::string& reason)
         begin = comma + 1;
         if (name == "window")
         {
+            continue; // the frame alone, which every other view is drawn over
         }
-        else if (name == "volumes-lines" || name == "volumes-filled")
+        if (name == "volumes-lines" || name == "volumes-filled")
         {
             w.volumes = name == "volumes-lines" ? 1 : 2;
         }
