@@ -1,13 +1,13 @@
 // The heads-up text's drawing with GLUT's bitmap font.
 #include "lab/hud.h"
 
+#include "lab/bitmap_text.h"
 #include "lab/render.h"
 
-#include <GL/freeglut.h>
+#include <GL/gl.h>
 
 namespace
 {
-void* const font = GLUT_BITMAP_HELVETICA_12;
 constexpr int lineHeight = 14;
 
 void beginPanel()
@@ -32,7 +32,7 @@ void text(int x, int y, const std::string& s)
     // The raster colour is taken when the position is set.
     glColor3ub(235, 235, 235);
     glRasterPos2i(x, y);
-    glutBitmapString(font, reinterpret_cast<const unsigned char*>(s.c_str()));
+    drawBitmapText(s.c_str());
 }
 } // namespace
 
@@ -64,6 +64,7 @@ void drawHelp(int width, int height)
         "s: silhouette edges of the selected light (red: open edges)",
         "c: its stencil counts    g: where it differs from ray-cast truth",
         "   (truth counts leave out boundary pixels, shown dim)",
+        "n: the frame pass by pass, one more each press, then live",
         "h: this help    f: frame rate in the title    q, Esc: quit",
     };
     const int rows = int(sizeof lines / sizeof lines[0]);

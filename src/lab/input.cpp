@@ -2,6 +2,7 @@
 #include "lab/input.h"
 
 #include "lab/camera_control.h"
+#include "lab/frame_passes.h"
 
 // GLUT's key codes only: nothing here calls GLUT or GL.
 #include <GL/freeglut.h>
@@ -141,6 +142,14 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         control.help = !control.help;
         result.line = onOff("help", control.help);
         break;
+    case 'n':
+    {
+        // One pass more each press; past the last, live frames again.
+        const int passes = int(framePasses(scene).size());
+        control.step = control.step < passes ? control.step + 1 : 0;
+        result.line = stepLine(scene, control.step);
+        break;
+    }
     case 'f':
         control.frameRate = !control.frameRate;
         result.line = onOff("frame rate", control.frameRate);

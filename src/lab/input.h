@@ -43,6 +43,7 @@ struct LabControl
     bool truth = false;
     bool help = false;
     bool frameRate = false;
+    int step = 0; // n: the frame after its first step passes (frame_passes.h); 0 live frames
 
     Drag drag;
 };

@@ -1,4 +1,5 @@
 // umbrascope-lab: any closed mesh, any camera, every counting method, checked against truth.
+#include "lab/headless.h"
 #include "lab/options.h"
 #include "lab/render.h"
 #include "lab/report.h"
@@ -73,15 +74,26 @@ int runLab(const LabOptions& options, char* programName)
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
 
-    // The command line is the lab's own; GLUT gets only the program's name.
-    int glutArgc = 1;
-    char* glutArgv[] = {programName, nullptr};
-    glutInit(&glutArgc, glutArgv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-    // A snapshot draws offscreen: its window only holds the context.
+    // A snapshot draws into a framebuffer object of its own, in a context that needs no X.
     const bool snapshot = !options.snapshotFile.empty();
-    glutInitWindowSize(snapshot ? 64 : scene.width, snapshot ? 64 : scene.height);
-    glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
+    if (snapshot)
+    {
+        if (!openHeadlessContext(reason))
+        {
+            std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
+            return 1;
+        }
+    }
+    else
+    {
+        // The command line is the lab's own; GLUT gets only the program's name.
+        int glutArgc = 1;
+        char* glutArgv[] = {programName, nullptr};
+        glutInit(&glutArgc, glutArgv);
+        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+        glutInitWindowSize(scene.width, scene.height);
+        glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
+    }
 
     if (options.choice.twoSided && !hasTwoSidedStencil())
     {
@@ -100,7 +112,7 @@ int runLab(const LabOptions& options, char* programName)
 
     if (snapshot)
     {
-        return writeSnapshot(scene, options, source.mesh, source.report.orientation);
+        return writeSnapshot(scene, options, source);
     }
     return runWindow(scene, source);
 }

@@ -1,6 +1,7 @@
 // Parses the lab's command line, checking every number before anything is opened.
 #include "lab/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,6 +26,56 @@ bool parseInt(const char* text, int& value)
     return error == std::errc() && stop == end;
 }
 
+// One of the snapshot's own views, or a comma-separated list of the window's.
+bool parseView(const std::string& text, LabOptions& o, std::string& reason)
+{
+    const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
+                                                  {"mask", View::mask},
+                                                  {"truth", View::truth},
+                                                  {"diff", View::diff},
+                                                  {"count", View::count}};
+    for (const auto& [name, view] : views)
+    {
+        if (text == name)
+        {
+            o.view = view;
+            return true;
+        }
+    }
+    o.view = View::window;
+    WindowViews& w = o.windowViews;
+    std::size_t begin = 0;
+    while (begin <= text.size())
+    {
+        const std::size_t comma = std::min(text.find(',', begin), text.size());
+        const std::string name = text.substr(begin, comma - begin);
+        begin = comma + 1;
+        if (name == "window")
+        {
+            continue; // the frame alone, which every other view is drawn over
+        }
+        if (name == "volumes-lines" || name == "volumes-filled")
+        {
+            w.volumes = name == "volumes-lines" ? 1 : 2;
+        }
+        else if (name == "silhouettes" || name == "counts" || name == "truth-overlay" ||
+                 name == "help")
+        {
+            bool& on = name == "silhouettes" ? w.silhouettes
+                       : name == "counts"    ? w.counts
+                       : name == "help"      ? w.help
+                                             : w.truth;
+            on = true;
+        }
+        else
+        {
+            reason = "unknown view: " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseSize(const char* text, int& width, int& height)
 {
     const char* x = std::strchr(text, 'x');
@@ -41,7 +92,7 @@ const char* labUsage()
 {
     return "usage: umbrascope-lab --check FILE\n"
            "       umbrascope-lab [scene options] [--snapshot OUT.png [--view VIEW] "
-           "[--mask-light I]]\n"
+           "[--mask-light I] [--step K]]\n"
            "scene options:\n"
            "  --mesh FILE                 OFF, OBJ, PLY, STL or glTF (default: the cube); a\n"
            "                              relative FILE not found is read from the samples\n"
@@ -52,7 +103,9 @@ const char* labUsage()
            "  --method zpass|zfail|auto   counting method (default: auto)\n"
            "  --two-sided                 one volume pass with two-sided stencil\n"
            "  --size WxH                  window size (default: 600x600)\n"
-           "views: shaded (default), mask, truth, diff, count\n";
+           "views: shaded (default), mask, truth, diff, count, or the window's: window,\n"
+           "  volumes-lines, volumes-filled, silhouettes, counts, truth-overlay, help\n"
+           "  (several joined by commas); --step K: the window's frame after K passes\n";
 }
 
 bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
@@ -146,27 +199,20 @@ bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
         }
         else if (arg == "--view" && values(1))
         {
-            const std::string v = argv[++i];
-            const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
-                                                          {"mask", View::mask},
-                                                          {"truth", View::truth},
-                                                          {"diff", View::diff},
-                                                          {"count", View::count}};
-            bool known = false;
-            for (const auto& [name, view] : views)
+            if (!parseView(argv[++i], o, reason))
             {
-                if (v == name)
-                {
-                    o.view = view;
-                    known = true;
-                }
-            }
-            if (!known)
-            {
-                reason = "unknown view: " + v;
                 return false;
             }
             viewGiven = true;
+        }
+        else if (arg == "--step" && values(1))
+        {
+            const char* text = argv[++i];
+            if (!parseInt(text, o.step) || o.step < 1)
+            {
+                reason = "--step takes a pass number from 1: " + std::string(text);
+                return false;
+            }
         }
         else if (arg == "--mask-light" && values(1))
         {
@@ -188,9 +234,18 @@ bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
     {
         return false;
     }
-    if ((viewGiven || maskLightGiven) && o.snapshotFile.empty())
+    if ((viewGiven || maskLightGiven || o.step > 0) && o.snapshotFile.empty())
     {
-        reason = "--view and --mask-light go with --snapshot";
+        reason = "--view, --mask-light and --step go with --snapshot";
+        return false;
+    }
+    if (o.step > 0 && !viewGiven)
+    {
+        o.view = View::window;
+    }
+    if (o.step > 0 && o.view != View::window)
+    {
+        reason = "--step goes with the window's views";
         return false;
     }
     if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))

@@ -1,7 +1,9 @@
 // The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
 #include "lab/views.h"
 
-#include <GL/freeglut.h>
+#include "lab/bitmap_text.h"
+
+#include <GL/gl.h>
 
 namespace
 {
@@ -24,26 +26,7 @@ void endOverlay()
     glEnable(GL_LIGHTING);
 }
 
-// A window-sized image drawn through a texture of its own rather than glDrawPixels: Mesa keeps
-// staging copies of the largest images glDrawPixels was given, hundreds of megabytes after a
-// 4096 x 4096 window, where a texture's storage goes when the texture does.
-struct ImageTexture
-{
-    GLuint name = 0;
-    int width = 0;
-    int height = 0;
-};
-ImageTexture countTexture;
-ImageTexture truthTexture;
-
-void release(ImageTexture& t)
-{
-    if (t.name != 0)
-    {
-        glDeleteTextures(1, &t.name);
-    }
-    t = ImageTexture{};
-}
+static_assert(sizeof(GLuint) == sizeof(unsigned), "texture names are GLuint");
 
 void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsigned char* pixels)
 {
@@ -172,17 +155,30 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std
     endOverlay();
 }
 
-void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts)
+std::vector<unsigned char> countImage(const std::vector<unsigned char>& mask,
+                                      const std::vector<unsigned char>& counts)
 {
-    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
-    std::vector<unsigned char> rgb(pixels * 3);
-    for (std::size_t p = 0; p < pixels; p++)
+    std::vector<unsigned char> rgb(counts.size() * 3);
+    for (std::size_t p = 0; p < counts.size(); p++)
     {
         countColour(counts[p], mask[p] != maskUnseen, &rgb[p * 3]);
     }
+    return rgb;
+}
 
-    drawImage(countTexture, scene.width, scene.height, GL_RGB, rgb.data());
+void releaseImage(ImageTexture& t)
+{
+    if (t.name != 0)
+    {
+        glDeleteTextures(1, &t.name);
+    }
+    t = ImageTexture{};
+}
+
+void drawCountImage(ImageTexture& texture, const LabScene& scene,
+                    const std::vector<unsigned char>& mask, const std::vector<unsigned char>& counts)
+{
+    drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
 }
 
 void drawCountLegend(int width, int height)
@@ -217,8 +213,7 @@ void drawCountLegend(int width, int height)
 
     glColor3ub(230, 230, 230);
     glRasterPos2i(left + 6, top - 14);
-    glutBitmapString(GLUT_BITMAP_HELVETICA_12,
-                     reinterpret_cast<const unsigned char*>("stencil count"));
+    drawBitmapText("stencil count");
 
     int y = top - 14 - row;
     for (const Entry& e : entries)
@@ -236,7 +231,7 @@ void drawCountLegend(int width, int height)
         // The raster colour is taken when the position is set.
         glColor3ub(230, 230, 230);
         glRasterPos2i(left + 24, y);
-        glutBitmapString(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char*>(e.label));
+        drawBitmapText(e.label);
         y -= row;
     }
 
@@ -272,7 +267,8 @@ TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const T
     return result;
 }
 
-void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
+void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
+                      const TruthComparison& comparison)
 {
     if (comparison.overlay.size() != std::size_t(scene.width) * std::size_t(scene.height) * 4)
     {
@@ -281,10 +277,6 @@ void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
     // Only the pixels that disagree pass; the rest of the frame stays as it is.
     glAlphaFunc(GL_GREATER, 0.5f);
     glEnable(GL_ALPHA_TEST);
-    drawImage(truthTexture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
+    drawImage(texture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
     glDisable(GL_ALPHA_TEST);
 }
-
-void releaseCountImage() { release(countTexture); }
-
-void releaseTruthOverlay() { release(truthTexture); }

@@ -38,14 +38,28 @@ std::vector<int> openEdges(const ShadowMesh& mesh);
 void drawSilhouettes(const LabScene& scene, const LightVolume& volume,
                      const std::vector<int>& open);
 
-// Replaces the window's colour with the counts as countColour paints them, from readLightMask's
-// arrays, through a texture kept for the next frame; the depth and stencil buffers keep what
-// they hold. Leaves window space in the matrices and no texture bound.
-void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts);
+// The counts of readLightMask's arrays as countColour paints them: RGB, in the arrays' order.
+std::vector<unsigned char> countImage(const std::vector<unsigned char>& mask,
+                                      const std::vector<unsigned char>& counts);
 
-// Deletes the count image's texture, a window's worth of memory; the next drawing makes another.
-void releaseCountImage();
+// A window-sized image's texture, kept from one frame to the next (in the context it was made
+// in): drawn through a texture rather than glDrawPixels, since Mesa keeps staging copies of the
+// largest images glDrawPixels was given, hundreds of megabytes after a 4096 x 4096 window.
+struct ImageTexture
+{
+    unsigned name = 0; // 0: none yet
+    int width = 0;
+    int height = 0;
+};
+
+// Deletes the texture, a window's worth of memory; the next drawing makes another.
+void releaseImage(ImageTexture& texture);
+
+// Replaces the window's colour with the counts as countColour paints them, from readLightMask's
+// arrays, through texture; the depth and stencil buffers keep what they hold. Leaves window
+// space in the matrices and no texture bound.
+void drawCountImage(ImageTexture& texture, const LabScene& scene,
+                    const std::vector<unsigned char>& mask, const std::vector<unsigned char>& counts);
 
 // The count colours' legend in the top right corner, at most legendWidth x legendHeight pixels.
 constexpr int legendWidth = 132;
@@ -65,9 +79,6 @@ struct TruthComparison
 TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth);
 
 // Draws comparison.overlay over the window's colour, opaque where it is not transparent,
-// through a texture kept for the next frame. Leaves window space in the matrices, no texture
-// bound and the alpha test off.
-void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison);
-
-// Deletes the overlay's texture.
-void releaseTruthOverlay();
+// through texture. Leaves window space in the matrices, no texture bound and the alpha test off.
+void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
+                      const TruthComparison& comparison);
