@@ -6,12 +6,20 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace
 {
 std::string milliseconds(double ms) { return ms < 0.0 ? "-" : formatNumber(ms) + " ms"; }
 
-void* const font = GLUT_BITMAP_HELVETICA_12;
-constexpr int lineHeight = 14;
+void* fontOfSize(int size)
+{
+    return size <= 10 ? GLUT_BITMAP_HELVETICA_10
+                      : size <= 12 ? GLUT_BITMAP_HELVETICA_12 : GLUT_BITMAP_HELVETICA_18;
+}
+
+int lineHeightOf(int size) { return size + 2; }
 
 void beginPanel()
 {
@@ -30,12 +38,73 @@ void endPanel()
     glEnable(GL_LIGHTING);
 }
 
-void text(int x, int y, const std::string& s)
+void text(int x, int y, const std::string& s, int size)
 {
     // The raster colour is taken when the position is set.
     glColor3ub(235, 235, 235);
     glRasterPos2i(x, y);
-    glutBitmapString(font, reinterpret_cast<const unsigned char*>(s.c_str()));
+    glutBitmapString(fontOfSize(size), reinterpret_cast<const unsigned char*>(s.c_str()));
+}
+
+std::string lightsText(const HudFacts& f, bool brief)
+{
+    std::string lights;
+    for (std::size_t i = 0; i < f.lights.size(); i++)
+    {
+        const HudLight& light = f.lights[i];
+        lights += (i ? " | L" : "L") + std::to_string(i) + (brief ? " " : ": ");
+        lights += light.on ? std::string(methodName(light.countedWith)) +
+                                 (brief ? " " : ", ") + std::to_string(light.silhouetteEdges) +
+                                 (brief ? "e" : " edges")
+                           : "off";
+    }
+    return lights;
+}
+
+// The line's pieces between its " | " separators.
+std::vector<std::string> pieces(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;)
+    {
+        const std::size_t bar = line.find(" | ", from);
+        out.push_back(line.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos)
+        {
+            return out;
+        }
+        from = bar + 3;
+    }
+}
+
+// text cut to at most width pixels, "..." standing for what was cut.
+std::string cut(const std::string& text, int width, const TextWidth& measure)
+{
+    if (measure(text) <= width)
+    {
+        return text;
+    }
+    std::string kept = text;
+    while (!kept.empty() && measure(kept + "...") > width)
+    {
+        kept.pop_back();
+    }
+    return kept + "...";
+}
+
+void appendUtf8Escape(std::string& out, unsigned long code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "\\u{%04lX}", code);
+    out += text;
+}
+
+void appendByteEscape(std::string& out, unsigned char byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02X", unsigned(byte));
+    out += text;
 }
 } // namespace
 
@@ -44,15 +113,7 @@ std::array<std::string, 3> hudText(const HudFacts& f)
     const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polygons | method " +
                              methodName(f.method) + ", two-sided " + (f.twoSided ? "on" : "off");
 
-    std::string lights;
-    for (std::size_t i = 0; i < f.lights.size(); i++)
-    {
-        const HudLight& light = f.lights[i];
-        lights += (i ? " | L" : "L") + std::to_string(i) + ": ";
-        lights += light.on ? std::string(methodName(light.countedWith)) + ", " +
-                                 std::to_string(light.silhouetteEdges) + " edges"
-                           : "off";
-    }
+    const std::string lights = lightsText(f, false);
 
     std::string frame = "selected L" + std::to_string(f.selected);
     if (f.truth)
@@ -67,49 +128,166 @@ std::array<std::string, 3> hudText(const HudFacts& f)
     return {mesh, lights, frame};
 }
 
-void drawHud(const std::array<std::string, 3>& lines, int width, int height)
+std::array<std::string, 3> shortHudText(const HudFacts& f)
 {
+    const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polys | " +
+                             methodName(f.method) + (f.twoSided ? ", 2-sided" : "");
+    std::string frame = "sel L" + std::to_string(f.selected);
+    if (f.truth)
+    {
+        frame += f.truthAvailable ? " | truth " + std::to_string(f.truthOffBoundary) + "/" +
+                                        std::to_string(f.truthDiffer)
+                                  : " | no truth";
+    }
+    frame += " | " + milliseconds(f.frameMs) + " | GPU " + milliseconds(f.countingMs) + " + " +
+             milliseconds(f.litMs);
+    return {mesh, lightsText(f, true), frame};
+}
+
+std::string fontText(const std::string& utf8)
+{
+    std::string out;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    for (std::size_t i = 0; i < utf8.size();)
+    {
+        const unsigned char b = byte(i);
+        if (b >= 0x20 && b < 0x7f)
+        {
+            out += char(b);
+            i++;
+            continue;
+        }
+        // The length a lead byte announces, and the shortest code point it may carry.
+        const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3
+                           : b >= 0xf0 && b <= 0xf4                          ? 4
+                                                                             : 0;
+        unsigned long code = length == 2 ? b & 0x1fu : length == 3 ? b & 0x0fu : b & 0x07u;
+        bool valid = length > 0 && i + std::size_t(length) <= utf8.size();
+        for (int k = 1; valid && k < length; k++)
+        {
+            const unsigned char c = byte(i + std::size_t(k));
+            valid = (c & 0xc0) == 0x80;
+            code = (code << 6) | (c & 0x3fu);
+        }
+        const unsigned long least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+        valid = valid && code >= least && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
+        if (!valid)
+        {
+            appendByteEscape(out, b);
+            i++;
+            continue;
+        }
+        if (code >= 0xa0 && code <= 0xff)
+        {
+            // The font's upper half is Latin-1.
+            out += char(code);
+        }
+        else
+        {
+            appendUtf8Escape(out, code);
+        }
+        i += std::size_t(length);
+    }
+    return out;
+}
+
+std::vector<std::string> fitHudText(const HudFacts& facts, int width, const TextWidth& measure)
+{
+    // The text starts 6 pixels in and keeps as much off the right edge.
+    const int room = width - 12;
+    std::array<std::string, 3> lines = hudText(facts);
+    bool fits = true;
+    for (const std::string& line : lines)
+    {
+        fits = fits && measure(line) <= room;
+    }
+    if (fits)
+    {
+        return {lines.begin(), lines.end()};
+    }
+    lines = shortHudText(facts);
+
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+    {
+        if (measure(line) <= room)
+        {
+            out.push_back(line);
+            continue;
+        }
+        // As many pieces on each row as fit.
+        std::string row;
+        for (const std::string& piece : pieces(line))
+        {
+            const std::string longer = row.empty() ? piece : row + " | " + piece;
+            if (measure(longer) <= room)
+            {
+                row = longer;
+                continue;
+            }
+            if (!row.empty())
+            {
+                out.push_back(row);
+            }
+            row = cut(piece, room, measure);
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+int hudFontSize(int width) { return width < 480 ? 10 : width < 1200 ? 12 : 18; }
+
+int hudBandHeight(int lines, int fontSize) { return lines * lineHeightOf(fontSize) + 4; }
+
+int bitmapTextWidth(const std::string& s, int fontSize)
+{
+    return glutBitmapLength(fontOfSize(fontSize), reinterpret_cast<const unsigned char*>(s.c_str()));
+}
+
+void drawHud(const std::vector<std::string>& lines, int width, int height)
+{
+    const int size = hudFontSize(width);
+    const int lineHeight = lineHeightOf(size);
     loadWindowSpace(width, height);
     beginPanel();
 
     glColor4ub(0, 0, 0, 170);
-    glRecti(0, 0, width, hudHeight);
+    glRecti(0, 0, width, hudBandHeight(int(lines.size()), size));
 
-    text(6, 4 + 2 * lineHeight, lines[0]);
-    text(6, 4 + lineHeight, lines[1]);
-    text(6, 4, lines[2]);
+    int y = 4 + lineHeight * (int(lines.size()) - 1);
+    for (const std::string& line : lines)
+    {
+        text(6, y, line, size);
+        y -= lineHeight;
+    }
 
     endPanel();
 }
 
 void drawHelp(int width, int height)
 {
-    static const char* const lines[] = {
-        "keys (lights are numbered from 0: L0 is light 0)",
-        "left drag: orbit    right or shift + left drag: pan",
-        "wheel, + and -: zoom    r: camera back to the start",
-        "1 - 4: light 0 - 3 on or off    l: select the next light",
-        "arrows: move it in x and z    Page Up / Page Down: in y",
-        "m: method zpass, zfail, auto    t: two-sided stencil",
-        "v: volumes off, as lines, filled (blue zpass, orange zfail)",
-        "s: silhouette edges of the selected light (red: open edges)",
-        "c: its stencil counts    g: where it differs from ray-cast truth",
-        "   (truth counts leave out boundary pixels, shown dim)",
-        "h: this help    f: frame rate in the title    q, Esc: quit",
-    };
-    const int rows = int(sizeof lines / sizeof lines[0]);
+    const std::vector<std::string> lines = helpLines();
+    const int size = hudFontSize(width);
+    const int lineHeight = lineHeightOf(size);
+    const int rows = int(lines.size());
     const int panelHeight = rows * lineHeight + 10;
+    int panelWidth = 0;
+    for (const std::string& line : lines)
+    {
+        panelWidth = std::max(panelWidth, bitmapTextWidth(line, size) + 16);
+    }
 
     loadWindowSpace(width, height);
     beginPanel();
 
     glColor4ub(0, 0, 0, 190);
-    glRecti(0, height - panelHeight, 430, height);
+    glRecti(0, height - panelHeight, panelWidth, height);
 
     int y = height - 4 - lineHeight + 3;
-    for (const char* line : lines)
+    for (const std::string& line : lines)
     {
-        text(8, y, line);
+        text(8, y, line, size);
         y -= lineHeight;
     }
 

@@ -2,6 +2,7 @@
 #include "lab/check.h"
 #include "lab/options.h"
 #include "lab/render.h"
+#include "lab/screen.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
 #include "scene/mesh_file.h"
@@ -83,12 +84,18 @@ int runLab(const LabOptions& options, char* programName)
     // The command line is the lab's own; GLUT gets only the program's name.
     int glutArgc = 1;
     char* glutArgv[] = {programName, nullptr};
+    beginDriverNoticeFilter();
     glutInit(&glutArgc, glutArgv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     // A snapshot draws offscreen: its window only holds the context.
     const bool snapshot = !options.snapshotFile.empty();
+    if (!snapshot)
+    {
+        fitWindowToScreen(scene);
+    }
     glutInitWindowSize(snapshot ? 64 : scene.width, snapshot ? 64 : scene.height);
     glutCreateWindow(labTitle(source.name, scene.method).c_str());
+    endDriverNoticeFilter();
 
     if (options.twoSided && !hasTwoSidedStencil())
     {

@@ -5,7 +5,9 @@
 #include "lab/gpu_timer.h"
 #include "lab/hud.h"
 #include "lab/input.h"
+#include "lab/markers.h"
 #include "lab/views.h"
+#include "png_rgb.h"
 #include "truth/truth.h"
 
 #include <GL/freeglut.h>
@@ -44,6 +46,8 @@ struct TruthKey
 TruthKey castFor;
 TruthImage truth;
 long printedTruth = -1; // the count last printed since the view went on, -1 for none
+
+std::string screenshotPath; // written at the end of the next frame
 
 double lastFrameMs = -1.0;
 int framesInPeriod = 0;
@@ -108,7 +112,7 @@ HudFacts hudFacts(const LabScene& scene, const TruthComparison& comparison)
 {
     HudFacts facts;
     const std::size_t slash = source->name.find_last_of('/');
-    facts.mesh = slash == std::string::npos ? source->name : source->name.substr(slash + 1);
+    facts.mesh = fontText(slash == std::string::npos ? source->name : source->name.substr(slash + 1));
     facts.polygons = source->report.polygons;
     facts.method = scene.method;
     facts.twoSided = scene.twoSided;
@@ -147,6 +151,20 @@ void countFrame()
     }
 }
 
+// The frame just drawn, as the window will show it, to the file p named.
+void writeScreenshot(const LabScene& scene)
+{
+    std::vector<unsigned char> rgb(std::size_t(scene.width) * std::size_t(scene.height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, scene.width, scene.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    if (!writePngRgb(screenshotPath, scene.width, scene.height, rgb))
+    {
+        std::fprintf(stderr, "umbrascope-lab: cannot write %s\n", screenshotPath.c_str());
+    }
+    screenshotPath.clear();
+}
+
 void display()
 {
     const auto start = Clock::now();
@@ -173,7 +191,7 @@ void display()
     {
         drawCountImage(scene, mask, counts);
     }
-    drawVolumes(scene, control.volumes);
+    drawVolumes(scene, control.volumes, control.volumesOfSelected ? control.selected : -1);
     if (control.silhouettes)
     {
         drawSilhouettes(scene, selectedVolume(scene), open);
@@ -185,12 +203,27 @@ void display()
     }
     if (control.counts)
     {
+        drawMeshOutline(scene);
         drawCountLegend(scene.width, scene.height);
     }
-    drawHud(hudText(hudFacts(scene, comparison)), scene.width, scene.height);
+    else if (control.markers)
+    {
+        drawLightMarkers(scene, control.selected);
+    }
+    if (control.hud)
+    {
+        const int font = hudFontSize(scene.width);
+        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+        drawHud(fitHudText(hudFacts(scene, comparison), scene.width, measure), scene.width,
+                scene.height);
+    }
     if (control.help)
     {
         drawHelp(scene.width, scene.height);
+    }
+    if (!screenshotPath.empty())
+    {
+        writeScreenshot(scene);
     }
 
     glutSwapBuffers();
@@ -262,6 +295,10 @@ void keyboard(unsigned char key, int, int)
         std::exit(0);
     }
     say(result.line);
+    if (!result.screenshot.empty())
+    {
+        screenshotPath = result.screenshot;
+    }
     followUp(before, methodBefore);
     glutPostRedisplay();
 }
