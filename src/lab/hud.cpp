@@ -13,6 +13,18 @@ namespace
 {
 std::string milliseconds(double ms) { return ms < 0.0 ? "-" : formatNumber(ms) + " ms"; }
 
+// One decimal, for the short line: "-" when not known.
+std::string tenths(double ms)
+{
+    if (ms < 0.0)
+    {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", ms);
+    return text;
+}
+
 void* fontOfSize(int size)
 {
     return size <= 10 ? GLUT_BITMAP_HELVETICA_10
@@ -139,8 +151,8 @@ std::array<std::string, 3> shortHudText(const HudFacts& f)
                                         std::to_string(f.truthDiffer)
                                   : " | no truth";
     }
-    frame += " | " + milliseconds(f.frameMs) + " | GPU " + milliseconds(f.countingMs) + " + " +
-             milliseconds(f.litMs);
+    frame += " | " + tenths(f.frameMs) + " ms | GPU " + tenths(f.countingMs) + "+" +
+             tenths(f.litMs);
     return {mesh, lightsText(f, true), frame};
 }
 
