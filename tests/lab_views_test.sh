@@ -238,6 +238,71 @@ edge=$(count "$work/silhouette.png" $silhouette_edge $scene_rect)
 [ "$edge" -gt 100 ] || fail "only $edge pixels of the silhouette's dark edge"
 ok "silhouette of light 0: $yellow pixels, every one within 3 of the cube's picture, in a dark edge of $edge, nothing else changed"
 
+# -- Light markers: both lights in view, a 7-pixel square each, the selected one ringed --
+open_lab --camera 0 3 14 0 3 0
+grab markers
+key k "markers off"
+grab no_markers
+red=$(gain no_markers markers $light0)
+blue=$(gain no_markers markers $light1)
+ring=$(gain no_markers markers $marker_ring)
+stray=$("$probe" other "$work/no_markers.png" "$work/markers.png" $light0/$light1/$marker_edge/$marker_ring $scene_rect)
+[ "$red" -eq 49 ] && [ "$blue" -eq 49 ] && [ "$ring" -eq 104 ] && [ "$stray" -eq 0 ] ||
+    fail "markers: $red and $blue pixels in the lights' colours (want 49 each), a ring of $ring (want 104), $stray other changes (want 0)"
+key l "selected light 1"
+key 2 "light 1 off"
+key k "markers on"
+grab markers_one
+red=$(gain no_markers markers_one $light0)
+blue=$(gain no_markers markers_one $light1)
+ring=$(gain no_markers markers_one $marker_ring)
+[ "$red" -eq 49 ] && [ "$blue" -eq 0 ] && [ "$ring" -eq 0 ] ||
+    fail "light 1 off and selected: $red pixels of light 0's marker (want 49), $blue of light 1's and a ring of $ring (want 0)"
+ok "markers: a 7 x 7 square in each light's colour, the selected one in a ring of 104 pixels; none for a light that is off; k hides them"
+
+# -- The heads-up line inside a small window, even with the truth view's count; b hides it --
+band=0,$((h - 46)),$w,$h
+key g "truth on" "$(truth_line_for 0)"
+grab hud_truth
+text=$(count "$work/hud_truth.png" $hud_text $band)
+right=$(count "$work/hud_truth.png" $hud_text $((w - 5)),$((h - 46)),$w,$h)
+above=$(count "$work/hud_truth.png" $hud_text 0,0,$w,$((h - 46)))
+[ "$text" -gt 300 ] && [ "$right" -eq 0 ] && [ "$above" -eq 0 ] ||
+    fail "heads-up at ${w}x$h: $text text pixels in the band (want > 300), $right at its right edge and $above above it (want 0)"
+key b "heads-up off"
+deadline=$((SECONDS + 20))
+until "$window_grab" "$wid" "$work/no_hud.png" && [ "$(count "$work/no_hud.png" $hud_text $band)" -eq 0 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the heads-up line still shows 20 s after b"
+    sleep 0.15
+done
+key b "heads-up on"
+key g "truth off"
+ok "heads-up at ${w}x$h with the truth count: $text text pixels, all inside the band and clear of its right edge; b hides it"
+
+# -- The screenshot key: the window as it shows, in a file of the working folder --
+cd "$work" || fail "no folder $work"
+open_lab --camera 0 3 14 0 3 0
+grab before_shot
+press "$wid" p
+wait_lines 2 20
+shot=$(tail -n 1 "$out")
+[[ $shot =~ ^screenshot\ $work/umbrascope-lab-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] ||
+    fail "p printed '$shot', want 'screenshot $work/umbrascope-lab-YYYYMMDD-HHMMSS.png'"
+expect "$shot"
+shot=${shot#screenshot }
+deadline=$((SECONDS + 20))
+until [ -f "$shot" ] && "$probe" pixel "$shot" 0,0 >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no readable $shot 20 s after p"
+    sleep 0.1
+done
+last_grab=
+grab after_shot
+n=$(differ "$work/after_shot.png" "$shot" 0,0,$w,$h)
+[ "$n" -eq 0 ] || fail "the screenshot differs from the window in $n pixels"
+check "p"
+cd - >/dev/null || true
+ok "p: '$(tail -n 1 "$out")', the window's ${w}x$h pixels exactly"
+
 # -- Open edges: a box with no lid, its rim in the open-edge colour --
 cat >"$work/box.off" <<'EOF'
 OFF
