@@ -282,25 +282,35 @@ void drawHelp(int width, int height)
     const std::vector<std::string> lines = helpLines();
     const int size = hudFontSize(width);
     const int lineHeight = lineHeightOf(size);
-    const int rows = int(lines.size());
-    const int panelHeight = rows * lineHeight + 10;
-    int panelWidth = 0;
-    for (const std::string& line : lines)
+    // As many columns as it takes to keep clear of the bottom line.
+    const int room = height - hudBandHeight(3, size) - 10;
+    const int perColumn = std::max(1, std::min(int(lines.size()), room / lineHeight));
+    const int columns = (int(lines.size()) + perColumn - 1) / perColumn;
+
+    std::vector<int> left = {0};
+    for (int c = 0; c < columns; c++)
     {
-        panelWidth = std::max(panelWidth, bitmapTextWidth(line, size) + 16);
+        int widest = 0;
+        for (int k = c * perColumn; k < std::min(int(lines.size()), (c + 1) * perColumn); k++)
+        {
+            widest = std::max(widest, bitmapTextWidth(lines[std::size_t(k)], size));
+        }
+        left.push_back(left.back() + widest + 16);
     }
+    const int panelHeight = perColumn * lineHeight + 10;
 
     loadWindowSpace(width, height);
     beginPanel();
 
     glColor4ub(0, 0, 0, 190);
-    glRecti(0, height - panelHeight, panelWidth, height);
+    glRecti(0, height - panelHeight, left.back(), height);
 
-    int y = height - 4 - lineHeight + 3;
-    for (const std::string& line : lines)
+    for (std::size_t k = 0; k < lines.size(); k++)
     {
-        text(8, y, line, size);
-        y -= lineHeight;
+        const int column = int(k) / perColumn;
+        const int row = int(k) % perColumn;
+        text(left[std::size_t(column)] + 8, height - 4 - lineHeight + 3 - row * lineHeight,
+             lines[k], size);
     }
 
     endPanel();

@@ -133,7 +133,7 @@ const std::vector<KeyRow>& keyTable()
          "eye to the left (the scene turns with the pointer), up and down change the elevation, "
          "held within \u00b189 degrees",
          "at its end, `camera eye (x, y, z) target (x, y, z)`"},
-        {KeyAction::pan, "", "right drag, or shift + left drag", "right or shift + left drag: pan",
+        {KeyAction::pan, "", "right drag, or shift + left drag", "right / shift + left drag: pan",
          "pans eye and target together in the view plane, 0.002 times the eye's distance per "
          "pixel",
          "at its end, the camera line"},
@@ -141,7 +141,7 @@ const std::vector<KeyRow>& keyTable()
          "zoom: wheel up, `+` and `=` multiply the eye's distance to the target by 0.9, wheel "
          "down and `-` divide it by 0.9",
          "each click or press, the camera line"},
-        {KeyAction::resetCamera, "r", "`r`", "r: camera back to the start",
+        {KeyAction::resetCamera, "r", "`r`", "r: camera back",
          "the camera back to where it started", "the camera line"},
         {KeyAction::switchLight, "1234", "`1` - `4`", "1 - 4: light 0 - 3 on or off",
          "light 0 - 3 on or off",
@@ -150,50 +150,50 @@ const std::vector<KeyRow>& keyTable()
          "selects the next light (0, 1, 0, ... with two), on or off; light 0 at start",
          "`selected light N`"},
         {KeyAction::moveLight, "", "arrows, Page Up, Page Down",
-         "arrows: move it in x and z    Page Up / Page Down: in y",
+         "arrows, PgUp, PgDn: move it",
          "move the selected light along x (left -x, right +x), z (up -z, down +z) and y (Page Up "
          "+y) by a quarter of the scene's unit (1 for a fitted mesh; half the largest side of its "
          "box with `--no-fit`)",
          "`light N at (x, y, z)`"},
-        {KeyAction::resetLights, "o", "`o`", "o: lights back where they started",
+        {KeyAction::resetLights, "o", "`o`", "o: lights back",
          "puts every light back where it started (on or off as it is)",
          "`lights at (x, y, z), (x, y, z)`, one point per light"},
-        {KeyAction::method, "m", "`m`", "m: method zpass, zfail, auto",
+        {KeyAction::method, "m", "`m`", "m: zpass, zfail, auto",
          "method: `zpass`, `zfail`, `auto` in turn",
          "`method zpass`, `method zfail` or `method auto`"},
         {KeyAction::twoSided, "t", "`t`", "t: two-sided stencil",
          "two-sided stencil on or off (OpenGL 2.0 and later)",
          "`two-sided on`, `two-sided off`, or `two-sided unavailable`"},
         {KeyAction::volumes, "v", "`v`",
-         "v: volumes off, as lines, filled (dashed or dotted: zfail)",
+         "v: volumes (dashed: zfail)",
          "volumes: off, as lines (the silhouette and the sides' outline edges, hidden behind the "
          "scene), filled translucent; each light's in its colour, solid for a light counted by "
          "depth-pass, dashed lines or dotted sides for depth-fail",
          "`volumes off`, `volumes lines` or `volumes filled`"},
-        {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes of every light or the selected one",
+        {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes: all or selected",
          "`v` shows the volumes of every light that is on, or the selected light's alone",
          "`volumes of every light` or `volumes of the selected light`"},
         {KeyAction::silhouettes, "s", "`s`",
-         "s: silhouette edges of the selected light (red: open edges)",
+         "s: silhouette (red: open)",
          "the selected light's silhouette edges as thick yellow lines outlined in black over "
          "everything, open edges (one polygon) in red",
          "`silhouettes on` or `silhouettes off`"},
-        {KeyAction::counts, "c", "`c`", "c: its stencil counts (white: the mesh's outline)",
+        {KeyAction::counts, "c", "`c`", "c: stencil counts",
          "the selected light's stencil counts as colours, with a legend and the mesh's outline "
          "in white",
          "`counts on` or `counts off`"},
-        {KeyAction::truth, "g", "`g`", "g: where it differs from ray-cast truth",
+        {KeyAction::truth, "g", "`g`", "g: differences from truth",
          "magenta where the selected light's stencil result differs from ray-cast truth (dim "
          "magenta on a boundary), and the count",
          "`truth on` or `truth off`"},
-        {KeyAction::markers, "k", "`k`", "k: light markers (ringed: the selected light)",
+        {KeyAction::markers, "k", "`k`", "k: light markers",
          "the lights' markers on or off: a square in each light's colour where it is, the "
          "selected light's ringed in white, over everything (on at start; never over the counts)",
          "`markers on` or `markers off`"},
-        {KeyAction::hud, "b", "`b`", "b: the line along the bottom",
+        {KeyAction::hud, "b", "`b`", "b: the bottom line",
          "the heads-up line along the bottom on or off (on at start)",
          "`heads-up on` or `heads-up off`"},
-        {KeyAction::screenshot, "p", "`p`", "p: the window to a PNG file",
+        {KeyAction::screenshot, "p", "`p`", "p: window to a PNG",
          "writes the window as it shows to a PNG in the working folder, named after the local "
          "time: `umbrascope-lab-YYYYMMDD-HHMMSS.png` (`-2`, `-3`, ... added when taken)",
          "`screenshot PATH`, the file's absolute path"},
@@ -238,7 +238,7 @@ std::string keyLinesMarkdown()
 
 std::vector<std::string> helpLines()
 {
-    std::vector<std::string> lines = {"keys (lights are numbered from 0: L0 is light 0)"};
+    std::vector<std::string> lines = {"keys (L0 is light 0; it: the selected light)"};
     for (const KeyRow& row : keyTable())
     {
         if (*row.help)
