@@ -262,7 +262,8 @@ std::string screenshotName(const std::tm& local, int n)
     std::string name = text;
     if (n > 1)
     {
-        name += "-" + std::to_string(n);
+        name += '-';
+        name += std::to_string(n);
     }
     return name + ".png";
 }
@@ -481,7 +482,16 @@ std::string formatNumber(double value)
 
 std::string formatPoint(const Vec3& p)
 {
-    return "(" + formatNumber(p.x) + ", " + formatNumber(p.y) + ", " + formatNumber(p.z) + ")";
+    // Appended piece by piece: GCC 12 at -O2 takes "(" + a temporary string for an overlapping
+    // copy (-Wrestrict), where there is none.
+    std::string text = "(";
+    text += formatNumber(p.x);
+    text += ", ";
+    text += formatNumber(p.y);
+    text += ", ";
+    text += formatNumber(p.z);
+    text += ")";
+    return text;
 }
 
 std::string cameraLine(const Camera& camera)
