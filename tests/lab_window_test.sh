@@ -112,6 +112,9 @@ title=$(xdotool getwindowname "$wid")
 geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$geometry" = 400x300 ] || fail "window is $geometry, want 400x300"
 ok "title '$title', window 400x300"
+# with_xvfb.sh sets vblank_mode, which Mesa's driver remarks on as it loads: not the lab's line.
+grep -q 'vblank_mode' "$err" && fail "Mesa's vblank_mode notice reached standard error: $(cat "$err")"
+ok "no driver notice on standard error"
 
 sleep 0.5
 before=$(cpu_ticks)
@@ -306,3 +309,17 @@ for way in Escape close; do
         same_output "$work/want" "closing printed something"
     fi
 done
+
+# -- A window larger than the screen (1280x1024 here): made to fit, its shape kept, one line --
+rm -f "$work/fifo" "$out"
+: >"$work/want"
+start_program "$bin" --size 3000x500
+find_window 20
+expect "lab: cube, 6 polygons, closed, method auto, 2 lights"
+check "start-up line at 3000x500"
+geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$geometry" = 1280x213 ] || fail "window is $geometry, want 1280x213"
+want_err="umbrascope-lab: a 3000x500 window is larger than the 1280x1024 screen: made 1280x213"
+[ "$(grep -v 'XGetInputFocus returned' "$err")" = "$want_err" ] || fail "standard error: '$(cat "$err")', want '$want_err'"
+ok "3000x500 on a 1280x1024 screen: a 1280x213 window and '$want_err'"
+close_window "$wid" 10
