@@ -603,8 +603,8 @@ TEST(FitHudText, FullLinesWhereTheyFitShorterOnesWrappedOrCutWhereTheyDoNot)
         if (width >= 200)
         {
             // Nothing cut: every figure of the short text is on some line.
-            for (const char* figure : {"bunny00.off", "75408", "2993", "2682", "8488/9120",
-                                       "94.7 ms", "GPU 19.7+15.4"})
+            for (const char* figure :
+                 {"bunny00.off", "75408", "2993", "2682", "8488/9120", "94.7 ms", "GPU 19.7+15.4"})
             {
                 EXPECT_NE(all.find(figure), std::string::npos) << figure << " in\n" << all;
             }
@@ -620,17 +620,17 @@ TEST(FontText, Latin1AsItsBytesOtherCharactersAndBadBytesEscaped)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"bunny00.off", "bunny00.off"},
-        {"caf\xc3\xa9.off", "caf\xe9.off"},                 // e acute: the font has it
-        {"\xc2\xa0\xc3\xbf", "\xa0\xff"},                   // the ends of Latin-1's upper half
-        {"\xe6\x97\xa5.stl", "\\u{65E5}.stl"},              // three bytes, no glyph
-        {"\xf0\x9f\x90\x87", "\\u{1F407}"},                 // four bytes
-        {"\xc2\x85", "\\u{0085}"},                          // a C1 control
-        {"a\nb\x7f", "a\\x0Ab\\x7F"},                       // control bytes
-        {"\xff.off", "\\xFF.off"},                          // never UTF-8
-        {"\xc0\xaf", "\\xC0\\xAF"},                         // an overlong slash
-        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},                // a surrogate
-        {"\xe6\x97", "\\xE6\\x97"},                         // cut short
-        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},       // beyond U+10FFFF
+        {"caf\xc3\xa9.off", "caf\xe9.off"},           // e acute: the font has it
+        {"\xc2\xa0\xc3\xbf", "\xa0\xff"},             // the ends of Latin-1's upper half
+        {"\xe6\x97\xa5.stl", "\\u{65E5}.stl"},        // three bytes, no glyph
+        {"\xf0\x9f\x90\x87", "\\u{1F407}"},           // four bytes
+        {"\xc2\x85", "\\u{0085}"},                    // a C1 control
+        {"a\nb\x7f", "a\\x0Ab\\x7F"},                 // control bytes
+        {"\xff.off", "\\xFF.off"},                    // never UTF-8
+        {"\xc0\xaf", "\\xC0\\xAF"},                   // an overlong slash
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},          // a surrogate
+        {"\xe6\x97", "\\xE6\\x97"},                   // cut short
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // beyond U+10FFFF
     };
     for (const auto& [in, out] : cases)
     {
@@ -682,7 +682,8 @@ TEST(VolumeOutline, TheSilhouetteAndTheSidesEdgesOnlyWhereTheOutlineFolds)
     // The top face runs 0 1 2 3 counter-clockwise from above: each edge a -> b the same way.
     const std::vector<int> silhouette = {0, 1, 1, 2, 2, 3, 3, 0};
     const Vec3 light = {0.0f, 5.0f, 0.0f};
-    const std::vector<float> lines = volumeOutline(positions, silhouette, light, {0.0f, 0.5f, 10.0f});
+    const std::vector<float> lines =
+        volumeOutline(positions, silhouette, light, {0.0f, 0.5f, 10.0f});
 
     ASSERT_EQ(lines.size(), 8u * 6u);
     for (int k = 0; k < 4; k++)
@@ -702,8 +703,8 @@ TEST(VolumeOutline, TheSilhouetteAndTheSidesEdgesOnlyWhereTheOutlineFolds)
 
     // An open chain ends at both its ends; a second end along the same direction from the light
     // (twice as far) adds nothing.
-    const std::vector<Vec3> chain = {{0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, -3.0f, 0.0f},
-                                     {3.0f, 1.0f, 0.0f}};
+    const std::vector<Vec3> chain = {
+        {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, {3.0f, 1.0f, 0.0f}};
     const std::vector<float> open = volumeOutline(chain, {0, 1, 2, 3}, light, {0.0f, 1.0f, 10.0f});
     EXPECT_EQ(open.size(), 8u * 5u);
 }

@@ -27,8 +27,9 @@ std::string tenths(double ms)
 
 void* fontOfSize(int size)
 {
-    return size <= 10 ? GLUT_BITMAP_HELVETICA_10
-                      : size <= 12 ? GLUT_BITMAP_HELVETICA_12 : GLUT_BITMAP_HELVETICA_18;
+    return size <= 10   ? GLUT_BITMAP_HELVETICA_10
+           : size <= 12 ? GLUT_BITMAP_HELVETICA_12
+                        : GLUT_BITMAP_HELVETICA_18;
 }
 
 int lineHeightOf(int size) { return size + 2; }
@@ -65,9 +66,8 @@ std::string lightsText(const HudFacts& f, bool brief)
     {
         const HudLight& light = f.lights[i];
         lights += (i ? " | L" : "L") + std::to_string(i) + (brief ? " " : ": ");
-        lights += light.on ? std::string(methodName(light.countedWith)) +
-                                 (brief ? " " : ", ") + std::to_string(light.silhouetteEdges) +
-                                 (brief ? "e" : " edges")
+        lights += light.on ? std::string(methodName(light.countedWith)) + (brief ? " " : ", ") +
+                                 std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
                            : "off";
     }
     return lights;
@@ -151,8 +151,8 @@ std::array<std::string, 3> shortHudText(const HudFacts& f)
                                         std::to_string(f.truthDiffer)
                                   : " | no truth";
     }
-    frame += " | " + tenths(f.frameMs) + " ms | GPU " + tenths(f.countingMs) + "+" +
-             tenths(f.litMs);
+    frame +=
+        " | " + tenths(f.frameMs) + " ms | GPU " + tenths(f.countingMs) + "+" + tenths(f.litMs);
     return {mesh, lightsText(f, true), frame};
 }
 
@@ -170,9 +170,10 @@ std::string fontText(const std::string& utf8)
             continue;
         }
         // The length a lead byte announces, and the shortest code point it may carry.
-        const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3
-                           : b >= 0xf0 && b <= 0xf4                          ? 4
-                                                                             : 0;
+        const int length = b >= 0xc2 && b <= 0xdf   ? 2
+                           : b >= 0xe0 && b <= 0xef ? 3
+                           : b >= 0xf0 && b <= 0xf4 ? 4
+                                                    : 0;
         unsigned long code = length == 2 ? b & 0x1fu : length == 3 ? b & 0x0fu : b & 0x07u;
         bool valid = length > 0 && i + std::size_t(length) <= utf8.size();
         for (int k = 1; valid && k < length; k++)
@@ -254,7 +255,8 @@ int hudBandHeight(int lines, int fontSize) { return lines * lineHeightOf(fontSiz
 
 int bitmapTextWidth(const std::string& s, int fontSize)
 {
-    return glutBitmapLength(fontOfSize(fontSize), reinterpret_cast<const unsigned char*>(s.c_str()));
+    return glutBitmapLength(fontOfSize(fontSize),
+                            reinterpret_cast<const unsigned char*>(s.c_str()));
 }
 
 void drawHud(const std::vector<std::string>& lines, int width, int height)

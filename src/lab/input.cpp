@@ -149,8 +149,7 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::selectLight, "l", "`l`", "l: select the next light",
          "selects the next light (0, 1, 0, ... with two), on or off; light 0 at start",
          "`selected light N`"},
-        {KeyAction::moveLight, "", "arrows, Page Up, Page Down",
-         "arrows, PgUp, PgDn: move it",
+        {KeyAction::moveLight, "", "arrows, Page Up, Page Down", "arrows, PgUp, PgDn: move it",
          "move the selected light along x (left -x, right +x), z (up -z, down +z) and y (Page Up "
          "+y) by a quarter of the scene's unit (1 for a fitted mesh; half the largest side of its "
          "box with `--no-fit`)",
@@ -164,8 +163,7 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::twoSided, "t", "`t`", "t: two-sided stencil",
          "two-sided stencil on or off (OpenGL 2.0 and later)",
          "`two-sided on`, `two-sided off`, or `two-sided unavailable`"},
-        {KeyAction::volumes, "v", "`v`",
-         "v: volumes (dashed: zfail)",
+        {KeyAction::volumes, "v", "`v`", "v: volumes (dashed: zfail)",
          "volumes: off, as lines (the silhouette and the sides' outline edges, hidden behind the "
          "scene), filled translucent; each light's in its colour, solid for a light counted by "
          "depth-pass, dashed lines or dotted sides for depth-fail",
@@ -173,8 +171,7 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes: all or selected",
          "`v` shows the volumes of every light that is on, or the selected light's alone",
          "`volumes of every light` or `volumes of the selected light`"},
-        {KeyAction::silhouettes, "s", "`s`",
-         "s: silhouette (red: open)",
+        {KeyAction::silhouettes, "s", "`s`", "s: silhouette (red: open)",
          "the selected light's silhouette edges as thick yellow lines outlined in black over "
          "everything, open edges (one polygon) in red",
          "`silhouettes on` or `silhouettes off`"},
@@ -200,11 +197,15 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::help, "h", "`h`", "h: this help", "these keys in the window",
          "`help on` or `help off`"},
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
-         "drawing continuously, the frame rate in the title", "`frame rate on` or `frame rate off`"},
+         "drawing continuously, the frame rate in the title",
+         "`frame rate on` or `frame rate off`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
-        {KeyAction::truthLine, "", "the truth view's first frame, and each later one whose "
-         "count changed", "", "", "`truth: N pixels differ (P%)`, P the share of the window's "
+        {KeyAction::truthLine, "",
+         "the truth view's first frame, and each later one whose "
+         "count changed",
+         "", "",
+         "`truth: N pixels differ (P%)`, P the share of the window's "
          "pixels"},
         {KeyAction::other, "", "any other key", "", "",
          "`key <code> does nothing`, or `special key <code> does nothing` (GLUT's codes); a "
@@ -257,8 +258,9 @@ unsigned char foldKey(unsigned char key)
 std::string screenshotName(const std::tm& local, int n)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "umbrascope-lab-%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "umbrascope-lab-%04d%02d%02d-%02d%02d%02d",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec);
     std::string name = text;
     if (n > 1)
     {
@@ -336,8 +338,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         break;
     case KeyAction::volumesOfSelected:
         control.volumesOfSelected = !control.volumesOfSelected;
-        result.line = control.volumesOfSelected ? "volumes of the selected light"
-                                                : "volumes of every light";
+        result.line =
+            control.volumesOfSelected ? "volumes of the selected light" : "volumes of every light";
         break;
     case KeyAction::silhouettes:
         control.silhouettes = !control.silhouettes;

@@ -82,8 +82,7 @@ std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
 
         // The side a, a at infinity, b at infinity, b lies in the plane of the light, a and b;
         // wound counter-clockwise from outside, its outward normal is (a - light) x (b - a).
-        const double out[3] = {double(a.x) - light.x, double(a.y) - light.y,
-                               double(a.z) - light.z};
+        const double out[3] = {double(a.x) - light.x, double(a.y) - light.y, double(a.z) - light.z};
         const double along[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
         const double normal[3] = {out[1] * along[2] - out[2] * along[1],
                                   out[2] * along[0] - out[0] * along[2],
@@ -126,8 +125,8 @@ std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
         const Vec3& p = positions[std::size_t(ends[i].first)];
         if ((sides == 1 || (facing > 0 && facing < sides)) && newDirection(p))
         {
-            lines.insert(lines.end(), {p.x, p.y, p.z, 1.0f, p.x - light.x, p.y - light.y,
-                                       p.z - light.z, 0.0f});
+            lines.insert(lines.end(),
+                         {p.x, p.y, p.z, 1.0f, p.x - light.x, p.y - light.y, p.z - light.z, 0.0f});
         }
         i = j;
     }

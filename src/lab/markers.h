@@ -16,8 +16,8 @@ constexpr Rgb lightViewColours[maxLights] = {
     {60, 220, 60},
     {235, 225, 40},
 };
-constexpr Rgb markerRingColour = {255, 255, 255}; // round the selected light's marker
-constexpr Rgb markerEdgeColour = {0, 0, 0};       // round every marker, so it reads on any colour
+constexpr Rgb markerRingColour = {255, 255, 255};  // round the selected light's marker
+constexpr Rgb markerEdgeColour = {0, 0, 0};        // round every marker, so it reads on any colour
 constexpr Rgb meshOutlineColour = {255, 255, 255}; // the mesh's outline over the count view
 
 // The marker's sides in pixels: the light's colour, its dark edge, the selected light's ring.

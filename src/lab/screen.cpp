@@ -22,7 +22,8 @@ void fitToScreen(int& width, int& height, int screenWidth, int screenHeight)
     {
         return;
     }
-    // In integers: w * sw / W for the side that limits, so the fitting side is exactly the screen's.
+    // In integers: w * sw / W for the side that limits, so the fitting side is exactly the
+    // screen's.
     const bool byWidth = long(width) * screenHeight >= long(height) * screenWidth;
     if (byWidth)
     {

@@ -112,7 +112,8 @@ HudFacts hudFacts(const LabScene& scene, const TruthComparison& comparison)
 {
     HudFacts facts;
     const std::size_t slash = source->name.find_last_of('/');
-    facts.mesh = fontText(slash == std::string::npos ? source->name : source->name.substr(slash + 1));
+    facts.mesh =
+        fontText(slash == std::string::npos ? source->name : source->name.substr(slash + 1));
     facts.polygons = source->report.polygons;
     facts.method = scene.method;
     facts.twoSided = scene.twoSided;
