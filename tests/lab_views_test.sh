@@ -256,9 +256,10 @@ grab markers_one
 red=$(gain no_markers markers_one $light0)
 blue=$(gain no_markers markers_one $light1)
 ring=$(gain no_markers markers_one $marker_ring)
-[ "$red" -eq 49 ] && [ "$blue" -eq 0 ] && [ "$ring" -eq 0 ] ||
-    fail "light 1 off and selected: $red pixels of light 0's marker (want 49), $blue of light 1's and a ring of $ring (want 0)"
-ok "markers: a 7 x 7 square in each light's colour, the selected one in a ring of 104 pixels; none for a light that is off; k hides them"
+# Light 1 off: hollow, 11 x 11 less its 7 x 7 middle.
+[ "$red" -eq 49 ] && [ "$blue" -eq 72 ] && [ "$ring" -eq 104 ] ||
+    fail "light 1 off and selected: $red pixels of light 0's marker (want 49), $blue of light 1's (want 72), a ring of $ring (want 104)"
+ok "markers: a 7 x 7 square in each light's colour, the selected one in a ring of 104 pixels; hollow (72 pixels) for a light that is off; k hides them"
 
 # -- The heads-up line inside a small window, even with the truth view's count; b hides it --
 band=0,$((h - 46)),$w,$h

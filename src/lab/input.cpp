@@ -184,8 +184,9 @@ const std::vector<KeyRow>& keyTable()
          "magenta on a boundary), and the count",
          "`truth on` or `truth off`"},
         {KeyAction::markers, "k", "`k`", "k: light markers",
-         "the lights' markers on or off: a square in each light's colour where it is, the "
-         "selected light's ringed in white, over everything (on at start; never over the counts)",
+         "the lights' markers on or off: a square in each light's colour where it is (hollow "
+         "while it is off), the selected light's ringed in white, over everything (on at start; "
+         "never over the counts)",
          "`markers on` or `markers off`"},
         {KeyAction::hud, "b", "`b`", "b: the bottom line",
          "the heads-up line along the bottom on or off (on at start)",

@@ -49,16 +49,14 @@ void drawLightMarkers(const LabScene& scene, int selected)
     };
     for (std::size_t i = 0; i < scene.lights.size() && i < std::size_t(maxLights); i++)
     {
-        if (!scene.lightOn[i])
-        {
-            continue;
-        }
         if (int(i) == selected)
         {
             point(i, markerRingSize, markerRingColour);
         }
-        point(i, markerEdgeSize, markerEdgeColour);
-        point(i, markerSize, lightViewColours[i]);
+        // A light that is off keeps its place on screen, hollow, so it can still be moved.
+        const bool on = scene.lightOn[i];
+        point(i, markerEdgeSize, on ? markerEdgeColour : lightViewColours[i]);
+        point(i, markerSize, on ? lightViewColours[i] : markerEdgeColour);
     }
 
     glPointSize(1.0f);
