@@ -221,6 +221,7 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     initLabGl(scene);
     FrameViews views = makeFrameViews(source, scene, false);
     LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false; // drawn over any frame: not what a step shows
 
     const auto sceneRows = [](const std::vector<unsigned char>& rgb)
     {

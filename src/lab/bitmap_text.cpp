@@ -4,6 +4,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 extern "C"
 {
     // The layout of freeglut's font record (3.x): a name, the number of characters, the line
@@ -18,12 +20,22 @@ extern "C"
         float xorig;
         float yorig;
     };
+    extern FreeglutFont fgFontHelvetica10;
     extern FreeglutFont fgFontHelvetica12;
+    extern FreeglutFont fgFontHelvetica18;
 }
 
-void drawBitmapText(const char* text)
+namespace
 {
-    const FreeglutFont& font = fgFontHelvetica12;
+const FreeglutFont& fontOfSize(int size)
+{
+    return size <= 10 ? fgFontHelvetica10 : size <= 12 ? fgFontHelvetica12 : fgFontHelvetica18;
+}
+} // namespace
+
+void drawBitmapText(const char* text, int size)
+{
+    const FreeglutFont& font = fontOfSize(size);
     if (!text || !*text)
     {
         return;
@@ -55,4 +67,25 @@ void drawBitmapText(const char* text)
     }
 
     glPopClientAttrib();
+}
+
+int bitmapTextLength(const char* text, int size)
+{
+    const FreeglutFont& font = fontOfSize(size);
+    int widest = 0;
+    int width = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); c && *c; c++)
+    {
+        if (*c == '\n')
+        {
+            width = 0;
+            continue;
+        }
+        if (int(*c) < font.quantity)
+        {
+            width += font.characters[*c][0];
+            widest = std::max(widest, width);
+        }
+    }
+    return widest;
 }

@@ -1,9 +1,12 @@
 // The lab's frame in its one order: counts read back, shaded passes, views, heads-up line, help.
 #include "lab/frame.h"
 
+#include "lab/markers.h"
+
 #include "lab/frame_passes.h"
 #include "lab/gpu_timer.h"
 #include "lab/hud.h"
+#include "lab/markers.h"
 
 #include <GL/gl.h>
 
@@ -58,7 +61,7 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     HudFacts facts;
     const std::string& name = views.source->name;
     const std::size_t slash = name.find_last_of('/');
-    facts.mesh = slash == std::string::npos ? name : name.substr(slash + 1);
+    facts.mesh = fontText(slash == std::string::npos ? name : name.substr(slash + 1));
     facts.polygons = views.source->report.polygons;
     facts.choice = scene.choice;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
@@ -127,7 +130,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawCountImage(views.countTexture, scene, views.mask, views.counts);
     }
-    drawVolumes(scene, control.volumes);
+    drawVolumes(scene, control.volumes, control.volumesOfSelected ? control.selected : -1);
     if (control.silhouettes)
     {
         drawSilhouettes(scene, selectedVolume(views, scene, control.selected), views.open);
@@ -139,16 +142,31 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     }
     if (control.counts || stepCounts)
     {
+        if (control.counts)
+        {
+            drawMeshOutline(scene);
+        }
         drawCountLegend(scene.width, scene.height);
     }
-    std::array<std::string, 3> hud = hudText(
-        hudFacts(views, scene, control, comparison, frameMs, timer ? timer->last() : PassTimes{}));
-    if (step > 0)
+    else if (control.markers)
     {
-        // The stepped pass in place of the mesh's line: its name holds the method.
-        hud[0] = stepLine(scene, step);
+        drawLightMarkers(scene, control.selected);
     }
-    drawHud(hud, scene.width, scene.height);
+    if (control.hud)
+    {
+        const int font = hudFontSize(scene.width);
+        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+        std::vector<std::string> hud =
+            fitHudText(hudFacts(views, scene, control, comparison, frameMs,
+                                timer ? timer->last() : PassTimes{}),
+                       scene.width, measure);
+        if (step > 0)
+        {
+            // The stepped pass in place of the mesh's line: its name holds the method.
+            hud[0] = stepLine(scene, step);
+        }
+        drawHud(hud, scene.width, scene.height);
+    }
     if (control.help)
     {
         drawHelp(scene.width, scene.height);

@@ -4,6 +4,7 @@
 #include "lab/render.h"
 #include "lab/report.h"
 #include "lab/samples.h"
+#include "lab/screen.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
 #include "scene/mesh_file.h"
@@ -76,10 +77,12 @@ int runLab(const LabOptions& options, char* programName)
 
     // A snapshot draws into a framebuffer object of its own, in a context that needs no X.
     const bool snapshot = !options.snapshotFile.empty();
+    beginDriverNoticeFilter();
     if (snapshot)
     {
         if (!openHeadlessContext(reason))
         {
+            endDriverNoticeFilter();
             std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
             return 1;
         }
@@ -91,9 +94,11 @@ int runLab(const LabOptions& options, char* programName)
         char* glutArgv[] = {programName, nullptr};
         glutInit(&glutArgc, glutArgv);
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+        fitWindowToScreen(scene);
         glutInitWindowSize(scene.width, scene.height);
         glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
     }
+    endDriverNoticeFilter();
 
     if (options.choice.twoSided && !hasTwoSidedStencil())
     {

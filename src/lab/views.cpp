@@ -2,6 +2,7 @@
 #include "lab/views.h"
 
 #include "lab/bitmap_text.h"
+#include "lab/markers.h"
 
 #include <GL/gl.h>
 
@@ -80,7 +81,7 @@ void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsi
 
 } // namespace
 
-void drawVolumes(const LabScene& scene, VolumeView view)
+void drawVolumes(const LabScene& scene, VolumeView view, int only)
 {
     if (view == VolumeView::off)
     {
@@ -89,34 +90,61 @@ void drawVolumes(const LabScene& scene, VolumeView view)
     loadLabCamera(scene);
     beginOverlay();
 
-    // Lines keep their exact colour; filled sides show what lies behind them.
-    if (view == VolumeView::lines)
+    // Filled sides show what lies behind them; depth-fail's are dotted, its lines dashed.
+    GLubyte dots[128]; // 32 rows of 32 bits: a checkerboard of single pixels
+    for (int row = 0; row < 32; row++)
     {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        for (int k = 0; k < 4; k++)
+        {
+            dots[row * 4 + k] = row % 2 ? 0x55 : 0xaa;
+        }
     }
-    else
+    glPolygonStipple(dots);
+    glLineStipple(1, 0x0f0f);
+    if (view == VolumeView::filled)
     {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_BLEND);
     }
 
-    for (std::size_t i = 0; i < scene.lights.size(); i++)
+    std::vector<float> outline;
+    for (std::size_t i = 0; i < scene.lights.size() && i < std::size_t(maxLights); i++)
     {
-        if (!scene.lightOn[i])
+        if (!scene.lightOn[i] || (only >= 0 && int(i) != only))
         {
             continue;
         }
         const LightVolume& volume = scene.volumes[i];
-        const Rgb& c =
-            scene.countedWith[i].depth == Depth::fail ? depthFailColour : depthPassColour;
-        colour(c, view == VolumeView::lines ? 255 : 77);
+        const bool dashed = scene.countedWith[i].depth == Depth::fail;
+        colour(lightViewColours[i], view == VolumeView::lines ? 255 : 77);
 
-        glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
-        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+        if (view == VolumeView::lines)
+        {
+            // The silhouette and the outline of the sides: every side's edges would cover a
+            // smooth mesh's volume in lines.
+            outline = volumeOutline(scene.mesh.positions, volume.silhouette, scene.lights[i],
+                                    scene.camera.eye);
+            if (dashed)
+            {
+                glEnable(GL_LINE_STIPPLE);
+            }
+            glVertexPointer(4, GL_FLOAT, 0, outline.data());
+            glDrawArrays(GL_LINES, 0, GLsizei(outline.size() / 4));
+            glDisable(GL_LINE_STIPPLE);
+        }
+        else
+        {
+            if (dashed)
+            {
+                glEnable(GL_POLYGON_STIPPLE);
+            }
+            glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
+            glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+            glDisable(GL_POLYGON_STIPPLE);
+        }
     }
 
     glDisable(GL_BLEND);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     endOverlay();
 }
 
@@ -138,11 +166,16 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std
     loadLabCamera(scene);
     beginOverlay();
     glDisable(GL_DEPTH_TEST);
-    glLineWidth(3.0f);
 
     // Indexed straight into the mesh's positions: the very points the volume grows from.
     glVertexPointer(3, GL_FLOAT, 0, scene.mesh.positions.data());
 
+    // A dark edge first, so the lines read on a surface lit in their own colour.
+    glLineWidth(silhouetteWidth + 2.0f);
+    colour(silhouetteEdgeColour);
+    glDrawElements(GL_LINES, GLsizei(volume.silhouette.size()), GL_UNSIGNED_INT,
+                   volume.silhouette.data());
+    glLineWidth(silhouetteWidth);
     colour(silhouetteColour);
     glDrawElements(GL_LINES, GLsizei(volume.silhouette.size()), GL_UNSIGNED_INT,
                    volume.silhouette.data());

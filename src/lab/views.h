@@ -13,9 +13,9 @@ struct Rgb
 {
     unsigned char r, g, b;
 };
-constexpr Rgb depthPassColour = {0, 200, 255}; // volumes counted with zpass
-constexpr Rgb depthFailColour = {255, 150, 0}; // volumes counted with zfail
 constexpr Rgb silhouetteColour = {255, 255, 0};
+constexpr Rgb silhouetteEdgeColour = {20, 20, 20}; // a pixel each side of the silhouette lines
+constexpr float silhouetteWidth = 3.0f;
 constexpr Rgb openEdgeColour = {255, 40, 40};
 constexpr Rgb truthColour = {255, 0, 255};         // differs from truth, off the boundaries
 constexpr Rgb truthBoundaryColour = {150, 0, 150}; // differs on a boundary
@@ -24,17 +24,19 @@ constexpr Rgb truthBoundaryColour = {150, 0, 150}; // differs on a boundary
 // of back faces on, blending and the stencil test off, vertex and normal arrays enabled) and
 // leaves it so, with the depth mask on, polygons filled and lines 1 pixel wide.
 
-// The sides of the volume of each light that is on, in the colour of the method that counted it
-// (LabScene::countedWith), as lines or translucent, both sides, hidden where the depth buffer
-// holds something nearer; writes no depth. Loads the scene's camera.
-void drawVolumes(const LabScene& scene, VolumeView view);
+// The volume of each light that is on (of light only alone, when it is 0 or more) in the
+// light's colour (lightViewColours), hidden where the depth buffer holds something nearer;
+// writes no depth. As lines, volumeOutline's; filled, the sides translucent, both sides. A
+// light counted by depth-fail (LabScene::countedWith) has dashed lines, dotted sides. Loads
+// the scene's camera.
+void drawVolumes(const LabScene& scene, VolumeView view, int only = -1);
 
 // The open edges of a mesh: two position indices per edge with one polygon.
 std::vector<int> openEdges(const ShadowMesh& mesh);
 
-// The silhouette edges of volume as 3-pixel lines, then the open edges over them in their own
-// colour, over everything (hidden edges too, so the whole loop a volume grows from shows).
-// Loads the scene's camera.
+// The silhouette edges of volume as silhouetteWidth lines over a dark edge, then the open edges
+// over them in their own colour, over everything (hidden edges too, so the whole loop a volume
+// grows from shows). Loads the scene's camera.
 void drawSilhouettes(const LabScene& scene, const LightVolume& volume,
                      const std::vector<int>& open);
 

@@ -2,6 +2,7 @@
 // on standard output for every key press and every end of a drag.
 #include "lab/window.h"
 
+#include "image/png.h"
 #include "lab/frame.h"
 #include "lab/gpu_timer.h"
 #include "lab/input.h"
@@ -35,6 +36,7 @@ struct LabWindow
 
     double lastFrameMs = -1.0;
     long printedTruth = -1; // the count last printed since the view went on, -1 for none
+    std::string screenshotPath; // written at the end of the next frame
 };
 LabWindow lab;
 
@@ -64,11 +66,31 @@ void countFrame()
     }
 }
 
+// The frame just drawn, as the window will show it, to the file p named.
+void writeScreenshot(const LabScene& scene)
+{
+    std::vector<unsigned char> rgb(std::size_t(scene.width) * std::size_t(scene.height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, scene.width, scene.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::string reason;
+    if (!writePngRgb(lab.screenshotPath, scene.width, scene.height, rgb, &reason))
+    {
+        std::fprintf(stderr, "umbrascope-lab: cannot write %s: %s\n", lab.screenshotPath.c_str(),
+                     reason.c_str());
+    }
+    lab.screenshotPath.clear();
+}
+
 void display()
 {
     const auto start = Clock::now();
     const FrameResult frame =
         drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+    if (!lab.screenshotPath.empty())
+    {
+        writeScreenshot(*lab.shown);
+    }
     glutSwapBuffers();
     lab.lastFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
@@ -124,6 +146,10 @@ void keyboard(unsigned char key, int, int)
         std::exit(0);
     }
     say(result.line);
+    if (!result.screenshot.empty())
+    {
+        lab.screenshotPath = result.screenshot;
+    }
     followUp(before, methodBefore);
     glutPostRedisplay();
 }
