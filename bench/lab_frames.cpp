@@ -168,9 +168,7 @@ void timeFrames(double period, Result& result)
         timing = &slot;
 
         beginQuery(0);
-        labPassHook = timePass;
-        renderLabFrame(*scene);
-        labPassHook = nullptr;
+        renderLabFrame(*scene, allPasses, timePass);
         endQuery();
 
         glutSwapBuffers();

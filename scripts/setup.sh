@@ -5,8 +5,12 @@
 # through assimp and casts its rays with Embree).
 UMBRA_BUILD_PACKAGES="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev
 libpng-dev libx11-dev libassimp-dev libembree-dev"
+# The lab's snapshots draw through EGL, with no X server.
+UMBRA_BUILD_PACKAGES+=" libegl-dev"
 # Running it: Mesa's software driver, and xdpyinfo to see whether there is a display.
 UMBRA_RUN_PACKAGES="libgl1-mesa-dri x11-utils"
+# Mesa's EGL, whose surfaceless platform the lab's snapshots use.
+UMBRA_RUN_PACKAGES+=" libegl-mesa0"
 # Running it with no display: a private X server, and xdotool to find the window for its
 # screenshot (taken by the project's own window_grab).
 UMBRA_HEADLESS_PACKAGES="xvfb xdotool"

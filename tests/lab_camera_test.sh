@@ -2,8 +2,7 @@
 # The lab's command-line camera and lights on real Mesa: a view straight down the y axis draws
 # a real frame that agrees with truth (before, its view matrix was not a number and the frame
 # blank); a light at the edge of the stated range agrees with truth; --no-fit says when the
-# eye is inside the mesh's box and refuses coordinates beyond the range; a window larger than
-# the screen is made smaller to fit.
+# eye is inside the mesh's box and refuses coordinates beyond the range.
 # Usage: lab_camera_test.sh LAB_BINARY PNG_PROBE   (under an X server: tests/with_xvfb.sh)
 set -u
 lab=$(realpath "$1")
@@ -78,29 +77,6 @@ if [ "$status" -ne 2 ] || [ "$(grep -vc ATTENTION err)" -ne 1 ] ||
     bad "--no-fit beyond the range: status $status, stderr: $(head -n 2 err)"
 else
     ok "--no-fit beyond the range: status 2, '$(cat err)'"
-fi
-
-# A window larger than the screen is made smaller, its shape kept, with one line saying so.
-screen=$(xdpyinfo | awk '/dimensions:/ { print $2; exit }')
-screen_width=${screen%x*}
-screen_height=${screen#*x}
-"$lab" --size $((screen_width * 3))x$((screen_height * 2)) >window.out 2>window.err &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --pid "$pid" --name 'Umbrascope lab' 2>/dev/null | head -n 1)
-geometry=
-[ -n "$wid" ] && geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-# Scaled by the smaller of the two ratios, rounded down.
-want=$(awk -v sw="$screen_width" -v sh="$screen_height" 'BEGIN {
-    w = sw * 3; h = sh * 2; s = sw / w < sh / h ? sw / w : sh / h
-    printf "%dx%d", int(w * s), int(h * s) }')
-line="umbrascope-lab: a window of $((screen_width * 3))x$((screen_height * 2)) is larger than the screen's ${screen}: made $want"
-if [ "$geometry" != "$want" ] || [ "$(grep -c 'larger than the screen' window.err)" -ne 1 ] ||
-    ! grep -qxF "$line" window.err; then
-    bad "a window larger than the screen: $geometry, want $want; stderr: $(grep -v ATTENTION window.err | head -n 2)"
-else
-    ok "a window larger than the screen: $geometry, '$line'"
 fi
 
 if [ "$failures" -ne 0 ]; then

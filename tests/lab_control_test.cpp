@@ -1,7 +1,10 @@
 // The lab window's pure parts: the camera's orbit, pan and zoom, the status lines, what each key
 // and button does to the scene, and the truth comparison behind the truth view's count.
 #include "lab/camera_control.h"
+#include "lab/hud.h"
 #include "lab/input.h"
+#include "lab/markers.h"
+#include "lab/screen.h"
 #include "lab/views.h"
 
 #include <GL/freeglut.h>
@@ -9,6 +12,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -196,8 +205,7 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
         {'-', "camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"},
         {'r', "camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"},
         {'x', "key 120 does nothing"},
-        {'M', "key 77 does nothing"},
-        {'=', "key 61 does nothing"},
+        {'@', "key 64 does nothing"},
         {0, "key 0 does nothing"},
         {13, "key 13 does nothing"},
         {255, "key 255 does nothing"},
@@ -231,7 +239,7 @@ TEST(PressKey, QuitKeysPrintNothingAndEveryOtherByteHasALine)
     for (int key = 0; key < 256; key++)
     {
         const KeyResult result = pressKey(control, scene, static_cast<unsigned char>(key));
-        if (key == 'q' || key == 27)
+        if (key == 'q' || key == 'Q' || key == 27)
         {
             EXPECT_TRUE(result.quit);
             EXPECT_EQ(result.line, "");
@@ -242,6 +250,158 @@ TEST(PressKey, QuitKeysPrintNothingAndEveryOtherByteHasALine)
             EXPECT_NE(result.line, "") << key;
         }
     }
+}
+
+// The keys the window adds for a learner: each its line and its state, from the start state.
+TEST(PressKey, MarkersHeadsUpVolumesOfOneLightAndLightsBack)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    EXPECT_TRUE(control.markers);
+    EXPECT_TRUE(control.hud);
+    EXPECT_FALSE(control.volumesOfSelected);
+
+    EXPECT_EQ(pressKey(control, scene, 'k').line, "markers off");
+    EXPECT_FALSE(control.markers);
+    EXPECT_EQ(pressKey(control, scene, 'b').line, "heads-up off");
+    EXPECT_FALSE(control.hud);
+    EXPECT_EQ(pressKey(control, scene, 'a').line, "volumes of the selected light");
+    EXPECT_TRUE(control.volumesOfSelected);
+    EXPECT_EQ(pressKey(control, scene, 'a').line, "volumes of every light");
+    EXPECT_FALSE(control.volumesOfSelected);
+
+    // Moved, one switched off and the other selected: o puts both back and changes nothing else.
+    pressSpecialKey(control, scene, GLUT_KEY_LEFT);
+    pressKey(control, scene, 'l');
+    pressSpecialKey(control, scene, GLUT_KEY_PAGE_UP);
+    pressKey(control, scene, '1');
+    EXPECT_EQ(pressKey(control, scene, 'o').line,
+              "lights at (-3.00, 6.00, 2.00), (3.00, 5.00, -2.00)");
+    expectNear(scene.lights[0], {-3.0f, 6.0f, 2.0f}, 0.0);
+    expectNear(scene.lights[1], {3.0f, 5.0f, -2.0f}, 0.0);
+    EXPECT_EQ(scene.lightOn, (std::vector<bool>{false, true}));
+    EXPECT_EQ(control.selected, 1);
+}
+
+// Caps Lock or Shift: a letter is the same key in either case, and = zooms as + does.
+TEST(PressKey, UpperCaseLettersAndEqualsAreTheKeysTheyStandFor)
+{
+    for (unsigned char lower = 'a'; lower <= 'z'; lower++)
+    {
+        const unsigned char upper = static_cast<unsigned char>(lower - 'a' + 'A');
+        LabScene a = twoLights();
+        LabScene b = twoLights();
+        LabControl ca = makeLabControl(a, 1.0f, true);
+        LabControl cb = makeLabControl(b, 1.0f, true);
+        const KeyResult ra = pressKey(ca, a, lower);
+        const KeyResult rb = pressKey(cb, b, upper);
+        if (lower == 'p')
+        {
+            // A new name each time: both name a screenshot.
+            EXPECT_NE(rb.screenshot, "");
+            continue;
+        }
+        if (ra.line.rfind("key ", 0) == 0)
+        {
+            // A letter that does nothing says so with its own code.
+            EXPECT_EQ(rb.line, "key " + std::to_string(int(upper)) + " does nothing");
+            continue;
+        }
+        EXPECT_EQ(rb.line, ra.line) << lower;
+        EXPECT_EQ(rb.quit, ra.quit) << lower;
+        EXPECT_EQ(b.choice, a.choice) << lower;
+        EXPECT_EQ(cb.selected, ca.selected) << lower;
+        EXPECT_EQ(cb.volumes, ca.volumes) << lower;
+        EXPECT_EQ(cb.counts, ca.counts) << lower;
+        EXPECT_EQ(cb.markers, ca.markers) << lower;
+    }
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    EXPECT_EQ(pressKey(control, scene, '=').line,
+              "camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)");
+    EXPECT_EQ(pressKey(control, scene, 'M').line, "method zpass");
+    EXPECT_EQ(scene.choice.method, Method::zpass);
+}
+
+TEST(PressKey, ScreenshotNamesANewFileInTheWorkingFolderAfterTheTime)
+{
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 5;
+    t.tm_hour = 9;
+    t.tm_min = 8;
+    t.tm_sec = 7;
+    EXPECT_EQ(screenshotName(t, 1), "umbrascope-lab-20261205-090807.png");
+    EXPECT_EQ(screenshotName(t, 3), "umbrascope-lab-20261205-090807-3.png");
+
+    char folderTemplate[] = "/tmp/lab_control_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    std::set<std::string> taken;
+    for (int i = 0; i < 3; i++)
+    {
+        const KeyResult result = pressKey(control, scene, 'p');
+        EXPECT_EQ(result.line, "screenshot " + result.screenshot);
+        EXPECT_EQ(result.screenshot.rfind(folder + "/umbrascope-lab-", 0), 0u) << result.screenshot;
+        struct stat info;
+        EXPECT_NE(stat(result.screenshot.c_str(), &info), 0) << "taken: " << result.screenshot;
+        EXPECT_TRUE(taken.insert(result.screenshot).second);
+        // The window writes it; here, taking it is enough.
+        std::ofstream(result.screenshot) << "x";
+    }
+    for (const std::string& path : taken)
+    {
+        std::remove(path.c_str());
+    }
+    ASSERT_EQ(chdir(before), 0);
+    rmdir(folder.c_str());
+}
+
+// The one key table: every typed character in one row, each row's keys answered, and the help
+// and the README made of it.
+TEST(KeyTable, EachCharacterOneRowAndTheHelpAndTheReadmeMadeOfIt)
+{
+    std::set<char> seen;
+    const std::vector<std::string> help = helpLines();
+    for (const KeyRow& row : keyTable())
+    {
+        SCOPED_TRACE(row.keys);
+        for (const char* c = row.chars; *c; c++)
+        {
+            EXPECT_TRUE(seen.insert(*c).second) << "in two rows: " << *c;
+            LabScene scene = twoLights();
+            LabControl control = makeLabControl(scene, 1.0f, true);
+            const KeyResult result = pressKey(control, scene, static_cast<unsigned char>(*c));
+            EXPECT_TRUE(result.quit || result.line.rfind("key ", 0) != 0) << *c;
+        }
+        if (*row.chars)
+        {
+            EXPECT_NE(std::string(row.help), "");
+            EXPECT_NE(std::string(row.does), "");
+        }
+        if (*row.help)
+        {
+            EXPECT_NE(std::find(help.begin(), help.end(), row.help), help.end());
+        }
+    }
+
+    std::ifstream file(UMBRA_SOURCE_DIR "/README.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    EXPECT_NE(readme.find(keysMarkdown()), std::string::npos)
+        << "the README's key table is not keysMarkdown()'s:\n"
+        << keysMarkdown();
+    EXPECT_NE(readme.find(keyLinesMarkdown()), std::string::npos)
+        << "the README's table of key lines is not keyLinesMarkdown()'s:\n"
+        << keyLinesMarkdown();
 }
 
 TEST(PressKey, TwoSidedUnavailableAtEveryPressAndChangesNothing)
@@ -401,5 +561,150 @@ TEST(CompareWithTruth, CountsEveryDisagreementAndThoseOffTheBoundariesApart)
 
     // A mask of the wrong size compares nothing.
     EXPECT_EQ(compareWithTruth(std::vector<unsigned char>(5), truth).differ, 0);
+}
+
+// Six pixels a character: what the fitting sees of a font.
+int sixEach(const std::string& s) { return 6 * int(s.size()); }
+
+HudFacts bunnyFacts()
+{
+    HudFacts f;
+    f.mesh = "bunny00.off";
+    f.polygons = 75408;
+    f.choice.method = Method::zpass;
+    f.lights = {{true, {Depth::pass, false}, 2993}, {true, {Depth::pass, false}, 2682}};
+    f.frameMs = 94.7;
+    f.countingMs = 19.66;
+    f.litMs = 15.43;
+    f.truth = true;
+    f.truthOffBoundary = 8488;
+    f.truthDiffer = 9120;
+    return f;
+}
+
+TEST(FitHudText, FullLinesWhereTheyFitShorterOnesWrappedOrCutWhereTheyDoNot)
+{
+    const HudFacts f = bunnyFacts();
+    const std::array<std::string, 3> full = hudText(f);
+    EXPECT_EQ(fitHudText(f, 1200, sixEach), std::vector<std::string>(full.begin(), full.end()));
+
+    for (const int width : {640, 320, 200, 120, 40})
+    {
+        SCOPED_TRACE(width);
+        const std::vector<std::string> lines = fitHudText(f, width, sixEach);
+        ASSERT_FALSE(lines.empty());
+        std::string all;
+        for (const std::string& line : lines)
+        {
+            EXPECT_LE(sixEach(line), width - 12) << line;
+            all += line + "\n";
+        }
+        if (width >= 200)
+        {
+            // Nothing cut: every figure of the short text is on some line.
+            for (const char* figure :
+                 {"bunny00.off", "75408", "2993", "2682", "8488/9120", "94.7 ms", "GPU 19.7+15.4"})
+            {
+                EXPECT_NE(all.find(figure), std::string::npos) << figure << " in\n" << all;
+            }
+        }
+    }
+    // The README's worked example: 320 wide, three lines, as the band has room for.
+    EXPECT_EQ(fitHudText(f, 320, sixEach).size(), 3u);
+    const std::vector<std::string> narrow = fitHudText(f, 120, sixEach);
+    EXPECT_NE(narrow[0].find("..."), std::string::npos) << narrow[0];
+}
+
+TEST(FontText, Latin1AsItsBytesOtherCharactersAndBadBytesEscaped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"bunny00.off", "bunny00.off"},
+        {"caf\xc3\xa9.off", "caf\xe9.off"},           // e acute: the font has it
+        {"\xc2\xa0\xc3\xbf", "\xa0\xff"},             // the ends of Latin-1's upper half
+        {"\xe6\x97\xa5.stl", "\\u{65E5}.stl"},        // three bytes, no glyph
+        {"\xf0\x9f\x90\x87", "\\u{1F407}"},           // four bytes
+        {"\xc2\x85", "\\u{0085}"},                    // a C1 control
+        {"a\nb\x7f", "a\\x0Ab\\x7F"},                 // control bytes
+        {"\xff.off", "\\xFF.off"},                    // never UTF-8
+        {"\xc0\xaf", "\\xC0\\xAF"},                   // an overlong slash
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},          // a surrogate
+        {"\xe6\x97", "\\xE6\\x97"},                   // cut short
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // beyond U+10FFFF
+    };
+    for (const auto& [in, out] : cases)
+    {
+        EXPECT_EQ(fontText(in), out) << in;
+    }
+}
+
+TEST(FitToScreen, ScaledByOneFactorUntilBothSidesFit)
+{
+    struct Case
+    {
+        int w, h, sw, sh, wantW, wantH;
+    };
+    const Case cases[] = {
+        {600, 600, 1280, 1024, 600, 600},     // fits
+        {1280, 1024, 1280, 1024, 1280, 1024}, // exactly
+        {3000, 500, 1280, 1024, 1280, 213},   // too wide
+        {500, 3000, 1280, 1024, 170, 1024},   // too tall
+        {8192, 8192, 1280, 1024, 1024, 1024}, // both: the height limits
+        {1, 8192, 1280, 1024, 1, 1024},       // never below 1
+        {4000, 4000, 0, 0, 4000, 4000},       // no screen known
+    };
+    for (const Case& c : cases)
+    {
+        int w = c.w;
+        int h = c.h;
+        fitToScreen(w, h, c.sw, c.sh);
+        EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
+    }
+}
+
+TEST(DriverNotice, OnlyMesasVblankLine)
+{
+    EXPECT_TRUE(isDriverNotice(
+        "ATTENTION: default value of option vblank_mode overridden by environment.\n"));
+    EXPECT_FALSE(isDriverNotice("ATTENTION: default value of option mesa_glthread overridden\n"));
+    EXPECT_FALSE(isDriverNotice("umbrascope-lab: the window has no stencil buffer\n"));
+    EXPECT_FALSE(isDriverNotice(" ATTENTION: default value of option vblank_mode overridden\n"));
+}
+
+// The unit cube's top face lit by a light straight above it, seen from the front: the front side
+// faces the eye, the other three face away, so the outline's edges to infinity leave from the
+// front two corners only.
+TEST(VolumeOutline, TheSilhouetteAndTheSidesEdgesOnlyWhereTheOutlineFolds)
+{
+    const std::vector<Vec3> positions = {
+        {-1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f}, {-1.0f, 1.0f, -1.0f}};
+    // The top face runs 0 1 2 3 counter-clockwise from above: each edge a -> b the same way.
+    const std::vector<int> silhouette = {0, 1, 1, 2, 2, 3, 3, 0};
+    const Vec3 light = {0.0f, 5.0f, 0.0f};
+    const std::vector<float> lines =
+        volumeOutline(positions, silhouette, light, {0.0f, 0.5f, 10.0f});
+
+    ASSERT_EQ(lines.size(), 8u * 6u);
+    for (int k = 0; k < 4; k++)
+    {
+        const Vec3& a = positions[std::size_t(silhouette[std::size_t(2 * k)])];
+        const Vec3& b = positions[std::size_t(silhouette[std::size_t(2 * k + 1)])];
+        const std::vector<float> want = {a.x, a.y, a.z, 1.0f, b.x, b.y, b.z, 1.0f};
+        EXPECT_EQ(std::vector<float>(lines.begin() + 8 * k, lines.begin() + 8 * k + 8), want) << k;
+    }
+    const std::vector<float> edges(lines.begin() + 32, lines.end());
+    const std::vector<float> want = {-1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -4.0f, 1.0f, 0.0f,
+                                     1.0f,  1.0f, 1.0f, 1.0f, 1.0f,  -4.0f, 1.0f, 0.0f};
+    EXPECT_EQ(edges, want);
+
+    // From straight above the light every side faces away: no fold, no edge to infinity.
+    EXPECT_EQ(volumeOutline(positions, silhouette, light, {0.0f, 50.0f, 0.0f}).size(), 32u);
+
+    // An open chain ends at both its ends; a second end along the same direction from the light
+    // (twice as far) adds nothing.
+    const std::vector<Vec3> chain = {
+        {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, {3.0f, 1.0f, 0.0f}};
+    const std::vector<float> open = volumeOutline(chain, {0, 1, 2, 3}, light, {0.0f, 1.0f, 10.0f});
+    EXPECT_EQ(open.size(), 8u * 5u);
 }
 } // namespace

@@ -82,8 +82,9 @@ light_on=(1 1)
 selected=0
 views=(off lines filled)
 volumes=0
-declare -A toggle=([s]=0 [c]=0 [g]=0 [h]=0)
-declare -A toggle_name=([s]=silhouettes [c]=counts [g]=truth [h]=help)
+declare -A toggle=([s]=0 [c]=0 [g]=0 [h]=0 [k]=1 [b]=1)
+declare -A toggle_name=([s]=silhouettes [c]=counts [g]=truth [h]=help [k]=markers [b]=heads-up)
+one_volume=0
 # Light positions in quarters of the fitted scene's unit, the step of one move.
 lx=(-12 12) ly=(24 20) lz=(8 -8)
 quarters() { awk -v q="$1" 'BEGIN { printf "%.2f", q / 4 }'; }
@@ -100,7 +101,15 @@ key_line()
     3 | 4) line="light $(($1 - 1)) absent" ;;
     l) selected=$(((selected + 1) % 2)); line="selected light $selected" ;;
     v) volumes=$(((volumes + 1) % 3)); line="volumes ${views[volumes]}" ;;
-    s | c | g | h) toggle[$1]=$((1 - toggle[$1])); line="${toggle_name[$1]} $(onoff "${toggle[$1]}")" ;;
+    s | c | g | h | k | b) toggle[$1]=$((1 - toggle[$1])); line="${toggle_name[$1]} $(onoff "${toggle[$1]}")" ;;
+    a)
+        one_volume=$((1 - one_volume))
+        [ "$one_volume" -eq 1 ] && line="volumes of the selected light" || line="volumes of every light"
+        ;;
+    o)
+        lx=(-12 12) ly=(24 20) lz=(8 -8)
+        line="lights at ($(quarters "${lx[0]}"), $(quarters "${ly[0]}"), $(quarters "${lz[0]}")), ($(quarters "${lx[1]}"), $(quarters "${ly[1]}"), $(quarters "${lz[1]}"))"
+        ;;
     plus | minus | r) line="<camera>" ;;
     Left | Right | Up | Down | Prior | Next)
         local i=$selected
@@ -119,7 +128,7 @@ key_line()
     esac
 }
 # Every key but f (the frame rate stays on), q and Escape (they end the program).
-keys=(m t 1 2 3 4 l v s c g h plus minus r Left Right Up Down Prior Next x Return space F5 End)
+keys=(m t 1 2 3 4 l v s c g h a k b o plus minus r Left Right Up Down Prior Next x Return space F5 End)
 
 presses=0
 # press_keys COUNT: that many random keys in one xdotool call, then exactly their lines.

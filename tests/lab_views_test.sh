@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # umbrascope-lab's views in the real window under Xvfb, grabbed from the screen: the volumes in
-# their methods' colours, the silhouette on the mesh and open edges marked, the count view as
-# --snapshot draws it, and the truth view's count: the snapshot's, nonzero for depth-pass with
-# the eye moved into a volume, zero for depth-fail and auto.
+# their lights' colours, dashed for depth-fail, one light's alone; the lights' markers; the
+# silhouette on the mesh and open edges marked; the count view as --snapshot draws it with the
+# mesh's outline; the heads-up line inside a small window and hidden; the screenshot key's file
+# as the window shows it; and the truth view's count: the snapshot's, nonzero for depth-pass
+# with the eye moved into a volume, zero for depth-fail and auto.
 # Usage: lab_views_test.sh UMBRASCOPE_LAB WM_CLOSE WINDOW_GRAB PNG_PROBE   (needs $DISPLAY)
 #   With $LAB_PICTURES set to a folder, every grab is copied there to be looked at.
 set -u
@@ -13,10 +15,14 @@ probe=$(realpath "$4")
 # shellcheck source=e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
-# The views' colours (src/lab/views.h) and the count view's (countColour).
-depth_pass=0,200,255
-depth_fail=255,150,0
+# The views' colours (src/lab/views.h, src/lab/markers.h) and the count view's (countColour).
+light0=255,80,80
+light1=80,110,255
+marker_edge=0,0,0
+marker_ring=255,255,255
+mesh_outline=255,255,255
 silhouette=255,255,0
+silhouette_edge=20,20,20
 open_edge=255,40,40
 truth=255,0,255
 truth_boundary=150,0,150
@@ -106,47 +112,63 @@ snapshot_diff()
 
 truth_line_for() { awk -v n="$1" -v p=$((w * h)) 'BEGIN { printf "truth: %d pixels differ (%.2f%%)\n", n, 100 * n / p }'; }
 
-# -- Volumes: lines in the colour of the method that counted them, then filled --
+# gain A B COLOUR: how many more pixels of COLOUR picture B has than A, above the band.
+gain() { echo $(($(count "$work/$2.png" "$3" $scene_rect) - $(count "$work/$1.png" "$3" $scene_rect))); }
+
+# -- Volumes: lines in each light's colour, dashed for depth-fail, then filled --
 camera=(--camera 0 4 8 0 1.5 0)
 open_lab "${camera[@]}" --method zpass
 grab plain_zpass
 key v "volumes lines"
 grab lines_zpass
-cyan=$(count "$work/lines_zpass.png" $depth_pass $scene_rect)
-orange=$(count "$work/lines_zpass.png" $depth_fail $scene_rect)
-stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zpass.png" $depth_pass $scene_rect)
-[ "$cyan" -gt 300 ] && [ "$orange" -eq 0 ] && [ "$stray" -eq 0 ] ||
-    fail "zpass lines: $cyan depth-pass pixels (want > 300), $orange depth-fail (want 0), $stray other changes (want 0)"
-ok "volumes as lines under zpass: $cyan pixels in the depth-pass colour, none in depth-fail's, nothing else changed"
+red_zpass=$(gain plain_zpass lines_zpass $light0)
+blue_zpass=$(gain plain_zpass lines_zpass $light1)
+stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zpass.png" $light0/$light1 $scene_rect)
+[ "$red_zpass" -gt 150 ] && [ "$blue_zpass" -gt 150 ] && [ "$stray" -eq 0 ] ||
+    fail "zpass lines: $red_zpass pixels in light 0's colour, $blue_zpass in light 1's (want > 150 each), $stray other changes (want 0)"
+ok "volumes as lines under zpass: $red_zpass pixels in light 0's colour, $blue_zpass in light 1's, nothing else changed"
 
 key m "method zfail"
 grab lines_zfail
+red=$(gain plain_zpass lines_zfail $light0)
+blue=$(gain plain_zpass lines_zfail $light1)
+stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zfail.png" $light0/$light1 $scene_rect)
+# The same lines dashed: about half their pixels.
+[ "$stray" -eq 0 ] && [ $((10 * red)) -lt $((8 * red_zpass)) ] && [ $((10 * red)) -gt $((2 * red_zpass)) ] &&
+    [ $((10 * blue)) -lt $((8 * blue_zpass)) ] && [ $((10 * blue)) -gt $((2 * blue_zpass)) ] ||
+    fail "zfail lines: $red and $blue pixels in the lights' colours (want 20-80% of zpass's $red_zpass and $blue_zpass), $stray other changes"
+key a "volumes of the selected light"
+grab lines_one
+red_one=$(gain plain_zpass lines_one $light0)
+blue_one=$(gain plain_zpass lines_one $light1)
+# Light 1's lines no longer cross light 0's: as many of light 0's pixels or more.
+[ "$red_one" -ge "$red" ] && [ "$blue_one" -eq 0 ] ||
+    fail "light 0's volume alone: $red_one pixels in its colour (want $red or more), $blue_one in light 1's (want 0)"
+key a "volumes of every light"
 key v "volumes filled"
 grab filled_zfail
 key v "volumes off"
 grab plain_zfail
-cyan=$(count "$work/lines_zfail.png" $depth_pass $scene_rect)
-orange=$(count "$work/lines_zfail.png" $depth_fail $scene_rect)
-stray=$("$probe" other "$work/plain_zfail.png" "$work/lines_zfail.png" $depth_fail $scene_rect)
-[ "$orange" -gt 300 ] && [ "$cyan" -eq 0 ] && [ "$stray" -eq 0 ] ||
-    fail "zfail lines: $orange depth-fail pixels (want > 300), $cyan depth-pass (want 0), $stray other changes (want 0)"
 lined=$(differ "$work/plain_zfail.png" "$work/lines_zfail.png" $scene_rect)
 filled=$(differ "$work/plain_zfail.png" "$work/filled_zfail.png" $scene_rect)
 [ "$filled" -gt $((4 * lined)) ] || fail "filled volumes change $filled pixels, lines $lined: want the sides' area"
-ok "under zfail: $orange pixels in the depth-fail colour and none in depth-pass's; filled sides change $filled pixels, lines $lined"
+ok "under zfail: dashed, $red and $blue pixels of zpass's $red_zpass and $blue_zpass; a: light 0's alone ($red_one, none of light 1's); filled sides change $filled pixels, lines $lined"
 
 # -- The count view: the very picture --snapshot --view count draws, legend and band aside --
 key c "counts on"
 grab counts
 "$bin" --size ${w}x$h "${camera[@]}" --method zfail --snapshot "$work/count_snap.png" --view count ||
     fail "count snapshot failed"
+# The snapshot's picture pixel for pixel but for the mesh's outline over it.
 for rect in $left_of_legend $below_legend; do
-    n=$(differ "$work/counts.png" "$work/count_snap.png" "$rect")
-    [ "$n" -eq 0 ] || fail "count view differs from the snapshot's in $n pixels of $rect"
+    n=$("$probe" other "$work/count_snap.png" "$work/counts.png" $mesh_outline "$rect")
+    [ "$n" -eq 0 ] || fail "count view differs from the snapshot's in $n pixels of $rect, the outline aside"
 done
+outline=$(count "$work/counts.png" $mesh_outline $left_of_legend)
+[ "$outline" -gt 60 ] || fail "only $outline pixels of the mesh's outline over the counts"
 legend=$(differ "$work/counts.png" "$work/count_snap.png" $((w - 132)),0,$w,134)
 [ "$legend" -gt 500 ] || fail "no legend in the count view's top right corner ($legend pixels changed)"
-ok "count view: the snapshot's count picture pixel for pixel, the legend over its corner ($legend pixels)"
+ok "count view: the snapshot's count picture pixel for pixel with the mesh's outline over it ($outline pixels), the legend over its corner ($legend pixels)"
 
 # -- Truth with the eye in light 0's volume from the start: the snapshots' off-boundary counts --
 key c "counts off"
@@ -209,10 +231,78 @@ key s "silhouettes on"
 grab silhouette
 yellow=$(count "$work/silhouette.png" $silhouette)
 apart=$("$probe" apart "$work/silhouette.png" $silhouette "$work/below.png" "$background" 3)
-stray=$("$probe" other "$work/below.png" "$work/silhouette.png" $silhouette $scene_rect)
+stray=$("$probe" other "$work/below.png" "$work/silhouette.png" $silhouette/$silhouette_edge $scene_rect)
 [ "$yellow" -gt 200 ] && [ "$apart" -eq 0 ] && [ "$stray" -eq 0 ] ||
     fail "silhouette: $yellow yellow pixels (want > 200), $apart of them off the cube (want 0), $stray other changes"
-ok "silhouette of light 0: $yellow pixels, every one within 3 of the cube's picture, nothing else changed"
+edge=$(count "$work/silhouette.png" $silhouette_edge $scene_rect)
+[ "$edge" -gt 100 ] || fail "only $edge pixels of the silhouette's dark edge"
+ok "silhouette of light 0: $yellow pixels, every one within 3 of the cube's picture, in a dark edge of $edge, nothing else changed"
+
+# -- Light markers: both lights in view, a 7-pixel square each, the selected one ringed --
+open_lab --camera 0 3 14 0 3 0
+grab markers
+key k "markers off"
+grab no_markers
+red=$(gain no_markers markers $light0)
+blue=$(gain no_markers markers $light1)
+ring=$(gain no_markers markers $marker_ring)
+stray=$("$probe" other "$work/no_markers.png" "$work/markers.png" $light0/$light1/$marker_edge/$marker_ring $scene_rect)
+[ "$red" -eq 49 ] && [ "$blue" -eq 49 ] && [ "$ring" -eq 104 ] && [ "$stray" -eq 0 ] ||
+    fail "markers: $red and $blue pixels in the lights' colours (want 49 each), a ring of $ring (want 104), $stray other changes (want 0)"
+key l "selected light 1"
+key 2 "light 1 off"
+key k "markers on"
+grab markers_one
+red=$(gain no_markers markers_one $light0)
+blue=$(gain no_markers markers_one $light1)
+ring=$(gain no_markers markers_one $marker_ring)
+# Light 1 off: hollow, 11 x 11 less its 7 x 7 middle.
+[ "$red" -eq 49 ] && [ "$blue" -eq 72 ] && [ "$ring" -eq 104 ] ||
+    fail "light 1 off and selected: $red pixels of light 0's marker (want 49), $blue of light 1's (want 72), a ring of $ring (want 104)"
+ok "markers: a 7 x 7 square in each light's colour, the selected one in a ring of 104 pixels; hollow (72 pixels) for a light that is off; k hides them"
+
+# -- The heads-up line inside a small window, even with the truth view's count; b hides it --
+band=0,$((h - 46)),$w,$h
+key g "truth on" "$(truth_line_for 0)"
+grab hud_truth
+text=$(count "$work/hud_truth.png" $hud_text $band)
+right=$(count "$work/hud_truth.png" $hud_text $((w - 5)),$((h - 46)),$w,$h)
+above=$(count "$work/hud_truth.png" $hud_text 0,0,$w,$((h - 46)))
+[ "$text" -gt 300 ] && [ "$right" -eq 0 ] && [ "$above" -eq 0 ] ||
+    fail "heads-up at ${w}x$h: $text text pixels in the band (want > 300), $right at its right edge and $above above it (want 0)"
+key b "heads-up off"
+deadline=$((SECONDS + 20))
+until "$window_grab" "$wid" "$work/no_hud.png" && [ "$(count "$work/no_hud.png" $hud_text $band)" -eq 0 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the heads-up line still shows 20 s after b"
+    sleep 0.15
+done
+key b "heads-up on"
+key g "truth off"
+ok "heads-up at ${w}x$h with the truth count: $text text pixels, all inside the band and clear of its right edge; b hides it"
+
+# -- The screenshot key: the window as it shows, in a file of the working folder --
+cd "$work" || fail "no folder $work"
+open_lab --camera 0 3 14 0 3 0
+grab before_shot
+press "$wid" p
+wait_lines 2 20
+shot=$(tail -n 1 "$out")
+[[ $shot =~ ^screenshot\ $work/umbrascope-lab-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] ||
+    fail "p printed '$shot', want 'screenshot $work/umbrascope-lab-YYYYMMDD-HHMMSS.png'"
+expect "$shot"
+shot=${shot#screenshot }
+deadline=$((SECONDS + 20))
+until [ -f "$shot" ] && "$probe" pixel "$shot" 0,0 >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no readable $shot 20 s after p"
+    sleep 0.1
+done
+last_grab=
+grab after_shot
+n=$(differ "$work/after_shot.png" "$shot" 0,0,$w,$h)
+[ "$n" -eq 0 ] || fail "the screenshot differs from the window in $n pixels"
+check "p"
+cd - >/dev/null || true
+ok "p: '$(tail -n 1 "$out")', the window's ${w}x$h pixels exactly"
 
 # -- Open edges: a box with no lid, its rim in the open-edge colour --
 cat >"$work/box.off" <<'EOF'

@@ -112,6 +112,9 @@ title=$(xdotool getwindowname "$wid")
 geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$geometry" = 400x300 ] || fail "window is $geometry, want 400x300"
 ok "title '$title', window 400x300"
+# with_xvfb.sh sets vblank_mode, which Mesa's driver remarks on as it loads: not the lab's line.
+grep -q 'vblank_mode' "$err" && fail "Mesa's vblank_mode notice reached standard error: $(cat "$err")"
+ok "no driver notice on standard error"
 
 sleep 0.5
 before=$(cpu_ticks)
@@ -133,14 +136,20 @@ steps=(
     "Prior|light 0 at (-2.75, 6.25, 1.75)" "Next|light 0 at (-2.75, 6.00, 1.75)"
     "Next|light 0 at (-2.75, 5.75, 1.75)" "Left|light 0 at (-3.00, 5.75, 1.75)"
     "Down|light 0 at (-3.00, 5.75, 2.00)"
+    "o|lights at (-3.00, 6.00, 2.00), (3.00, 5.00, -2.00)"
     "v|volumes lines" "v|volumes filled" "v|volumes off"
+    "a|volumes of the selected light" "a|volumes of every light"
+    "k|markers off" "k|markers on" "b|heads-up off" "b|heads-up on"
     "s|silhouettes on" "s|silhouettes off" "c|counts on" "c|counts off"
     "h|help on" "h|help off"
     "plus|camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"
     "minus|camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
     "KP_Add|camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"
+    "equal|camera eye (0.00, 3.53, 6.48) target (0.00, 1.50, 0.00)"
     "r|camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
-    "x|key 120 does nothing" "M|key 77 does nothing" "Return|key 13 does nothing"
+    "M|method zpass" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zfail"
+    "M|method auto"
+    "x|key 120 does nothing" "at|key 64 does nothing" "Return|key 13 does nothing"
     "space|key 32 does nothing" "F1|special key 1 does nothing" "Home|special key 106 does nothing"
 )
 for step in "${steps[@]}"; do
@@ -149,7 +158,8 @@ for step in "${steps[@]}"; do
     press "$wid" "$key"
     check "after key $key"
 done
-ok "${#steps[@]} keys, each printing exactly its line: methods, two-sided, lights 0-3, selection, moves, views, zoom, reset, others"
+ok "${#steps[@]} keys, each printing exactly its line: methods, two-sided, lights 0-3, selection, moves, lights back, views, markers, heads-up, zoom, reset, upper case, others"
+
 
 # The title names the method; Shift alone is no key of its own and prints nothing.
 press "$wid" m
@@ -287,7 +297,29 @@ for way in Escape close; do
         same_output "$work/want" "Escape printed something"
         ok "one light: 'light 1 absent', l stays on light 0; Escape: exit status 0"
     else
+        # Caps Lock on (x arrives as X, 88): the letters are still the lab's keys. The lock is
+        # the server's own state, so these go through XTEST to the focused window; last, since a
+        # key the server still holds when its window goes would repeat into the next program.
+        xdotool windowfocus "$wid" 2>/dev/null
+        xdotool key Caps_Lock x m l Caps_Lock m 2> >(grep -v 'XGetInputFocus returned' >&2)
+        expect "key 88 does nothing" "method auto" "selected light 0" "method zpass"
+        check "Caps Lock"
+        ok "with Caps Lock on, m and l do what they do without it"
         close_window "$wid" 10
         same_output "$work/want" "closing printed something"
     fi
 done
+
+# -- A window larger than the screen (1280x1024 here): made to fit, its shape kept, one line --
+rm -f "$work/fifo" "$out"
+: >"$work/want"
+start_program "$bin" --size 3000x500
+find_window 20
+expect "lab: cube, 6 polygons, closed, method auto, 2 lights"
+check "start-up line at 3000x500"
+geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$geometry" = 1280x213 ] || fail "window is $geometry, want 1280x213"
+want_err="umbrascope-lab: a 3000x500 window is larger than the 1280x1024 screen: made 1280x213"
+[ "$(grep -v 'XGetInputFocus returned' "$err")" = "$want_err" ] || fail "standard error: '$(cat "$err")', want '$want_err'"
+ok "3000x500 on a 1280x1024 screen: a 1280x213 window and '$want_err'"
+close_window "$wid" 10

@@ -1,8 +1,6 @@
 // A ring of three frames of GL_TIME_ELAPSED queries around the lab's counting and lit passes.
 #include "lab/gpu_timer.h"
 
-#include "lab/render.h"
-
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -12,28 +10,6 @@
 
 namespace
 {
-// Two passes per light.
-constexpr int queriesPerFrame = 2 * maxLights;
-// Three frames in flight: a result is read two frames after its own at the latest.
-constexpr int ringSize = 3;
-
-struct Slot
-{
-    GLuint queries[queriesPerFrame] = {};
-    LabPass passes[queriesPerFrame] = {};
-    int used = 0;
-    bool pending = false; // written, not read back yet
-    long long frame = 0;
-};
-
-bool available = false;
-Slot ring[ringSize];
-int current = 0;
-long long frames = 0;
-long long shownFrame = -1;
-PassTimes shown;
-bool active = false;
-
 bool hasTimerQueries()
 {
     if (glVersionAtLeast(3, 3))
@@ -43,9 +19,12 @@ bool hasTimerQueries()
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return extensions && std::strstr(extensions, "GL_ARB_timer_query");
 }
+} // namespace
 
-// Sums the slot's results into shown when every one has come back and the slot is newer.
-void collect(Slot& slot)
+static_assert(sizeof(GLuint) == sizeof(unsigned), "query names are GLuint");
+
+// Sums the slot's results into shown_ when every one has come back and the slot is newer.
+void PassTimer::collect(Slot& slot)
 {
     if (!slot.pending)
     {
@@ -68,63 +47,66 @@ void collect(Slot& slot)
         (slot.passes[q] == LabPass::counting ? times.countingMs : times.litMs) += double(ns) / 1e6;
     }
     slot.pending = false;
-    if (slot.frame > shownFrame)
+    if (slot.frame > shownFrame_)
     {
-        shownFrame = slot.frame;
-        shown = times;
+        shownFrame_ = slot.frame;
+        shown_ = times;
     }
 }
 
-void timePass(LabPass pass, bool begin)
+void PassTimer::timePass(LabPass pass, bool begin)
 {
-    Slot& slot = ring[current];
+    Slot& slot = ring_[current_];
     if (begin && slot.used < queriesPerFrame)
     {
         slot.passes[slot.used] = pass;
         glBeginQuery(GL_TIME_ELAPSED, slot.queries[slot.used]);
-        active = true;
+        active_ = true;
     }
-    else if (!begin && active)
+    else if (!begin && active_)
     {
         glEndQuery(GL_TIME_ELAPSED);
-        active = false;
+        active_ = false;
         slot.used++;
     }
 }
-} // namespace
 
-bool openPassTimers()
+bool PassTimer::open()
 {
-    available = hasTimerQueries();
-    if (available)
+    available_ = hasTimerQueries();
+    if (available_)
     {
-        for (Slot& slot : ring)
+        for (Slot& slot : ring_)
         {
             glGenQueries(queriesPerFrame, slot.queries);
         }
     }
-    return available;
+    return available_;
 }
 
-void beginTimedFrame()
+void PassTimer::beginFrame()
 {
-    if (!available)
+    if (!available_)
     {
         return;
     }
-    for (Slot& slot : ring)
+    for (Slot& slot : ring_)
     {
         collect(slot);
     }
-    current = int(frames % ringSize);
+    current_ = int(frames_ % ringSize);
     // Results not back after three frames are dropped: the queries are begun anew.
-    Slot& slot = ring[current];
+    Slot& slot = ring_[current_];
     slot.used = 0;
     slot.pending = true;
-    slot.frame = frames++;
-    labPassHook = timePass;
+    slot.frame = frames_++;
 }
 
-void endTimedFrame() { labPassHook = nullptr; }
-
-PassTimes lastPassTimes() { return shown; }
+PassHook PassTimer::hook()
+{
+    if (!available_)
+    {
+        return nullptr;
+    }
+    return [this](LabPass pass, bool begin) { timePass(pass, begin); };
+}

@@ -1,15 +1,17 @@
-// The heads-up text's drawing with GLUT's bitmap font.
+// The heads-up text's drawing, in freeglut's bitmap fonts drawn by the lab itself (a snapshot
+// has no GLUT).
 #include "lab/hud.h"
 
+#include "lab/bitmap_text.h"
+#include "lab/input.h"
 #include "lab/render.h"
 
-#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <algorithm>
 
 namespace
 {
-void* const font = GLUT_BITMAP_HELVETICA_12;
-constexpr int lineHeight = 14;
-
 void beginPanel()
 {
     glDisable(GL_LIGHTING);
@@ -27,59 +29,74 @@ void endPanel()
     glEnable(GL_LIGHTING);
 }
 
-void text(int x, int y, const std::string& s)
+void text(int x, int y, const std::string& s, int size)
 {
     // The raster colour is taken when the position is set.
     glColor3ub(235, 235, 235);
     glRasterPos2i(x, y);
-    glutBitmapString(font, reinterpret_cast<const unsigned char*>(s.c_str()));
+    drawBitmapText(s.c_str(), size);
 }
 } // namespace
 
-void drawHud(const std::array<std::string, 3>& lines, int width, int height)
+int bitmapTextWidth(const std::string& s, int fontSize)
 {
+    return bitmapTextLength(s.c_str(), fontSize);
+}
+
+void drawHud(const std::vector<std::string>& lines, int width, int height)
+{
+    const int size = hudFontSize(width);
+    const int lineHeight = lineHeightOf(size);
     loadWindowSpace(width, height);
     beginPanel();
 
     glColor4ub(0, 0, 0, 170);
-    glRecti(0, 0, width, hudHeight);
+    glRecti(0, 0, width, hudBandHeight(int(lines.size()), size));
 
-    text(6, 4 + 2 * lineHeight, lines[0]);
-    text(6, 4 + lineHeight, lines[1]);
-    text(6, 4, lines[2]);
+    int y = 4 + lineHeight * (int(lines.size()) - 1);
+    for (const std::string& line : lines)
+    {
+        text(6, y, line, size);
+        y -= lineHeight;
+    }
 
     endPanel();
 }
 
 void drawHelp(int width, int height)
 {
-    static const char* const lines[] = {
-        "keys (lights are numbered from 0: L0 is light 0)",
-        "left drag: orbit    right or shift + left drag: pan",
-        "wheel, + and -: zoom    r: camera back to the start",
-        "1 - 4: light 0 - 3 on or off    l: select the next light",
-        "arrows: move it in x and z    Page Up / Page Down: in y",
-        "m: method zpass, zfail, auto    t: two-sided stencil",
-        "v: volumes off, as lines, filled (blue zpass, orange zfail)",
-        "s: silhouette edges of the selected light (red: open edges)",
-        "c: its stencil counts    g: where it differs from ray-cast truth",
-        "   (truth counts leave out boundary pixels, shown dim)",
-        "h: this help    f: frame rate in the title    q, Esc: quit",
-    };
-    const int rows = int(sizeof lines / sizeof lines[0]);
-    const int panelHeight = rows * lineHeight + 10;
+    const std::vector<std::string> lines = helpLines();
+    const int size = hudFontSize(width);
+    const int lineHeight = lineHeightOf(size);
+    // As many columns as it takes to keep clear of the bottom line.
+    const int room = height - hudBandHeight(3, size) - 10;
+    const int perColumn = std::max(1, std::min(int(lines.size()), room / lineHeight));
+    const int columns = (int(lines.size()) + perColumn - 1) / perColumn;
+
+    std::vector<int> left = {0};
+    for (int c = 0; c < columns; c++)
+    {
+        int widest = 0;
+        for (int k = c * perColumn; k < std::min(int(lines.size()), (c + 1) * perColumn); k++)
+        {
+            widest = std::max(widest, bitmapTextWidth(lines[std::size_t(k)], size));
+        }
+        left.push_back(left.back() + widest + 16);
+    }
+    const int panelHeight = perColumn * lineHeight + 10;
 
     loadWindowSpace(width, height);
     beginPanel();
 
     glColor4ub(0, 0, 0, 190);
-    glRecti(0, height - panelHeight, 430, height);
+    glRecti(0, height - panelHeight, left.back(), height);
 
-    int y = height - 4 - lineHeight + 3;
-    for (const char* line : lines)
+    for (std::size_t k = 0; k < lines.size(); k++)
     {
-        text(8, y, line);
-        y -= lineHeight;
+        const int column = int(k) / perColumn;
+        const int row = int(k) % perColumn;
+        text(left[std::size_t(column)] + 8, height - 4 - lineHeight + 3 - row * lineHeight,
+             lines[k], size);
     }
 
     endPanel();

@@ -4,6 +4,7 @@
 #include "lab/options.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,41 @@ struct HudFacts
 // picked) and silhouette edges; the selection, the truth view's counts and the frame's times.
 std::array<std::string, 3> hudText(const HudFacts& facts);
 
-// The band the heads-up text takes at the bottom of the window, in pixels.
+// The same text in fewer words, for a window too narrow for hudText's.
+std::array<std::string, 3> shortHudText(const HudFacts& facts);
+
+// A file name as the bitmap font can show it: UTF-8 letters the font has (Latin-1) as its
+// bytes, any other character as a backslash and u{XXXX}, and bytes that are no UTF-8 or control
+// characters as a backslash and xNN. Plain ASCII stays as it is.
+std::string fontText(const std::string& utf8);
+
+// The width in pixels of a string of the font's bytes.
+using TextWidth = std::function<int(const std::string&)>;
+
+// The heads-up lines that fit a window width pixels wide, measured by width: hudText's when
+// each of its lines fits, else shortHudText's, each line that is still too wide wrapped at its
+// " | " separators, and a piece wider than the window cut to fit with "...".
+std::vector<std::string> fitHudText(const HudFacts& facts, int width, const TextWidth& measure);
+
+// The bitmap font for a window: 10 pixels below 480 wide, 12 up to 1199 (600 x 600 at start),
+// 18 from 1200.
+int hudFontSize(int width);
+
+// The height of a line of text in the font of size pixels.
+int lineHeightOf(int size);
+
+// The band the heads-up text takes at the bottom of the window, in pixels: 46 for three lines
+// in the 12-pixel font.
+int hudBandHeight(int lines, int fontSize);
 constexpr int hudHeight = 46;
 
-// Draws text over a dark band across the bottom hudHeight rows of a width x height window.
+// The width of a string of the font's bytes in the font of fontSize, as GLUT would draw it.
+int bitmapTextWidth(const std::string& text, int fontSize);
+
+// Draws the lines (fitHudText's) over a dark band across the bottom of a width x height window.
 // Leaves window space (one unit a pixel) in the projection matrix and the identity in the
 // modelview; every other state as renderLabFrame leaves it.
-void drawHud(const std::array<std::string, 3>& text, int width, int height);
+void drawHud(const std::vector<std::string>& lines, int width, int height);
 
 // The keys' help in a panel at the window's top left. Leaves the state as drawHud does.
 void drawHelp(int width, int height);

@@ -1,8 +1,10 @@
 // umbrascope-lab: any closed mesh, any camera, every counting method, checked against truth.
+#include "lab/headless.h"
 #include "lab/options.h"
 #include "lab/render.h"
 #include "lab/report.h"
 #include "lab/samples.h"
+#include "lab/screen.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
 #include "scene/mesh_file.h"
@@ -87,28 +89,6 @@ bool sceneInRange(const LabSource& source, const LabOptions& options)
     return true;
 }
 
-// A window larger than the screen is made smaller to fit, its shape kept, and says so.
-void fitToScreen(LabScene& scene)
-{
-    const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
-    const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
-    if (screenWidth < 1 || screenHeight < 1 ||
-        (scene.width <= screenWidth && scene.height <= screenHeight))
-    {
-        return;
-    }
-    const double scale =
-        std::min(double(screenWidth) / scene.width, double(screenHeight) / scene.height);
-    const int width = std::max(1, int(scene.width * scale));
-    const int height = std::max(1, int(scene.height * scale));
-    std::fprintf(stderr,
-                 "umbrascope-lab: a window of %dx%d is larger than the screen's %dx%d: made "
-                 "%dx%d\n",
-                 scene.width, scene.height, screenWidth, screenHeight, width, height);
-    scene.width = width;
-    scene.height = height;
-}
-
 // The scene and the snapshot or the window.
 int runLab(const LabOptions& options, char* programName)
 {
@@ -134,19 +114,30 @@ int runLab(const LabOptions& options, char* programName)
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
 
-    // The command line is the lab's own; GLUT gets only the program's name.
-    int glutArgc = 1;
-    char* glutArgv[] = {programName, nullptr};
-    glutInit(&glutArgc, glutArgv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
-    // A snapshot draws offscreen: its window only holds the context.
+    // A snapshot draws into a framebuffer object of its own, in a context that needs no X.
     const bool snapshot = !options.snapshotFile.empty();
-    if (!snapshot)
+    beginDriverNoticeFilter();
+    if (snapshot)
     {
-        fitToScreen(scene);
+        if (!openHeadlessContext(reason))
+        {
+            endDriverNoticeFilter();
+            std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
+            return 1;
+        }
     }
-    glutInitWindowSize(snapshot ? 64 : scene.width, snapshot ? 64 : scene.height);
-    glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
+    else
+    {
+        // The command line is the lab's own; GLUT gets only the program's name.
+        int glutArgc = 1;
+        char* glutArgv[] = {programName, nullptr};
+        glutInit(&glutArgc, glutArgv);
+        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+        fitWindowToScreen(scene);
+        glutInitWindowSize(scene.width, scene.height);
+        glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
+    }
+    endDriverNoticeFilter();
 
     if (options.choice.twoSided && !hasTwoSidedStencil())
     {
@@ -165,7 +156,7 @@ int runLab(const LabOptions& options, char* programName)
 
     if (snapshot)
     {
-        return writeSnapshot(scene, options, source.mesh, source.report.orientation);
+        return writeSnapshot(scene, options, source);
     }
     return runWindow(scene, source);
 }

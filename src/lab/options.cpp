@@ -28,6 +28,56 @@ bool parseInt(const char* text, int& value)
     return error == std::errc() && stop == end;
 }
 
+// One of the snapshot's own views, or a comma-separated list of the window's.
+bool parseView(const std::string& text, LabOptions& o, std::string& reason)
+{
+    const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
+                                                  {"mask", View::mask},
+                                                  {"truth", View::truth},
+                                                  {"diff", View::diff},
+                                                  {"count", View::count}};
+    for (const auto& [name, view] : views)
+    {
+        if (text == name)
+        {
+            o.view = view;
+            return true;
+        }
+    }
+    o.view = View::window;
+    WindowViews& w = o.windowViews;
+    std::size_t begin = 0;
+    while (begin <= text.size())
+    {
+        const std::size_t comma = std::min(text.find(',', begin), text.size());
+        const std::string name = text.substr(begin, comma - begin);
+        begin = comma + 1;
+        if (name == "window")
+        {
+            continue; // the frame alone, which every other view is drawn over
+        }
+        if (name == "volumes-lines" || name == "volumes-filled")
+        {
+            w.volumes = name == "volumes-lines" ? 1 : 2;
+        }
+        else if (name == "silhouettes" || name == "counts" || name == "truth-overlay" ||
+                 name == "help")
+        {
+            bool& on = name == "silhouettes" ? w.silhouettes
+                       : name == "counts"    ? w.counts
+                       : name == "help"      ? w.help
+                                             : w.truth;
+            on = true;
+        }
+        else
+        {
+            reason = "unknown view: " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseSize(const char* text, int& width, int& height)
 {
     const char* x = std::strchr(text, 'x');
@@ -237,15 +287,17 @@ const OptionRow optionTable[] = {
     {"--snapshot", 1, "a file", false, false,
      [](Parse& p, Values v, std::string& r)
      { return fileName("--snapshot", v[0], p.o.snapshotFile, r); }},
-    {"--view", 1, "a view: shaded, mask, truth, diff or count", false, false,
+    {"--view", 1, "a view: shaded, mask, truth, diff, count or the window's", false, false,
+     [](Parse& p, Values v, std::string& r) { return parseView(v[0], p.o, r); }},
+    {"--step", 1, "a pass number", false, false,
      [](Parse& p, Values v, std::string& r)
      {
-         const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
-                                                       {"mask", View::mask},
-                                                       {"truth", View::truth},
-                                                       {"diff", View::diff},
-                                                       {"count", View::count}};
-         return named("--view", v[0], views, p.o.view, r);
+         if (!parseInt(v[0], p.o.step) || p.o.step < 1)
+         {
+             r = "--step takes a pass number from 1: " + quoted(v[0]);
+             return false;
+         }
+         return true;
      }},
     {"--mask-light", 1, "a light index", false, false,
      [](Parse& p, Values v, std::string& r)
@@ -331,10 +383,11 @@ bool readOption(int argc, char** argv, int i, Parse& p, std::vector<const Option
     return row->apply(p, argv + i + 1, reason);
 }
 
-// The options given, read one by one, against each other.
-bool optionsAgree(const std::vector<const OptionRow*>& given, const LabOptions& o,
-                  std::string& reason)
+// The options given, read one by one, against each other; --step alone takes the window's
+// frame as its view.
+bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std::string& reason)
 {
+    bool viewGiven = false;
     for (const OptionRow* row : given)
     {
         const std::string name = row->name;
@@ -343,11 +396,22 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, const LabOptions& 
             reason = "--check takes no scene options: " + name;
             return false;
         }
-        if ((name == "--view" || name == "--mask-light") && o.snapshotFile.empty())
+        if ((name == "--view" || name == "--mask-light" || name == "--step") &&
+            o.snapshotFile.empty())
         {
-            reason = "--view and --mask-light go with --snapshot";
+            reason = "--view, --mask-light and --step go with --snapshot";
             return false;
         }
+        viewGiven = viewGiven || name == "--view";
+    }
+    if (o.step > 0 && !viewGiven)
+    {
+        o.view = View::window;
+    }
+    if (o.step > 0 && o.view != View::window)
+    {
+        reason = "--step goes with the window's views";
+        return false;
     }
     if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))
     {
@@ -363,7 +427,7 @@ const char* labUsage()
 {
     return "usage: umbrascope-lab --check FILE [file limits]\n"
            "       umbrascope-lab [scene options] [--snapshot OUT.png [--view VIEW] "
-           "[--mask-light I]]\n"
+           "[--mask-light I] [--step K]]\n"
            "       umbrascope-lab --help | --version\n"
            "scene options:\n"
            "  --mesh FILE                 OFF, OBJ, PLY, STL, glTF 2.0 or GLB (default: the\n"
@@ -376,7 +440,9 @@ const char* labUsage()
            "  --method zpass|zfail|auto   counting method (default: auto)\n"
            "  --two-sided                 one volume pass with two-sided stencil\n"
            "  --size WxH                  window size (default: 600x600)\n"
-           "views: shaded (default), mask, truth, diff, count\n"
+           "views: shaded (default), mask, truth, diff, count, or the window's: window,\n"
+           "  volumes-lines, volumes-filled, silhouettes, counts, truth-overlay, help\n"
+           "  (several joined by commas); --step K: the window's frame after K passes\n"
            "file limits:\n"
            "  --max-file-size MIB         largest mesh or sidecar file read (default: 512)\n"
            "  --import-memory MIB         memory of the glTF importer's process (default: 2048)\n"

@@ -14,6 +14,17 @@ enum class View
     truth,  // the same, ray-cast
     diff,   // the mask in grey, disagreements with truth in magenta
     count,  // one light's stencil counts as colours
+    window, // the window's frame, heads-up line included, with the views in WindowViews
+};
+
+// The views the window's keys switch on, for a snapshot of the window's frame (View::window).
+struct WindowViews
+{
+    int volumes = 0; // 0 off, 1 as lines, 2 filled
+    bool silhouettes = false;
+    bool counts = false;
+    bool truth = false;
+    bool help = false;
 };
 
 constexpr int maxLights = 4;
@@ -52,6 +63,8 @@ struct LabOptions
     int importerSeconds = 20;               // --import-seconds
     bool help = false;                      // --help: the usage on stdout, nothing else
     bool version = false;                   // --version
+    WindowViews windowViews;                // --view with the window's views' names
+    int step = 0; // --step: the frame after its first K passes; 0 the whole frame
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

@@ -78,8 +78,9 @@ void drawVolume(const LabScene& scene, int i, bool withCaps)
 }
 
 // Builds light i's volume (buffered: only when its buffers do not hold it already) and counts
-// it into the stencil by its method.
-void countLight(LabScene& scene, int i)
+// it into the stencil by its method, drawing it at most draws times: the stencil then holds
+// the counts as they stand after those volume passes.
+void countLight(LabScene& scene, int i, int draws = 2)
 {
     const Counting counting = countingForLight(scene, i);
     scene.countedWith[std::size_t(i)] = counting;
@@ -109,7 +110,14 @@ void countLight(LabScene& scene, int i)
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
-    countVolume(counting, [&] { drawVolume(scene, i, withCaps); });
+    countVolume(counting,
+                [&]
+                {
+                    if (draws-- > 0)
+                    {
+                        drawVolume(scene, i, withCaps);
+                    }
+                });
 }
 
 const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
@@ -187,16 +195,6 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
     return scene;
 }
 
-Counting countingForLight(const LabScene& scene, int light)
-{
-    // The near plane's test only where its answer can change the choice.
-    const bool mayTouch =
-        scene.choice.method == Method::autoSelect && scene.mesh.closed &&
-        nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height),
-                                scene.lights[std::size_t(light)], scene.box);
-    return countingFor(scene.choice, scene.mesh.closed, mayTouch);
-}
-
 void initLabGl(const LabScene& scene)
 {
     glClearColor(0.16f, 0.18f, 0.22f, 1.0f);
@@ -255,9 +253,10 @@ void drawLabScene(const LabScene& scene)
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
 }
 
-void renderLabFrame(LabScene& scene)
+void renderLabFrame(LabScene& scene, int passes, const PassHook& hook)
 {
     ambientPass(scene);
+    int left = passes - 1;
 
     // Each lit pass adds its colour to what the frame holds: its light's alone, without the
     // ambient term the ambient pass already gave.
@@ -266,11 +265,11 @@ void renderLabFrame(LabScene& scene)
     const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
 
-    const auto note = [](LabPass pass, bool begin)
+    const auto note = [&hook](LabPass pass, bool begin)
     {
-        if (labPassHook)
+        if (hook)
         {
-            labPassHook(pass, begin);
+            hook(pass, begin);
         }
     };
     for (int i = 0; i < int(scene.lights.size()); i++)
@@ -279,9 +278,24 @@ void renderLabFrame(LabScene& scene)
         {
             continue;
         }
+        if (left <= 0)
+        {
+            break;
+        }
+        const int draws = scene.choice.twoSided ? 1 : 2;
         note(LabPass::counting, true);
-        countLight(scene, i);
+        countLight(scene, i, left);
         note(LabPass::counting, false);
+        left -= draws;
+        if (left < 0 || left-- == 0)
+        {
+            // Stopped at or inside the counting: the state the lit pass would have left, the
+            // counts kept in the stencil.
+            glDisable(GL_STENCIL_TEST);
+            glCullFace(GL_BACK);
+            glDepthFunc(GL_LEQUAL);
+            break;
+        }
         note(LabPass::lit, true);
         litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(scene); });
         note(LabPass::lit, false);
@@ -337,5 +351,3 @@ void countColour(unsigned char count, bool surface, unsigned char rgb[3])
     rgb[1] = palette[k][1];
     rgb[2] = palette[k][2];
 }
-
-void (*labPassHook)(LabPass pass, bool begin) = nullptr;

@@ -8,6 +8,7 @@
 #include "shadow/mesh_volume.h"
 #include "shadow/method.h"
 
+#include <functional>
 #include <vector>
 
 struct LabScene
@@ -66,10 +67,26 @@ void initLabGl(const LabScene& scene);
 // buffered), and GL_ARRAY_BUFFER unbound.
 void drawLabScene(const LabScene& scene);
 
+// The passes renderLabFrame reports to its hook, so a caller can time them on the GPU.
+enum class LabPass
+{
+    counting, // one light's volume counted into the stencil
+    lit,      // one light's additive lit pass
+};
+
+// Called by renderLabFrame just before (begin true) and just after (begin false) each light's
+// counting and lit pass, with no GL call of its own in between.
+using PassHook = std::function<void(LabPass pass, bool begin)>;
+
 // One shaded frame into the current framebuffer: ambient pass, then for each light that is on
 // its counts and its additive lit pass. Leaves blending off, the stencil test off, the depth
 // function GL_LEQUAL.
-void renderLabFrame(LabScene& scene);
+constexpr int allPasses = 1 << 30;
+// With passes below the frame's, only its first passes (frame_passes.h: the ambient pass 1,
+// then each volume draw of a counting and each lit pass one): the frame as it stands after
+// them, the stencil holding the counts of a counting pass it stopped at. Leaves the state as a
+// whole frame does. hook, when set, is told of each counting and lit pass.
+void renderLabFrame(LabScene& scene, int passes = allPasses, const PassHook& hook = nullptr);
 
 // The ambient pass, then light i's volume counted alone by its method: the stencil holds its
 // counts and the depth buffer the visible surface. Leaves the stencil test on.
@@ -82,14 +99,3 @@ void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
 
 // The colour of a stencil count in the count view: see the README's legend.
 void countColour(unsigned char count, bool surface, unsigned char rgb[3]);
-
-// The passes renderLabFrame reports to labPassHook, so a caller can time them on the GPU.
-enum class LabPass
-{
-    counting, // one light's volume counted into the stencil
-    lit,      // one light's additive lit pass
-};
-
-// When set, renderLabFrame calls it just before (begin true) and just after (begin false) each
-// light's counting and lit pass, with no GL call of its own in between; null by default.
-extern void (*labPassHook)(LabPass pass, bool begin);

@@ -2,6 +2,7 @@
 #include "lab/snapshot.h"
 
 #include "image/png.h"
+#include "lab/frame.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -50,12 +51,36 @@ bool openOffscreenTarget(int width, int height)
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthMesh,
-                  Orientation orientation)
+namespace
+{
+// The window's frame with the options' views, as the window would show it with those keys
+// pressed: the second frame, the steady one.
+std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& options,
+                                       const LabSource& source, bool& castable)
+{
+    const WindowViews& w = options.windowViews;
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.selected = options.maskLight;
+    const VolumeView volumeViews[] = {VolumeView::off, VolumeView::lines, VolumeView::filled};
+    control.volumes = volumeViews[w.volumes];
+    control.silhouettes = w.silhouettes;
+    control.counts = w.counts;
+    control.truth = w.truth;
+    control.help = w.help;
+    control.step = options.step;
+
+    FrameViews views = makeFrameViews(source, scene, w.truth);
+    castable = !w.truth || views.rays;
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    return readColour(scene.width, scene.height);
+}
+} // namespace
+
+int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source)
 {
     const int w = scene.width;
     const int h = scene.height;
-    const std::size_t pixels = std::size_t(w) * std::size_t(h);
     const int light = options.maskLight;
 
     if (!openOffscreenTarget(w, h))
@@ -64,14 +89,15 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
                      h);
         return 1;
     }
+    const char* const noCaster = "umbrascope-lab: the ray caster could not be set up\n";
 
     TruthImage truth;
     if (options.view == View::truth || options.view == View::diff)
     {
-        const TruthScenePtr rays = makeTruthScene(truthMesh, orientation);
+        const TruthScenePtr rays = makeTruthScene(source.mesh, source.report.orientation);
         if (!rays)
         {
-            std::fprintf(stderr, "umbrascope-lab: the ray caster could not be set up\n");
+            std::fputs(noCaster, stderr);
             return 1;
         }
         truth = castTruth(*rays, scene.camera, w, h, scene.lights[std::size_t(light)]);
@@ -86,6 +112,17 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
         renderLabFrame(scene);
         renderLabFrame(scene);
         written = writePngRgb(path, w, h, readColour(w, h), &reason);
+    }
+    else if (options.view == View::window)
+    {
+        bool castable = true;
+        const std::vector<unsigned char> rgb = windowFrame(scene, options, source, castable);
+        if (!castable)
+        {
+            std::fputs(noCaster, stderr);
+            return 1;
+        }
+        written = writePngRgb(path, w, h, rgb, &reason);
     }
     else if (options.view == View::truth)
     {
@@ -103,28 +140,24 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const Mesh& truthM
         }
         else if (options.view == View::count)
         {
-            std::vector<unsigned char> rgb(pixels * 3);
-            for (std::size_t p = 0; p < pixels; p++)
-            {
-                countColour(counts[p], mask[p] != maskUnseen, &rgb[p * 3]);
-            }
-            written = writePngRgb(path, w, h, rgb, &reason);
+            written = writePngRgb(path, w, h, countImage(mask, counts), &reason);
         }
         else
         {
+            // The mask in grey, magenta wherever it differs from truth.
+            const TruthComparison comparison = compareWithTruth(mask, truth);
+            const std::size_t pixels = mask.size();
             std::vector<unsigned char> rgb(pixels * 3);
-            long differ = 0;
             for (std::size_t p = 0; p < pixels; p++)
             {
-                const bool wrong = mask[p] != truth.lit[p];
-                differ += wrong;
+                const bool wrong = comparison.overlay[p * 4 + 3] != 0;
                 rgb[p * 3 + 0] = wrong ? 255 : mask[p];
                 rgb[p * 3 + 1] = wrong ? 0 : mask[p];
                 rgb[p * 3 + 2] = wrong ? 255 : mask[p];
             }
-            const long inside = disagreements(mask, truth, true);
             std::fprintf(stderr, "diff: %ld pixels differ (%.2f%%), %ld off the boundaries\n",
-                         differ, 100.0 * double(differ) / double(pixels), inside);
+                         comparison.differ, 100.0 * double(comparison.differ) / double(pixels),
+                         comparison.offBoundary);
             written = writePngRgb(path, w, h, rgb, &reason);
         }
     }

@@ -1,7 +1,10 @@
 // The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
 #include "lab/views.h"
 
-#include <GL/freeglut.h>
+#include "lab/bitmap_text.h"
+#include "lab/markers.h"
+
+#include <GL/gl.h>
 
 namespace
 {
@@ -24,26 +27,7 @@ void endOverlay()
     glEnable(GL_LIGHTING);
 }
 
-// A window-sized image drawn through a texture of its own rather than glDrawPixels: Mesa keeps
-// staging copies of the largest images glDrawPixels was given, hundreds of megabytes after a
-// 4096 x 4096 window, where a texture's storage goes when the texture does.
-struct ImageTexture
-{
-    GLuint name = 0;
-    int width = 0;
-    int height = 0;
-};
-ImageTexture countTexture;
-ImageTexture truthTexture;
-
-void release(ImageTexture& t)
-{
-    if (t.name != 0)
-    {
-        glDeleteTextures(1, &t.name);
-    }
-    t = ImageTexture{};
-}
+static_assert(sizeof(GLuint) == sizeof(unsigned), "texture names are GLuint");
 
 void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsigned char* pixels)
 {
@@ -97,7 +81,7 @@ void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsi
 
 } // namespace
 
-void drawVolumes(const LabScene& scene, VolumeView view)
+void drawVolumes(const LabScene& scene, VolumeView view, int only)
 {
     if (view == VolumeView::off)
     {
@@ -106,34 +90,61 @@ void drawVolumes(const LabScene& scene, VolumeView view)
     loadLabCamera(scene);
     beginOverlay();
 
-    // Lines keep their exact colour; filled sides show what lies behind them.
-    if (view == VolumeView::lines)
+    // Filled sides show what lies behind them; depth-fail's are dotted, its lines dashed.
+    GLubyte dots[128]; // 32 rows of 32 bits: a checkerboard of single pixels
+    for (int row = 0; row < 32; row++)
     {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        for (int k = 0; k < 4; k++)
+        {
+            dots[row * 4 + k] = row % 2 ? 0x55 : 0xaa;
+        }
     }
-    else
+    glPolygonStipple(dots);
+    glLineStipple(1, 0x0f0f);
+    if (view == VolumeView::filled)
     {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_BLEND);
     }
 
-    for (std::size_t i = 0; i < scene.lights.size(); i++)
+    std::vector<float> outline;
+    for (std::size_t i = 0; i < scene.lights.size() && i < std::size_t(maxLights); i++)
     {
-        if (!scene.lightOn[i])
+        if (!scene.lightOn[i] || (only >= 0 && int(i) != only))
         {
             continue;
         }
         const LightVolume& volume = scene.volumes[i];
-        const Rgb& c =
-            scene.countedWith[i].depth == Depth::fail ? depthFailColour : depthPassColour;
-        colour(c, view == VolumeView::lines ? 255 : 77);
+        const bool dashed = scene.countedWith[i].depth == Depth::fail;
+        colour(lightViewColours[i], view == VolumeView::lines ? 255 : 77);
 
-        glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
-        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+        if (view == VolumeView::lines)
+        {
+            // The silhouette and the outline of the sides: every side's edges would cover a
+            // smooth mesh's volume in lines.
+            outline = volumeOutline(scene.mesh.positions, volume.silhouette, scene.lights[i],
+                                    scene.camera.eye);
+            if (dashed)
+            {
+                glEnable(GL_LINE_STIPPLE);
+            }
+            glVertexPointer(4, GL_FLOAT, 0, outline.data());
+            glDrawArrays(GL_LINES, 0, GLsizei(outline.size() / 4));
+            glDisable(GL_LINE_STIPPLE);
+        }
+        else
+        {
+            if (dashed)
+            {
+                glEnable(GL_POLYGON_STIPPLE);
+            }
+            glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
+            glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+            glDisable(GL_POLYGON_STIPPLE);
+        }
     }
 
     glDisable(GL_BLEND);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     endOverlay();
 }
 
@@ -155,11 +166,16 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std
     loadLabCamera(scene);
     beginOverlay();
     glDisable(GL_DEPTH_TEST);
-    glLineWidth(3.0f);
 
     // Indexed straight into the mesh's positions: the very points the volume grows from.
     glVertexPointer(3, GL_FLOAT, 0, scene.mesh.positions.data());
 
+    // A dark edge first, so the lines read on a surface lit in their own colour.
+    glLineWidth(silhouetteWidth + 2.0f);
+    colour(silhouetteEdgeColour);
+    glDrawElements(GL_LINES, GLsizei(volume.silhouette.size()), GL_UNSIGNED_INT,
+                   volume.silhouette.data());
+    glLineWidth(silhouetteWidth);
     colour(silhouetteColour);
     glDrawElements(GL_LINES, GLsizei(volume.silhouette.size()), GL_UNSIGNED_INT,
                    volume.silhouette.data());
@@ -172,17 +188,31 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std
     endOverlay();
 }
 
-void drawCountImage(const LabScene& scene, const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts)
+std::vector<unsigned char> countImage(const std::vector<unsigned char>& mask,
+                                      const std::vector<unsigned char>& counts)
 {
-    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
-    std::vector<unsigned char> rgb(pixels * 3);
-    for (std::size_t p = 0; p < pixels; p++)
+    std::vector<unsigned char> rgb(counts.size() * 3);
+    for (std::size_t p = 0; p < counts.size(); p++)
     {
         countColour(counts[p], mask[p] != maskUnseen, &rgb[p * 3]);
     }
+    return rgb;
+}
 
-    drawImage(countTexture, scene.width, scene.height, GL_RGB, rgb.data());
+void releaseImage(ImageTexture& t)
+{
+    if (t.name != 0)
+    {
+        glDeleteTextures(1, &t.name);
+    }
+    t = ImageTexture{};
+}
+
+void drawCountImage(ImageTexture& texture, const LabScene& scene,
+                    const std::vector<unsigned char>& mask,
+                    const std::vector<unsigned char>& counts)
+{
+    drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
 }
 
 void drawCountLegend(int width, int height)
@@ -217,8 +247,7 @@ void drawCountLegend(int width, int height)
 
     glColor3ub(230, 230, 230);
     glRasterPos2i(left + 6, top - 14);
-    glutBitmapString(GLUT_BITMAP_HELVETICA_12,
-                     reinterpret_cast<const unsigned char*>("stencil count"));
+    drawBitmapText("stencil count");
 
     int y = top - 14 - row;
     for (const Entry& e : entries)
@@ -236,7 +265,7 @@ void drawCountLegend(int width, int height)
         // The raster colour is taken when the position is set.
         glColor3ub(230, 230, 230);
         glRasterPos2i(left + 24, y);
-        glutBitmapString(GLUT_BITMAP_HELVETICA_12, reinterpret_cast<const unsigned char*>(e.label));
+        drawBitmapText(e.label);
         y -= row;
     }
 
@@ -272,7 +301,8 @@ TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const T
     return result;
 }
 
-void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
+void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
+                      const TruthComparison& comparison)
 {
     if (comparison.overlay.size() != std::size_t(scene.width) * std::size_t(scene.height) * 4)
     {
@@ -281,10 +311,6 @@ void drawTruthOverlay(const LabScene& scene, const TruthComparison& comparison)
     // Only the pixels that disagree pass; the rest of the frame stays as it is.
     glAlphaFunc(GL_GREATER, 0.5f);
     glEnable(GL_ALPHA_TEST);
-    drawImage(truthTexture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
+    drawImage(texture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
     glDisable(GL_ALPHA_TEST);
 }
-
-void releaseCountImage() { release(countTexture); }
-
-void releaseTruthOverlay() { release(truthTexture); }

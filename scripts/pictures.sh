@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Writes every picture of the README's lab section again, into docs/lab-*.png, from the lab's
+# own snapshots (the window's frame code, drawn with no X server), and umbrascope's frame,
+# docs/umbrascope.png, under a private Xvfb. The benchmark plots are bench.sh's.
+# Usage: scripts/pictures.sh [BUILD_DIR]   (default: build; configured and built when missing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+jobs=${UMBRA_JOBS:-4}
+
+if [ ! -x "$build/umbrascope-lab" ] || [ ! -x "$build/tools/umbrascope_snapshot" ]; then
+    cmake -S . -B "$build" >/dev/null
+    cmake --build "$build" -j "$jobs" --target umbrascope-lab umbrascope_snapshot
+fi
+lab=$build/umbrascope-lab
+meshes=$(bash scripts/fetch_meshes.sh "$build")
+bunny=$meshes/bunny00.off
+
+# snap NAME ARGS...: the bunny at 320 x 240 with ARGS, as docs/NAME.png.
+snap()
+{
+    local name=$1
+    shift
+    env -u DISPLAY "$lab" --mesh "$bunny" --size 320x240 "$@" --snapshot "docs/$name.png"
+    echo "docs/$name.png"
+}
+
+# The snapshot's own views, from the default camera.
+for view in shaded mask truth count; do
+    snap "lab-$view" --view "$view"
+done
+
+# The window's views, with the camera at 3 4 6 0 1.2 0.
+around=(--camera 3 4 6 0 1.2 0)
+snap lab-window-volumes-lines "${around[@]}" --view volumes-lines
+snap lab-window-volumes-filled "${around[@]}" --view volumes-filled
+snap lab-window-silhouettes "${around[@]}" --view silhouettes
+snap lab-window-help "${around[@]}" --view help
+
+# The worked example: the eye under the bunny, in light 0's shadow.
+inside=(--camera 0.5 0.4 -0.3 3 1 -3)
+snap lab-window-truth-zpass "${inside[@]}" --method zpass --view truth-overlay
+snap lab-window-truth-auto "${inside[@]}" --method auto --view truth-overlay
+snap lab-diff "${inside[@]}" --method zpass --view diff
+
+# The frame pass by pass, as the key n steps through it: the ambient pass, then for each
+# light its two counting passes (their counts as colours) and its lit pass.
+passes=7
+for step in $(seq "$passes"); do
+    snap "lab-step-$step" "${around[@]}" --method zpass --step "$step"
+done
+
+# umbrascope's start frame, both lights at their start positions, through its window.
+tests/with_xvfb.sh "$build/tools/umbrascope_snapshot" docs/umbrascope.png >/dev/null
+echo docs/umbrascope.png

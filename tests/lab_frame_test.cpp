@@ -1,0 +1,251 @@
+// The lab's frame pass by pass: the list of passes and their names, the step key, and on real
+// Mesa (EGL, no X server) the frame as it stands after each pass against the whole frame, each
+// light's counts counted alone and the ambient pass alone.
+#include "lab/frame.h"
+#include "lab/frame_passes.h"
+#include "lab/headless.h"
+#include "lab/hud.h"
+#include "lab/snapshot.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int size = 300;
+
+LabSource cube()
+{
+    LabSource source;
+    std::string reason;
+    EXPECT_TRUE(loadLabSource(LabOptions{}, source, reason)) << reason;
+    return source;
+}
+
+LabScene sceneOf(const LabSource& source, Method method, bool twoSided)
+{
+    LabOptions options;
+    options.width = options.height = size;
+    options.choice = {method, twoSided};
+    return makeLabScene(source.mesh, source.report.orientation, options);
+}
+
+std::vector<std::string> names(const LabScene& scene)
+{
+    std::vector<std::string> out;
+    for (const FramePass& pass : framePasses(scene))
+    {
+        out.push_back(passName(pass, scene.choice.twoSided));
+    }
+    return out;
+}
+} // namespace
+
+TEST(FramePasses, AmbientThenEachLightsCountingAndLitPasses)
+{
+    const LabSource source = cube();
+    const std::string ambient = "ambient pass, no light: the depth buffer filled";
+    const std::string lit0 = "light 0: lit pass, added where the count is 0";
+    const std::string lit1 = "light 1: lit pass, added where the count is 0";
+
+    LabScene zpass = sceneOf(source, Method::zpass, false);
+    EXPECT_EQ(names(zpass),
+              (std::vector<std::string>{ambient, "light 0: front faces, depth-pass, count up",
+                                        "light 0: back faces, depth-pass, count down", lit0,
+                                        "light 1: front faces, depth-pass, count up",
+                                        "light 1: back faces, depth-pass, count down", lit1}));
+
+    LabScene zfail = sceneOf(source, Method::zfail, false);
+    zfail.lightOn[0] = false;
+    EXPECT_EQ(names(zfail),
+              (std::vector<std::string>{ambient, "light 1: back faces, depth-fail, count up",
+                                        "light 1: front faces, depth-fail, count down", lit1}));
+
+    LabScene twoSided = sceneOf(source, Method::zfail, true);
+    twoSided.lightOn[1] = false;
+    EXPECT_EQ(
+        names(twoSided),
+        (std::vector<std::string>{
+            ambient, "light 0: both faces, depth-fail, front down, back up (two-sided)", lit0}));
+
+    LabScene dark = sceneOf(source, Method::zpass, true);
+    dark.lightOn = {false, false};
+    EXPECT_EQ(names(dark), std::vector<std::string>{ambient});
+}
+
+TEST(FramePasses, StepKeyGoesOnePassFurtherThenBackToLiveFrames)
+{
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zpass, true);
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    const std::vector<std::string> want = {
+        "step 1 of 5: ambient pass, no light: the depth buffer filled",
+        "step 2 of 5: light 0: both faces, depth-pass, front up, back down (two-sided)",
+        "step 3 of 5: light 0: lit pass, added where the count is 0",
+        "step 4 of 5: light 1: both faces, depth-pass, front up, back down (two-sided)",
+        "step 5 of 5: light 1: lit pass, added where the count is 0",
+        "steps off",
+        "step 1 of 5: ambient pass, no light: the depth buffer filled",
+    };
+    const int steps[] = {1, 2, 3, 4, 5, 0, 1};
+    for (std::size_t k = 0; k < want.size(); k++)
+    {
+        EXPECT_EQ(pressKey(control, scene, 'n').line, want[k]);
+        EXPECT_EQ(control.step, steps[k]);
+    }
+}
+
+class SteppedFrame : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        std::string reason;
+        ready = openHeadlessContext(reason) && openOffscreenTarget(size, size);
+        if (!ready)
+        {
+            std::fprintf(stderr, "no headless GL: %s\n", reason.c_str());
+        }
+    }
+    static bool ready;
+
+    static std::vector<unsigned char> colour()
+    {
+        std::vector<unsigned char> rgb(std::size_t(size) * size * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+    static std::vector<unsigned char> counts(const LabScene& scene)
+    {
+        std::vector<unsigned char> mask, stencil;
+        readLightMask(scene, mask, stencil);
+        return stencil;
+    }
+};
+bool SteppedFrame::ready = false;
+
+// For each method: the frame after all its passes (or more) is the whole frame; after a light's
+// last counting pass the stencil holds exactly the counts of that light counted alone; a first
+// pass of two counts at least as much everywhere, and more somewhere; the first pass is the
+// ambient frame; a light's lit pass adds its light and no other's.
+TEST_F(SteppedFrame, EachStepIsTheFrameAsItStandsAfterThatPass)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    struct Case
+    {
+        Method method;
+        bool twoSided;
+    };
+    const Case cases[] = {{Method::zpass, false},
+                          {Method::zfail, false},
+                          {Method::zpass, true},
+                          {Method::zfail, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(methodName(c.method)) + (c.twoSided ? ", two-sided" : ""));
+        LabScene scene = sceneOf(source, c.method, c.twoSided);
+        initLabGl(scene);
+        const std::vector<FramePass> passes = framePasses(scene);
+        const int all = int(passes.size());
+
+        renderLabFrame(scene);
+        renderLabFrame(scene);
+        const std::vector<unsigned char> whole = colour();
+        renderLabFrame(scene, all);
+        EXPECT_EQ(colour(), whole);
+        renderLabFrame(scene, all + 3);
+        EXPECT_EQ(colour(), whole);
+
+        LabScene dark = scene;
+        dark.lightOn = {false, false};
+        renderLabFrame(dark);
+        const std::vector<unsigned char> ambient = colour();
+        renderLabFrame(scene, 1);
+        EXPECT_EQ(colour(), ambient);
+        EXPECT_NE(ambient, whole);
+
+        for (int light = 0; light < 2; light++)
+        {
+            SCOPED_TRACE("light " + std::to_string(light));
+            int last = 0; // the step of the light's last counting pass
+            int lit = 0;
+            for (int k = 0; k < all; k++)
+            {
+                const FramePass& p = passes[std::size_t(k)];
+                last = p.kind == FramePass::counting && p.light == light ? k + 1 : last;
+                lit = p.kind == FramePass::lit && p.light == light ? k + 1 : lit;
+            }
+            renderLightCounts(scene, light);
+            const std::vector<unsigned char> alone = counts(scene);
+            renderLabFrame(scene, last);
+            EXPECT_EQ(counts(scene), alone);
+
+            if (!c.twoSided)
+            {
+                renderLabFrame(scene, last - 1);
+                const std::vector<unsigned char> first = counts(scene);
+                long more = 0;
+                long less = 0;
+                for (std::size_t p = 0; p < alone.size(); p++)
+                {
+                    more += first[p] > alone[p];
+                    less += first[p] < alone[p];
+                }
+                EXPECT_GT(more, 100);
+                EXPECT_EQ(less, 0);
+            }
+
+            // Light 0's lit pass: more than the ambient frame, less than the whole one.
+            renderLabFrame(scene, lit);
+            const std::vector<unsigned char> afterLit = colour();
+            EXPECT_NE(afterLit, ambient);
+            EXPECT_EQ(afterLit == whole, light == 1);
+        }
+    }
+}
+
+// The window's frame at a step: a counting pass shows its stencil counts in the count view's
+// colours, a lit pass the frame as it stands, in the rows above the heads-up band and left of
+// the legend.
+TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zpass, false);
+    initLabGl(scene);
+    FrameViews views = makeFrameViews(source, scene, false);
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false; // drawn over any frame: not what a step shows
+
+    const auto sceneRows = [](const std::vector<unsigned char>& rgb)
+    {
+        std::vector<unsigned char> out;
+        for (int y = hudHeight; y < size - legendHeight; y++)
+        {
+            const auto row = rgb.begin() + std::ptrdiff_t(y) * size * 3;
+            out.insert(out.end(), row, row + std::ptrdiff_t(size - legendWidth) * 3);
+        }
+        return out;
+    };
+
+    control.step = 2;
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    const std::vector<unsigned char> shown = colour();
+    renderLabFrame(scene, 2);
+    std::vector<unsigned char> mask, stencil;
+    readLightMask(scene, mask, stencil);
+    EXPECT_EQ(sceneRows(shown), sceneRows(countImage(mask, stencil)));
+
+    control.step = 4;
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    const std::vector<unsigned char> litShown = colour();
+    renderLabFrame(scene, 4);
+    EXPECT_EQ(sceneRows(litShown), sceneRows(colour()));
+    EXPECT_NE(sceneRows(litShown), sceneRows(shown));
+}

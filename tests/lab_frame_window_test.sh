@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The window and --snapshot draw one frame code: each view, a combination of views and a
+# stepped frame grabbed from the real window under Xvfb are the snapshot of the same view
+# pixel for pixel within 1%, above the heads-up band (whose frame times only the window knows).
+# Usage: lab_frame_window_test.sh UMBRASCOPE_LAB WM_CLOSE WINDOW_GRAB PNG_PROBE   (needs $DISPLAY)
+set -u
+bin=$(realpath "$1")
+wm_close=$(realpath "$2")
+window_grab=$(realpath "$3")
+probe=$(realpath "$4")
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+w=320
+h=320
+above_band=0,0,$w,$((h - 46))
+camera=(--camera 3 4 6 0 1.2 0)
+
+# grab NAME: the window's picture once two grabs in a row agree and differ from the last one.
+last_grab=
+grab()
+{
+    local deadline=$((SECONDS + 20))
+    "$window_grab" "$wid" "$work/a.png" || fail "window_grab failed"
+    while :; do
+        sleep 0.15
+        "$window_grab" "$wid" "$work/b.png" || fail "window_grab failed"
+        if cmp -s "$work/a.png" "$work/b.png" &&
+            { [ -z "$last_grab" ] || ! cmp -s "$work/b.png" "$last_grab"; }; then
+            break
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "no new steady frame for $1 within 20 s"
+        mv "$work/b.png" "$work/a.png"
+    done
+    mv "$work/b.png" "$work/$1.png"
+    last_grab=$work/$1.png
+}
+
+start_program "$bin" --size ${w}x$h "${camera[@]}" --method zfail
+find_window 20
+xdotool windowmove "$wid" 0 0
+deadline=$((SECONDS + 10))
+until xwininfo -id "$wid" | grep -q 'Absolute upper-left X:  0$'; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window did not move to 0, 0"
+    sleep 0.05
+done
+wait_lines 1 20
+lines_seen=1
+
+# same KEYS VIEW [SNAPSHOT ARGS...]: press KEYS, grab, and hold it against --view VIEW.
+same()
+{
+    local keys=$1 view=$2
+    shift 2
+    press "$wid" $keys
+    lines_seen=$((lines_seen + $(wc -w <<<"$keys")))
+    wait_lines "$lines_seen" 20
+    grab "$view"
+    "$bin" --size ${w}x$h "${camera[@]}" --method zfail "$@" --snapshot "$work/snap.png" \
+        2>"$work/snap.err" || fail "snapshot $view $*: $(cat "$work/snap.err")"
+    # Mesa's window and its framebuffer object round a rare shaded pixel apart by 1/255:
+    # exact counts are printed, and every pixel must be within 1% (2.55/255).
+    local exact far
+    exact=$("$probe" diff "$work/$view.png" "$work/snap.png" $above_band) || fail "png_probe diff"
+    convert "$work/$view.png" -crop ${w}x$((h - 46))+0+0 +repage "$work/win_crop.png"
+    convert "$work/snap.png" -crop ${w}x$((h - 46))+0+0 +repage "$work/snap_crop.png"
+    far=$(compare -metric AE -fuzz 1% "$work/win_crop.png" "$work/snap_crop.png" null: 2>&1)
+    [ "$far" = 0 ] ||
+        fail "$view: the window and the snapshot differ in $far pixels above the band ($exact at all)"
+    ok "$view: the window's frame is the snapshot's above the heads-up band ($exact pixels off by at most 1%)"
+}
+
+same v volumes-lines --view volumes-lines
+same v volumes-filled --view volumes-filled
+same "v s" silhouettes --view silhouettes
+same "c h" counts-help --view silhouettes,counts,help
+same "c h s g" truth-overlay --view truth-overlay
+# Two presses of n: light 0's first counting pass, its counts in colours.
+same "g n n" step-2 --step 2
+same n step-3 --step 3
+same "n n" step-5 --step 5
+close_window "$wid" 10 >/dev/null
+echo "all passed"
