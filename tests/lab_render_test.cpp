@@ -210,6 +210,62 @@ TEST(LabMethods, BothWindingsGiveTheSamePicture)
 
 namespace
 {
+// The steady shaded frame of the scene counted by counting, as the window shows it.
+std::vector<unsigned char> shadedFrame(LabScene& scene, const Counting& counting)
+{
+    scene.method = counting.method;
+    scene.twoSided = counting.twoSided;
+    renderLabFrame(scene);
+    renderLabFrame(scene);
+    std::vector<unsigned char> rgb(std::size_t(size) * size * 3);
+    glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    long n = 0;
+    for (std::size_t p = 0; p + 2 < a.size(); p += 3)
+    {
+        n += a[p] != b[p] || a[p + 1] != b[p + 1] || a[p + 2] != b[p + 2];
+    }
+    return n;
+}
+
+// The shaded frame of every method that is right for the view against the frame of the one
+// that surely is: depth-pass from outside, depth-fail with the eye inside a shadow. The masks
+// agreeing is not enough: the lit pass draws under whatever state counting left.
+void expectSameFrames(const Loaded& m, const Camera& camera, const Counting& reference,
+                      const Counting* methods, int count, const std::string& label)
+{
+    LabScene scene = sceneOf(m, camera);
+    const std::vector<unsigned char> want = shadedFrame(scene, reference);
+    for (int k = 0; k < count; k++)
+    {
+        EXPECT_EQ(differingPixels(shadedFrame(scene, methods[k]), want), 0)
+            << label << ": " << methods[k].name << " against " << reference.name;
+    }
+}
+} // namespace
+
+TEST(LabFrames, EveryRightMethodDrawsTheSameFrame)
+{
+    const Counting all[] = {robust[0], robust[1], robust[2], robust[3], depthPass[1]};
+    for (const char* file : {"", "sphere966.off", "torus_quad.off", "knot1.off"})
+    {
+        Loaded m;
+        if (!load(file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        expectSameFrames(m, outside, depthPass[0], all, 5, std::string(file) + " outside");
+        expectSameFrames(m, underneath, robust[0], robust + 1, 3,
+                         std::string(file) + " underneath");
+    }
+}
+
+namespace
+{
 // What every view of a scene shows: the steady shaded frame, and each light's stencil counts
 // and mask.
 struct Views

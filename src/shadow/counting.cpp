@@ -6,6 +6,14 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+namespace
+{
+// The lit pass draws under the stencil operations counting leaves. Wrapping ones would fire
+// there: a floor fragment hidden behind the mesh fails the depth test and wraps the count of
+// 0 under it to 255, so the mesh drawn after it is left unlit.
+void keepStencil() { glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP); }
+} // namespace
+
 void countDepthFail(const DrawVolume& drawVolume)
 {
     beginCounting();
@@ -38,6 +46,7 @@ void countDepthPassTwoSided(const DrawVolume& drawVolume)
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    keepStencil();
 
     endCounting();
 }
@@ -53,6 +62,7 @@ void countDepthFailTwoSided(const DrawVolume& drawVolume)
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    keepStencil();
 
     endCounting();
 }

@@ -35,11 +35,12 @@ void countDepthPass(const DrawVolume& drawVolume);
 void countDepthFail(const DrawVolume& drawVolume);
 
 // Depth-pass in one pass with culling off: front faces GL_INCR_WRAP, back faces GL_DECR_WRAP,
-// both on depth pass (glStencilOpSeparate, OpenGL 2.0). Leaves cull face GL_BACK.
+// both on depth pass (glStencilOpSeparate, OpenGL 2.0). Leaves cull face GL_BACK, stencil op
+// (GL_KEEP, GL_KEEP, GL_KEEP) on both sides.
 void countDepthPassTwoSided(const DrawVolume& drawVolume);
 
 // Depth-fail in one pass: back faces GL_INCR_WRAP, front faces GL_DECR_WRAP, both on depth
-// fail. Leaves cull face GL_BACK.
+// fail. Leaves cull face GL_BACK, stencil op (GL_KEEP, GL_KEEP, GL_KEEP) on both sides.
 void countDepthFailTwoSided(const DrawVolume& drawVolume);
 
 // The lit pass: places light lightIndex at position (a point, under the current modelview),
