@@ -1,6 +1,7 @@
 // A mesh's planes and edges, built once, and each light's silhouette, sides and caps.
 #include "shadow/mesh_volume.h"
 
+#include "scene/triangulate.h"
 #include "shadow/parallel.h"
 
 #include <algorithm>
@@ -184,7 +185,7 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     m.faceCorners = mesh.faceCorners;
     if (orientation == Orientation::outwardCw)
     {
-        // Reversed behind the first corner, so the fans cover the same triangles.
+        // Reversed behind the first corner, so a convex polygon's fan covers the same triangles.
         for (int f = 0; f < m.faceCount(); f++)
         {
             std::reverse(m.faceCorners.begin() + m.faceStarts[std::size_t(f)] + 1,
@@ -193,19 +194,14 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     }
 
     m.planes.resize(std::size_t(m.faceCount()) * 4);
-    m.firstTriangle.reserve(std::size_t(m.faceCount()) + 1);
     for (int f = 0; f < m.faceCount(); f++)
     {
         planeOf(m, f, &m.planes[std::size_t(f) * 4]);
-        m.firstTriangle.push_back(int(m.triangles.size() / 3));
-        const int* c = m.faceCorners.data() + m.faceStarts[std::size_t(f)];
-        const int n = m.faceStarts[std::size_t(f) + 1] - m.faceStarts[std::size_t(f)];
-        for (int k = 1; k + 1 < n; k++)
-        {
-            m.triangles.insert(m.triangles.end(), {c[0], c[k], c[k + 1]});
-        }
     }
-    m.firstTriangle.push_back(int(m.triangles.size() / 3));
+    Triangulation split = triangulate(m.positions, m.faceStarts, m.faceCorners);
+    m.triangles = std::move(split.triangles);
+    m.firstTriangle = std::move(split.firstTriangle);
+    m.irregular = split.irregular;
 
     const PolygonEdges edges =
         buildPolygonEdges(m.faceStarts.data(), m.faceCorners.data(), m.faceCount());

@@ -28,10 +28,12 @@ struct ShadowMesh
     // faceA and faceB of each edge, two ints per edge in edge order: all the silhouette pass
     // reads of an edge unless it keeps it.
     std::vector<int> edgeFaces;
-    // Each polygon fanned from its first corner: 3 position indices per triangle, polygon
-    // after polygon; polygon f's triangles are firstTriangle[f] .. firstTriangle[f + 1] - 1.
+    // Each polygon's triangles as triangulate splits it (a convex one fanned from its first
+    // corner): 3 position indices per triangle, polygon after polygon; polygon f's triangles are
+    // firstTriangle[f] .. firstTriangle[f + 1] - 1.
     std::vector<int> triangles;
     std::vector<int> firstTriangle;
+    int irregular = 0; // polygons not planar or crossing themselves, fanned (triangulate)
     bool closed = false; // every edge has two polygons that run along it in opposite directions
 
     int faceCount() const { return int(faceStarts.size()) - 1; }
