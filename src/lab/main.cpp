@@ -69,6 +69,11 @@ int runLab(const LabOptions& options, char* programName)
         std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
         return exitUnusable;
     }
+    if (source.turned > 0)
+    {
+        std::fprintf(stderr, "umbrascope-lab: %s: turned %d of %d polygons to wind each piece one way\n",
+                     source.name.c_str(), source.turned, source.report.polygons);
+    }
     if (!source.report.closed && options.method != Method::zpass)
     {
         std::fprintf(stderr,
