@@ -236,13 +236,13 @@ long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsi
 // that surely is: depth-pass from outside, depth-fail with the eye inside a shadow. The masks
 // agreeing is not enough: the lit pass draws under whatever state counting left.
 void expectSameFrames(const Loaded& m, const Camera& camera, const Counting& reference,
-                      const Counting* methods, int count, const std::string& label)
+                      const Counting* methods, int count, long allowance, const std::string& label)
 {
     LabScene scene = sceneOf(m, camera);
     const std::vector<unsigned char> want = shadedFrame(scene, reference);
     for (int k = 0; k < count; k++)
     {
-        EXPECT_EQ(differingPixels(shadedFrame(scene, methods[k]), want), 0)
+        EXPECT_LE(differingPixels(shadedFrame(scene, methods[k]), want), allowance)
             << label << ": " << methods[k].name << " against " << reference.name;
     }
 }
@@ -258,9 +258,146 @@ TEST(LabFrames, EveryRightMethodDrawsTheSameFrame)
         {
             GTEST_SKIP() << "the test meshes could not be fetched";
         }
-        expectSameFrames(m, outside, depthPass[0], all, 5, std::string(file) + " outside");
-        expectSameFrames(m, underneath, robust[0], robust + 1, 3,
+        expectSameFrames(m, outside, depthPass[0], all, 5, 0, std::string(file) + " outside");
+        expectSameFrames(m, underneath, robust[0], robust + 1, 3, 0,
                          std::string(file) + " underneath");
+    }
+}
+
+// Meshes that are not closed: one polygon, an open box, a mesh with holes, a solid wound
+// either way in its file, and one with non-manifold edges. diplodocus.off leaves a few
+// isolated pixels on the seams of its volume (at most 3 of 90,000 measured): its allowance.
+struct Sheet
+{
+    const char* file;
+    long allowance;
+};
+const Sheet sheets[] = {{"quad.off", 0},
+                        {"open_cube.off", 0},
+                        {"elephant-with-holes.off", 0},
+                        {"cube-shuffled.off", 0},
+                        {"diplodocus.off", 4}};
+// Behind the single quad (which faces +z), seeing its back: light 0 lies on its front side.
+const Camera behind = {{0.5f, 2.0f, -6.0f}, {0.0f, 1.5f, 0.0f}};
+
+// Off-boundary disagreements of each counting with truth, at most allowance each.
+void expectNear(const Loaded& m, const Camera& camera, int light, const Counting* methods,
+                int count, long allowance, const std::string& label)
+{
+    LabScene scene = sceneOf(m, camera);
+    const TruthImage truth = castTruth(*m.rays, camera, size, size, scene.lights[light]);
+    ASSERT_GT(shadowPixels(truth), 500) << label;
+    for (int k = 0; k < count; k++)
+    {
+        scene.method = methods[k].method;
+        scene.twoSided = methods[k].twoSided;
+        EXPECT_LE(disagreements(maskOf(scene, light), truth, true), allowance)
+            << label << ", light " << light << ", " << methods[k].name;
+    }
+}
+
+const Counting every[] = {robust[0], robust[1],    robust[2],
+                          robust[3], depthPass[0], depthPass[1]};
+
+TEST(LabSheets, EveryMethodMatchesTruthFromOutside)
+{
+    for (const Sheet& sheet : sheets)
+    {
+        Loaded m;
+        if (!load(sheet.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        // The shuffled solid is wound into a closed one; the rest are drawn as sheets.
+        EXPECT_EQ(sceneOf(m, outside).mesh.closed, std::string(sheet.file) == "cube-shuffled.off")
+            << sheet.file;
+        for (int light = 0; light < 2; light++)
+        {
+            expectNear(m, outside, light, every, 6, sheet.allowance, sheet.file);
+        }
+    }
+}
+
+// With the eye under each mesh, inside a light's shadow: depth-pass breaks, the rest hold.
+TEST(LabSheets, DepthFailHoldsWithTheEyeInsideTheShadow)
+{
+    struct Case
+    {
+        Sheet sheet;
+        Camera camera;
+        int light;
+    };
+    const Camera low = {{0.2f, 0.3f, -0.2f}, {-2.0f, 0.0f, -2.0f}};
+    const Camera lookingOut = {{0.0f, 0.8f, 0.0f}, {0.0f, 0.0f, 3.0f}};
+    const Case cases[] = {{sheets[0], low, 0},        {sheets[1], underneath, 0},
+                          {sheets[1], underneath, 1}, {sheets[2], lookingOut, 1},
+                          {sheets[3], underneath, 0}, {sheets[4], underneath, 0},
+                          {sheets[4], lookingOut, 1}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.sheet.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        const std::string label = std::string(c.sheet.file) + " light " + std::to_string(c.light);
+        expectNear(m, c.camera, c.light, robust, 4, c.sheet.allowance, label);
+
+        LabScene scene = sceneOf(m, c.camera);
+        EXPECT_EQ(methodForLight(scene, c.light), Method::zfail) << label;
+        const TruthImage truth = castTruth(*m.rays, c.camera, size, size, scene.lights[c.light]);
+        scene.method = Method::zpass;
+        EXPECT_GT(disagreements(maskOf(scene, c.light), truth, true), 1000) << label;
+    }
+}
+
+TEST(LabSheets, OnePolygonSeenFromEitherSide)
+{
+    Loaded m;
+    if (!load("quad.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    for (int light = 0; light < 2; light++)
+    {
+        for (const Camera& camera : {outside, behind})
+        {
+            LabScene scene = sceneOf(m, camera);
+            const TruthImage truth = castTruth(*m.rays, camera, size, size, scene.lights[light]);
+            // The side in view is lit by one light and faces away from the other.
+            long litOnMesh = 0, darkOnMesh = 0;
+            for (std::size_t p = 0; p < truth.lit.size(); p++)
+            {
+                litOnMesh += truth.surface[p] == surfaceMesh && truth.lit[p] == maskLit;
+                darkOnMesh += truth.surface[p] == surfaceMesh && truth.lit[p] == maskShadow;
+            }
+            EXPECT_GT(litOnMesh + darkOnMesh, 2000) << "light " << light;
+            EXPECT_TRUE(litOnMesh == 0 || darkOnMesh == 0) << "light " << light;
+            for (const Counting& counting : every)
+            {
+                scene.method = counting.method;
+                scene.twoSided = counting.twoSided;
+                EXPECT_EQ(disagreements(maskOf(scene, light), truth, true), 0)
+                    << "light " << light << ", " << counting.name;
+            }
+        }
+    }
+}
+
+TEST(LabSheets, EveryRightMethodDrawsTheSameFrame)
+{
+    const Counting all[] = {robust[0], robust[1], robust[2], robust[3], depthPass[1]};
+    for (const Sheet& sheet : sheets)
+    {
+        Loaded m;
+        if (!load(sheet.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        expectSameFrames(m, outside, depthPass[0], all, 5, sheet.allowance,
+                         std::string(sheet.file) + " outside");
+        expectSameFrames(m, underneath, robust[0], robust + 1, 3, sheet.allowance,
+                         std::string(sheet.file) + " underneath");
     }
 }
 
@@ -318,7 +455,8 @@ TEST(LabBuffers, BufferedVolumesGiveTheClientMemoryPixels)
                           {"", underneath},
                           {"sphere966.off", outside},
                           {"torus_quad.off", underneath},
-                          {"bunny00.off", outside}};
+                          {"bunny00.off", outside},
+                          {"open_cube.off", underneath}};
     for (const Case& c : cases)
     {
         Loaded m;

@@ -1,5 +1,5 @@
 // The counting methods that hold wherever the eye is: depth-fail, and the one-pass two-sided
-// forms of both methods.
+// forms of both methods; and both methods with wrapping counts, for volumes of many layers.
 #include "shadow/stencil.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -64,5 +64,37 @@ void countDepthFailTwoSided(const DrawVolume& drawVolume)
     glCullFace(GL_BACK);
     keepStencil();
 
+    endCounting();
+}
+
+void countDepthPassWrapping(const DrawVolume& drawVolume)
+{
+    beginCounting();
+
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    drawVolume();
+
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    drawVolume();
+
+    keepStencil();
+    endCounting();
+}
+
+void countDepthFailWrapping(const DrawVolume& drawVolume)
+{
+    beginCounting();
+
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+    drawVolume();
+
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+    drawVolume();
+
+    keepStencil();
     endCounting();
 }

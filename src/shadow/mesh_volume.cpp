@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace
 {
@@ -175,6 +177,147 @@ void planeOf(const ShadowMesh& m, int f, float plane[4])
     plane[2] = float(z);
     plane[3] = float(-(x * p.x + y * p.y + z * p.z));
 }
+std::uint64_t edgeKey(int a, int b)
+{
+    const auto lo = std::uint64_t(std::uint32_t(std::min(a, b)));
+    const auto hi = std::uint64_t(std::uint32_t(std::max(a, b)));
+    return lo << 32 | hi;
+}
+
+// Every polygon side of a set of sheets, by edge: two passes over the sides, counting then
+// placing, so each edge's sides come out in polygon order.
+void listEdgeSides(ShadowMesh& m)
+{
+
+    std::unordered_map<std::uint64_t, int> edgeOf;
+    edgeOf.reserve(m.edges.size());
+    for (std::size_t e = 0; e < m.edges.size(); e++)
+    {
+        edgeOf.emplace(edgeKey(m.edges[e].v0, m.edges[e].v1), int(e));
+    }
+    std::vector<int> sideEdge(m.faceCorners.size());
+    m.edgeSideStarts.assign(m.edges.size() + 1, 0);
+    for (int f = 0; f < m.faceCount(); f++)
+    {
+        const int start = m.faceStarts[std::size_t(f)];
+        const int n = m.faceStarts[std::size_t(f) + 1] - start;
+        for (int k = 0; k < n; k++)
+        {
+            const int a = m.faceCorners[std::size_t(start + k)];
+            const int b = m.faceCorners[std::size_t(start + (k + 1) % n)];
+            const int e = edgeOf.at(edgeKey(a, b));
+            sideEdge[std::size_t(start + k)] = e;
+            m.edgeSideStarts[std::size_t(e) + 1]++;
+        }
+    }
+    for (std::size_t e = 0; e < m.edges.size(); e++)
+    {
+        m.edgeSideStarts[e + 1] += m.edgeSideStarts[e];
+    }
+    std::vector<int> filled(m.edgeSideStarts.begin(), m.edgeSideStarts.end() - 1);
+    m.edgeSides.resize(m.faceCorners.size());
+    for (int f = 0; f < m.faceCount(); f++)
+    {
+        const int start = m.faceStarts[std::size_t(f)];
+        for (int k = start; k < m.faceStarts[std::size_t(f) + 1]; k++)
+        {
+            const int e = sideEdge[std::size_t(k)];
+            const bool forward = m.faceCorners[std::size_t(k)] == m.edges[std::size_t(e)].v0;
+            m.edgeSides[std::size_t(filled[std::size_t(e)]++)] = 2 * f + (forward ? 1 : 0);
+        }
+    }
+}
+
+// A set of sheets' volume for light: each polygon's side, the edges by multiplicity, and,
+// when withCaps, every polygon as a light cap and its image at infinity as a dark cap.
+void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
+                       LightVolume& volume)
+{
+    const std::size_t faces = std::size_t(mesh.faceCount());
+    volume.faceLit.resize(faces);
+    volume.faceSide.resize(faces);
+    for (std::size_t f = 0; f < faces; f++)
+    {
+        const float* p = &mesh.planes[4 * f];
+        const double d =
+            double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
+        volume.faceLit[f] = d > 0.0;
+        volume.faceSide[f] = d > 0.0 ? 1 : d < 0.0 ? -1 : 0;
+    }
+
+    volume.silhouette.clear();
+    volume.multiplicity.clear();
+    for (std::size_t e = 0; e < mesh.edges.size(); e++)
+    {
+        int m = 0;
+        for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
+        {
+            const int side = mesh.edgeSides[std::size_t(k)];
+            const int turn = volume.faceSide[std::size_t(side >> 1)];
+            m += (side & 1) ? turn : -turn;
+        }
+        if (m != 0)
+        {
+            const EdgeFaces& edge = mesh.edges[e];
+            volume.silhouette.push_back(m > 0 ? edge.v0 : edge.v1);
+            volume.silhouette.push_back(m > 0 ? edge.v1 : edge.v0);
+            volume.multiplicity.push_back(m > 0 ? m : -m);
+        }
+    }
+
+    volume.sides.clear();
+    for (std::size_t i = 0; i < volume.multiplicity.size(); i++)
+    {
+        const Vec3& a = mesh.positions[std::size_t(volume.silhouette[2 * i])];
+        const Vec3& b = mesh.positions[std::size_t(volume.silhouette[2 * i + 1])];
+        float quad[16] = {a.x, a.y, a.z, 1.0f};
+        awayFrom(light, a, quad + 4);
+        awayFrom(light, b, quad + 8);
+        quad[12] = b.x;
+        quad[13] = b.y;
+        quad[14] = b.z;
+        quad[15] = 1.0f;
+        for (int copy = 0; copy < volume.multiplicity[i]; copy++)
+        {
+            volume.sides.insert(volume.sides.end(), quad, quad + 16);
+        }
+    }
+
+    volume.lightCap.clear();
+    volume.darkCap.clear();
+    volume.farPositions.clear();
+    if (!withCaps)
+    {
+        return;
+    }
+    volume.farPositions.resize(mesh.positions.size() * 4);
+    for (std::size_t v = 0; v < mesh.positions.size(); v++)
+    {
+        awayFrom(light, mesh.positions[v], &volume.farPositions[v * 4]);
+    }
+    for (std::size_t f = 0; f < faces; f++)
+    {
+        const int side = volume.faceSide[f];
+        for (int t = mesh.firstTriangle[f]; t < mesh.firstTriangle[f + 1] && side != 0; t++)
+        {
+            // The near cap faces the light, the far one away from it: one of them in the
+            // polygon's own winding, the other reversed.
+            const unsigned c = 3 * unsigned(t);
+            const unsigned p[3] = {unsigned(mesh.triangles[c]), unsigned(mesh.triangles[c + 1]),
+                                   unsigned(mesh.triangles[c + 2])};
+            if (side > 0)
+            {
+                volume.lightCap.insert(volume.lightCap.end(), {c, c + 1, c + 2});
+                volume.darkCap.insert(volume.darkCap.end(), {p[0], p[2], p[1]});
+            }
+            else
+            {
+                volume.lightCap.insert(volume.lightCap.end(), {c, c + 2, c + 1});
+                volume.darkCap.insert(volume.darkCap.end(), {p[0], p[1], p[2]});
+            }
+        }
+    }
+}
 } // namespace
 
 ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
@@ -206,7 +349,7 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     const PolygonEdges edges =
         buildPolygonEdges(m.faceStarts.data(), m.faceCorners.data(), m.faceCount());
     m.edges.reserve(edges.records.size());
-    m.closed = true;
+    m.closed = orientation != Orientation::none;
     for (std::size_t e = 0; e < edges.records.size(); e++)
     {
         const Edge& r = edges.records[e];
@@ -216,6 +359,10 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
         // shadow code, extruded whenever its first polygon faces the light.
         m.edges.push_back({r.v0, r.v1, edges.firstFace[e], twoOpposite ? edges.lastFace[e] : -1});
         m.edgeFaces.insert(m.edgeFaces.end(), {m.edges.back().faceA, m.edges.back().faceB});
+    }
+    if (!m.closed)
+    {
+        listEdgeSides(m);
     }
     return m;
 }
@@ -277,7 +424,14 @@ void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
                       int threads)
 {
+    if (!mesh.closed)
+    {
+        buildSheetsVolume(mesh, light, withCaps, volume);
+        return;
+    }
     const int count = threads >= 1 ? threads : hardwareThreads();
+    volume.faceSide.clear();
+    volume.multiplicity.clear();
     findLightSilhouette(mesh, light, count, volume.faceLit, volume.silhouette);
 
     volume.sides.resize(volume.silhouette.size() * 8);
