@@ -384,6 +384,42 @@ TEST(LabSheets, OnePolygonSeenFromEitherSide)
     }
 }
 
+// Where no volume says so, the side in view still faces away: the quad with a light in its
+// plane (it casts nothing, and neither side is lit), and the floor with a light below it.
+TEST(LabSheets, ASideFacingAwayFromTheLightIsDark)
+{
+    Loaded m;
+    if (!load("quad.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    struct Case
+    {
+        Vec3 light;
+        unsigned char surface;
+    };
+    const Case cases[] = {{{-3.0f, 6.0f, 0.0f}, surfaceMesh}, {{0.5f, -2.0f, 0.5f}, surfaceFloor}};
+    for (const Case& c : cases)
+    {
+        LabScene scene = sceneOf(m, outside);
+        scene.lights[0] = c.light;
+        const TruthImage truth = castTruth(*m.rays, outside, size, size, c.light);
+        long dark = 0;
+        for (std::size_t p = 0; p < truth.lit.size(); p++)
+        {
+            dark += truth.surface[p] == c.surface && truth.lit[p] == maskShadow;
+        }
+        ASSERT_GT(dark, 1000) << "surface " << int(c.surface);
+        for (const Counting& counting : every)
+        {
+            scene.method = counting.method;
+            scene.twoSided = counting.twoSided;
+            EXPECT_EQ(disagreements(maskOf(scene, 0), truth, true), 0)
+                << "surface " << int(c.surface) << ", " << counting.name;
+        }
+    }
+}
+
 TEST(LabSheets, EveryRightMethodDrawsTheSameFrame)
 {
     const Counting all[] = {robust[0], robust[1], robust[2], robust[3], depthPass[1]};

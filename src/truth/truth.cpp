@@ -37,6 +37,9 @@ struct TruthScene
     RTCScene scene = nullptr;
     // Outward normal of each triangle, by Embree primitive id; not of unit length.
     std::vector<Vec3d> normals;
+    // n . p of each triangle's corners, n its normal: the side of its plane a light lies on is
+    // n . light - offset, decided by the plane and not by a hit point rounded off it.
+    std::vector<double> offsets;
     // A set of sheets: primary rays see either side, and the side seen is the one lit.
     bool bothSides = false;
 };
@@ -84,6 +87,7 @@ TruthScenePtr makeTruthScene(const Mesh& mesh, Orientation orientation)
         const Vec3d b = widen(mesh.positions[indices[t + 1]]);
         const Vec3d d = widen(mesh.positions[indices[t + 2]]);
         truth->normals.push_back(cross(b - a, d - a));
+        truth->offsets.push_back(dot(truth->normals.back(), a));
     }
     truth->bothSides = orientation == Orientation::none;
 
@@ -196,10 +200,12 @@ double meshDistance(const TruthScene& truth, const Ray& ray, unsigned& id)
     return hit.ray.tfar;
 }
 
-// Whether the light reaches point p of a surface with outward normal n (of any length).
-bool lightReaches(const TruthScene& truth, const Vec3d& p, const Vec3d& n, const Vec3d& light)
+// Whether the light reaches point p of a surface with outward normal n (of any length), whose
+// plane is n . x = offset.
+bool lightReaches(const TruthScene& truth, const Vec3d& p, const Vec3d& n, double offset,
+                  const Vec3d& light)
 {
-    if (dot(n, light - p) <= 0.0)
+    if (dot(n, light) - offset <= 0.0)
     {
         return false;
     }
@@ -246,13 +252,15 @@ void castRow(const TruthScene& truth, const Camera& camera, const Vec3d& light, 
         const Vec3d p = origin + direction * t;
         const bool onMesh = tMesh <= tFloor;
         Vec3d n = onMesh ? truth.normals[id] : Vec3d{0.0, 1.0, 0.0};
+        double offset = onMesh ? truth.offsets[id] : 0.0;
         // A sheet seen from behind shows its other side, which faces the other way.
         if (onMesh && truth.bothSides && dot(n, direction) > 0.0)
         {
             n = n * -1.0;
+            offset = -offset;
         }
         image.surface[i] = onMesh ? surfaceMesh : surfaceFloor;
-        image.lit[i] = lightReaches(truth, p, n, light) ? maskLit : maskShadow;
+        image.lit[i] = lightReaches(truth, p, n, offset, light) ? maskLit : maskShadow;
     }
 }
 } // namespace

@@ -49,9 +49,10 @@ struct TruthImage
 
 // Follows pixelRay through each pixel centre to the nearer of its first hit on the mesh (faces
 // turned from the eye skipped, as GL culls them, unless the mesh is sheets) and on the floor
-// (hit from above only). The hit
-// is lit unless its outward normal N has N . (light - P) <= 0 or a ray from P + 1e-4 N / |N|
-// towards the light meets either side of a mesh triangle before it; the floor casts no shadow.
+// (hit from above only). The hit is lit unless the light lies on or behind the plane of what
+// it hit (N . (light - A) <= 0, N its outward normal, or the side seen on sheets, A a corner of
+// its triangle) or a ray from P + 1e-4 N / |N| towards the light meets either side of a mesh
+// triangle before it; the floor casts no shadow.
 // threads < 1 means std::thread::hardware_concurrency (at least 1); no more than height are
 // used, and the image is the same for any count. Empty when width or height is below 1. The eye
 // inside the mesh is outside this contract.
