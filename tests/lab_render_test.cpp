@@ -296,8 +296,7 @@ void expectNear(const Loaded& m, const Camera& camera, int light, const Counting
     }
 }
 
-const Counting every[] = {robust[0], robust[1],    robust[2],
-                          robust[3], depthPass[0], depthPass[1]};
+const Counting every[] = {robust[0], robust[1], robust[2], robust[3], depthPass[0], depthPass[1]};
 
 TEST(LabSheets, EveryMethodMatchesTruthFromOutside)
 {

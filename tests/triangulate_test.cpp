@@ -63,9 +63,9 @@ void expectCovers(const Polygon& p, const Triangulation& t, const std::string& l
     double polygon = 0.0;
     for (std::size_t i = 1; i + 1 < n; i++)
     {
-        polygon += area2(p.positions[std::size_t(p.corners[0])],
-                         p.positions[std::size_t(p.corners[i])],
-                         p.positions[std::size_t(p.corners[i + 1])]);
+        polygon +=
+            area2(p.positions[std::size_t(p.corners[0])], p.positions[std::size_t(p.corners[i])],
+                  p.positions[std::size_t(p.corners[i + 1])]);
     }
     double sum = 0.0;
     for (std::size_t k = 0; k < t.triangles.size(); k += 3)
@@ -150,16 +150,16 @@ TEST(Triangulate, ConcavePolygonsAreCutInsideThemselves)
         const Vec3& b = washer.positions[std::size_t(t.triangles[k + 1])];
         const Vec3& c = washer.positions[std::size_t(t.triangles[k + 2])];
         const Vec3 centre = {2.0f, 1.0f, 2.0f};
-        const bool covers = area2(a, b, centre) > 0.0 && area2(b, c, centre) > 0.0 &&
-                            area2(c, a, centre) > 0.0;
+        const bool covers =
+            area2(a, b, centre) > 0.0 && area2(b, c, centre) > 0.0 && area2(c, a, centre) > 0.0;
         EXPECT_FALSE(covers) << "triangle " << k / 3;
     }
 }
 
 TEST(Triangulate, IrregularPolygonsAreFannedAndCounted)
 {
-    // A bow tie, its sides 0-1 and 2-3 crossing (lobes of unequal area); a square with one corner lifted off its plane;
-    // then a good triangle and an empty polygon.
+    // A bow tie, its sides 0-1 and 2-3 crossing (lobes of unequal area); a square with one corner
+    // lifted off its plane; then a good triangle and an empty polygon.
     std::vector<Vec3> positions = {{0, 1, 0}, {2, 1, 2}, {2, 1, 0}, {0, 1, 3},
                                    {0, 0, 0}, {2, 0, 0}, {2, 1, 2}, {0, 0, 2}};
     const std::vector<int> corners = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1};

@@ -44,8 +44,7 @@ int checkMesh(const std::string& file)
     const PolygonEdges edges =
         buildPolygonEdges(mesh.faceStarts.data(), mesh.faceCorners.data(), mesh.faceCount());
     const auto end = std::chrono::steady_clock::now();
-    const long long us =
-        std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
 
     const MeshReport report = reportMesh(mesh, edges, load.degenerateDropped);
     printReport(stdout, file, report, us);
@@ -71,7 +70,8 @@ int runLab(const LabOptions& options, char* programName)
     }
     if (source.turned > 0)
     {
-        std::fprintf(stderr, "umbrascope-lab: %s: turned %d of %d polygons to wind each piece one way\n",
+        std::fprintf(stderr,
+                     "umbrascope-lab: %s: turned %d of %d polygons to wind each piece one way\n",
                      source.name.c_str(), source.turned, source.report.polygons);
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
@@ -95,8 +95,9 @@ int runLab(const LabOptions& options, char* programName)
 
     if (options.twoSided && !hasTwoSidedStencil())
     {
-        std::fprintf(stderr, "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
-                             "back stencil operations, wrapping counts); this GL is %s\n",
+        std::fprintf(stderr,
+                     "umbrascope-lab: --two-sided needs OpenGL 2.0 (separate front and "
+                     "back stencil operations, wrapping counts); this GL is %s\n",
                      reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         return 1;
     }

@@ -39,9 +39,9 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         {
             source.turned = wound.turned;
             source.mesh = std::move(wound.mesh);
-            const PolygonEdges rewound = buildPolygonEdges(
-                source.mesh.faceStarts.data(), source.mesh.faceCorners.data(),
-                source.mesh.faceCount());
+            const PolygonEdges rewound =
+                buildPolygonEdges(source.mesh.faceStarts.data(), source.mesh.faceCorners.data(),
+                                  source.mesh.faceCount());
             source.report = reportMesh(source.mesh, rewound, degenerate);
         }
     }
@@ -54,8 +54,8 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     else
     {
         const Bounds box = meshBounds(source.mesh);
-        const float side = std::max({box.max.x - box.min.x, box.max.y - box.min.y,
-                                     box.max.z - box.min.z});
+        const float side =
+            std::max({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
         source.scale = side > 0.0f ? side / 2.0f : 1.0f;
     }
     return true;

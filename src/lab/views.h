@@ -32,8 +32,9 @@ void drawVolumes(const LabScene& scene, VolumeView view);
 // The open edges of a mesh: two position indices per edge with one polygon.
 std::vector<int> openEdges(const ShadowMesh& mesh);
 
-// The silhouette edges of volume as 3-pixel lines, then the open edges over them in their own
-// colour, over everything (hidden edges too, so the whole loop a volume grows from shows).
+// The silhouette edges of volume as 3-pixel lines (6 pixels for an edge of a set of sheets
+// extruded more than once), then the open edges over them in their own colour, over
+// everything (hidden edges too, so the whole loop a volume grows from shows).
 // Loads the scene's camera.
 void drawSilhouettes(const LabScene& scene, const LightVolume& volume,
                      const std::vector<int>& open);
