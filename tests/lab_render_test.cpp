@@ -265,8 +265,8 @@ TEST(LabFrames, EveryRightMethodDrawsTheSameFrame)
 }
 
 // Meshes that are not closed: one polygon, an open box, a mesh with holes, a solid wound
-// either way in its file, and one with non-manifold edges. diplodocus.off leaves a few
-// isolated pixels on the seams of its volume (at most 3 of 90,000 measured): its allowance.
+// either way in its file, and one with non-manifold edges. diplodocus.off leaves an isolated
+// pixel on the seams of its volume (at most 1 of 90,000 measured): its allowance.
 struct Sheet
 {
     const char* file;
@@ -276,7 +276,7 @@ const Sheet sheets[] = {{"quad.off", 0},
                         {"open_cube.off", 0},
                         {"elephant-with-holes.off", 0},
                         {"cube-shuffled.off", 0},
-                        {"diplodocus.off", 4}};
+                        {"diplodocus.off", 2}};
 // Behind the single quad (which faces +z), seeing its back: light 0 lies on its front side.
 const Camera behind = {{0.5f, 2.0f, -6.0f}, {0.0f, 1.5f, 0.0f}};
 

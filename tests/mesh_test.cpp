@@ -277,10 +277,15 @@ TEST(ShadowMesh, SheetEdgesAreExtrudedByTheirMultiplicity)
     EXPECT_EQ(volume.multiplicity, (std::vector<int>{1, 1, 1}));
     // Near cap as drawn, far cap reversed.
     EXPECT_EQ(volume.lightCap, (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(volume.turnedLightCap, 0u);
     EXPECT_EQ(volume.darkCap, (std::vector<unsigned>{0, 2, 1}));
+    // From behind, the near cap keeps the scene's corner order, so it lies at the scene's very
+    // depths (corners taken in another order rasterised a few pixels to other depths), and is
+    // marked to be drawn with the front face turned.
     buildLightVolume(m, {0.2f, 0.2f, -5.0f}, true, volume);
     EXPECT_EQ(volume.silhouette, (std::vector<int>{1, 0, 2, 1, 0, 2}));
-    EXPECT_EQ(volume.lightCap, (std::vector<unsigned>{0, 2, 1}));
+    EXPECT_EQ(volume.lightCap, (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(volume.turnedLightCap, 3u);
     EXPECT_EQ(volume.darkCap, (std::vector<unsigned>{0, 1, 2}));
     // In its plane it casts nothing.
     buildLightVolume(m, {3.0f, 3.0f, 0.0f}, true, volume);

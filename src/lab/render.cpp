@@ -21,6 +21,15 @@ const GLfloat lightColours[maxLights][4] = {
 // A byte offset into the bound buffer, in the form GL's array pointers take.
 const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// A sheet's light cap for a polygon that faces away from the light, drawn in the scene's own
+// corner order at its exact depths: the front face turned makes it face the light.
+void drawTurned(GLsizei count, const void* indices)
+{
+    glFrontFace(GL_CW);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+    glFrontFace(GL_CCW);
+}
+
 // The volume of light i as the chosen method needs it: sides always, caps for depth-fail.
 void drawVolume(const LabScene& scene, int i, Method method)
 {
@@ -36,8 +45,13 @@ void drawVolume(const LabScene& scene, int i, Method method)
         {
             // The light cap: the lit polygons from the scene's own corners, at its exact depths.
             glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
-            glDrawElements(GL_TRIANGLES, GLsizei(volume.lightCap.size()), GL_UNSIGNED_INT,
+            const std::size_t facing = volume.lightCap.size() - volume.turnedLightCap;
+            glDrawElements(GL_TRIANGLES, GLsizei(facing), GL_UNSIGNED_INT,
                            volume.lightCap.data());
+            if (volume.turnedLightCap > 0)
+            {
+                drawTurned(GLsizei(volume.turnedLightCap), volume.lightCap.data() + facing);
+            }
 
             // The dark cap: the polygons facing away, pushed to infinity.
             glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
@@ -64,7 +78,13 @@ void drawVolume(const LabScene& scene, int i, Method method)
         // exactly the scene's pixels at exactly its depths.
         glBindBuffer(GL_ARRAY_BUFFER, scene.buffers.mesh);
         glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
-        glDrawElements(GL_TRIANGLES, held.lightCapIndices, GL_UNSIGNED_INT, bufferOffset(0));
+        const int facing = held.lightCapIndices - held.turnedLightCapIndices;
+        glDrawElements(GL_TRIANGLES, facing, GL_UNSIGNED_INT, bufferOffset(0));
+        if (held.turnedLightCapIndices > 0)
+        {
+            drawTurned(held.turnedLightCapIndices,
+                       bufferOffset(sizeof(unsigned) * std::size_t(facing)));
+        }
 
         // The dark cap: farPositions, after the sides in the light's buffer.
         glBindBuffer(GL_ARRAY_BUFFER, held.vertices);

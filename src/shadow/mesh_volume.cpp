@@ -286,10 +286,12 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     volume.lightCap.clear();
     volume.darkCap.clear();
     volume.farPositions.clear();
+    volume.turnedLightCap = 0;
     if (!withCaps)
     {
         return;
     }
+    std::vector<unsigned> turned;
     volume.farPositions.resize(mesh.positions.size() * 4);
     for (std::size_t v = 0; v < mesh.positions.size(); v++)
     {
@@ -301,7 +303,7 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
         for (int t = mesh.firstTriangle[f]; t < mesh.firstTriangle[f + 1] && side != 0; t++)
         {
             // The near cap faces the light, the far one away from it: one of them in the
-            // polygon's own winding, the other reversed.
+            // polygon's own winding, the other reversed (the near one by a turned front face).
             const unsigned c = 3 * unsigned(t);
             const unsigned p[3] = {unsigned(mesh.triangles[c]), unsigned(mesh.triangles[c + 1]),
                                    unsigned(mesh.triangles[c + 2])};
@@ -312,11 +314,13 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
             }
             else
             {
-                volume.lightCap.insert(volume.lightCap.end(), {c, c + 2, c + 1});
+                turned.insert(turned.end(), {c, c + 1, c + 2});
                 volume.darkCap.insert(volume.darkCap.end(), {p[0], p[1], p[2]});
             }
         }
     }
+    volume.turnedLightCap = turned.size();
+    volume.lightCap.insert(volume.lightCap.end(), turned.begin(), turned.end());
 }
 } // namespace
 
@@ -432,6 +436,7 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
     const int count = threads >= 1 ? threads : hardwareThreads();
     volume.faceSide.clear();
     volume.multiplicity.clear();
+    volume.turnedLightCap = 0;
     findLightSilhouette(mesh, light, count, volume.faceLit, volume.silhouette);
 
     volume.sides.resize(volume.silhouette.size() * 8);

@@ -91,8 +91,11 @@ struct LightVolume
     // The polygons facing the light, 3 corner numbers per triangle into the scene's corner
     // array (corner 3t + k is position triangles[3t + k]): drawn from the very vertices the
     // scene is drawn from, so they cover exactly its pixels at exactly its depths. On sheets,
-    // every polygon, wound to face the light.
+    // every polygon: first those facing the light, then the last turnedLightCap indices, those
+    // facing away, still in the scene's own corner order (a triangle's corners taken in another
+    // order may rasterise to other depths) and so to be drawn with GL's front face turned.
     std::vector<unsigned> lightCap;
+    std::size_t turnedLightCap = 0;
     // The polygons facing away, 3 position indices per triangle into farPositions. On sheets,
     // every polygon, wound to face away from it.
     std::vector<unsigned> darkCap;
