@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -36,11 +37,12 @@ bool load(const std::string& file, Loaded& out)
     LabOptions options;
     if (!file.empty())
     {
-        if (meshDir().empty())
+        if (meshDir().empty() && file[0] != '/')
         {
             return false;
         }
-        options.meshFile = meshDir() + "/" + file;
+        // A path of the test's own is taken as it is.
+        options.meshFile = file[0] == '/' ? file : meshDir() + "/" + file;
     }
     std::string reason;
     if (!loadLabSource(options, out.source, reason))
@@ -417,6 +419,45 @@ TEST(LabSheets, ASideFacingAwayFromTheLightIsDark)
                 << "surface " << int(c.surface) << ", " << counting.name;
         }
     }
+}
+
+// A washer written as one polygon of 10 corners: the outer square, a cut in to the inner one,
+// round it the other way and back along the cut. Seen from above through its hole, with a
+// light beside it below its plane: the floor through the hole is lit, the washer's top faces
+// away. A fan from the first corner would cover the hole, in the frame and in truth alike.
+TEST(LabSheets, AConcavePolygonKeepsItsHoleEverywhere)
+{
+    const std::string path = testing::TempDir() + "/washer.off";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("OFF\n8 1 0\n-2 0 -2\n2 0 -2\n2 0 2\n-2 0 2\n"
+               "-1 0 -1\n-1 0 1\n1 0 1\n1 0 -1\n10 0 1 2 3 0 4 5 6 7 4\n",
+               file);
+    std::fclose(file);
+    Loaded m;
+    ASSERT_TRUE(load(path, m));
+    const Camera above = {{0.0f, 4.0f, 0.3f}, {0.0f, 0.0f, 0.0f}};
+    LabScene scene = sceneOf(m, above);
+    scene.lights[0] = {3.0f, 0.5f, 0.0f};
+    const TruthImage truth = castTruth(*m.rays, above, size, size, scene.lights[0]);
+    const std::size_t centre = std::size_t(size / 2) * size + size / 2;
+    EXPECT_EQ(truth.surface[centre], surfaceFloor);
+    EXPECT_EQ(truth.lit[centre], maskLit);
+    long ring = 0;
+    for (std::size_t p = 0; p < truth.lit.size(); p++)
+    {
+        ring += truth.surface[p] == surfaceMesh && truth.lit[p] == maskShadow;
+    }
+    EXPECT_GT(ring, 5000);
+    for (const Counting& counting : every)
+    {
+        scene.method = counting.method;
+        scene.twoSided = counting.twoSided;
+        const std::vector<unsigned char> mask = maskOf(scene, 0);
+        EXPECT_EQ(mask[centre], maskLit) << counting.name;
+        EXPECT_EQ(disagreements(mask, truth, true), 0) << counting.name;
+    }
+    std::remove(path.c_str());
 }
 
 TEST(LabSheets, EveryRightMethodDrawsTheSameFrame)
