@@ -45,6 +45,38 @@ void classifyRange(const float* planes, std::size_t begin, std::size_t end, cons
     }
 }
 
+// classifyRange's sum for faces 0 .. count - 1 into faceLit, and into faceSide its sign: +1
+// above 0 (the same bit as faceLit), -1 below, 0 at 0.
+void classifySides(const float* planes, std::size_t count, const Vec3& light,
+                   unsigned char* faceLit, signed char* faceSide)
+{
+    const Double2 lx = {double(light.x), double(light.x)};
+    const Double2 ly = {double(light.y), double(light.y)};
+    const Double2 lz = {double(light.z), double(light.z)};
+    std::size_t f = 0;
+    for (; f + 2 <= count; f += 2)
+    {
+        const float* p = planes + 4 * f;
+        const Double2 x = {double(p[0]), double(p[4])};
+        const Double2 y = {double(p[1]), double(p[5])};
+        const Double2 z = {double(p[2]), double(p[6])};
+        const Double2 w = {double(p[3]), double(p[7])};
+        const Double2 d = x * lx + y * ly + z * lz + w;
+        faceLit[f] = d[0] > 0.0;
+        faceLit[f + 1] = d[1] > 0.0;
+        faceSide[f] = static_cast<signed char>((d[0] > 0.0) - (d[0] < 0.0));
+        faceSide[f + 1] = static_cast<signed char>((d[1] > 0.0) - (d[1] < 0.0));
+    }
+    for (; f < count; f++)
+    {
+        const float* p = planes + 4 * f;
+        const double d =
+            double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
+        faceLit[f] = d > 0.0;
+        faceSide[f] = static_cast<signed char>((d > 0.0) - (d < 0.0));
+    }
+}
+
 // Appends the silhouette edges among edges begin .. end - 1 to silhouette, in edge order.
 void silhouetteRange(const ShadowMesh& mesh, const unsigned char* faceLit, std::size_t begin,
                      std::size_t end, std::vector<int>& silhouette)
@@ -226,6 +258,16 @@ void listEdgeSides(ShadowMesh& m)
             m.edgeSides[std::size_t(filled[std::size_t(e)]++)] = 2 * f + (forward ? 1 : 0);
         }
     }
+    m.sidePairs.resize(2 * m.edges.size());
+    for (std::size_t e = 0; e < m.edges.size(); e++)
+    {
+        const int first = m.edgeSideStarts[e];
+        const int count = m.edgeSideStarts[e + 1] - first;
+        m.sidePairs[2 * e] = count > 2 ? -1 : m.edgeSides[std::size_t(first)];
+        m.sidePairs[2 * e + 1] = count > 2    ? -1
+                                 : count == 2 ? m.edgeSides[std::size_t(first) + 1]
+                                              : 2 * m.faceCount();
+    }
 }
 
 // A set of sheets' volume for light: each polygon's side, the edges by multiplicity, and,
@@ -235,26 +277,32 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
 {
     const std::size_t faces = std::size_t(mesh.faceCount());
     volume.faceLit.resize(faces);
-    volume.faceSide.resize(faces);
-    for (std::size_t f = 0; f < faces; f++)
-    {
-        const float* p = &mesh.planes[4 * f];
-        const double d =
-            double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
-        volume.faceLit[f] = d > 0.0;
-        volume.faceSide[f] = d > 0.0 ? 1 : d < 0.0 ? -1 : 0;
-    }
+    volume.faceSide.resize(faces + 1);
+    signed char* turns = volume.faceSide.data();
+    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), turns);
+    turns[faces] = 0;
 
     volume.silhouette.clear();
     volume.multiplicity.clear();
+    const int* pairs = mesh.sidePairs.data();
     for (std::size_t e = 0; e < mesh.edges.size(); e++)
     {
+        // +1 or -1 for the way each side runs, times the way its polygon is turned; no branch
+        // on either, as in the closed mesh's pass.
+        const int a = pairs[2 * e];
+        const int b = pairs[2 * e + 1];
         int m = 0;
-        for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
+        if (a >= 0)
         {
-            const int side = mesh.edgeSides[std::size_t(k)];
-            const int turn = volume.faceSide[std::size_t(side >> 1)];
-            m += (side & 1) ? turn : -turn;
+            m = ((a & 1) * 2 - 1) * turns[a >> 1] + ((b & 1) * 2 - 1) * turns[b >> 1];
+        }
+        else
+        {
+            for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
+            {
+                const int s = mesh.edgeSides[std::size_t(k)];
+                m += ((s & 1) * 2 - 1) * turns[s >> 1];
+            }
         }
         if (m != 0)
         {

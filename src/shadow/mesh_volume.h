@@ -42,6 +42,10 @@ struct ShadowMesh
     // v0 -> v1, 2 * polygon when it runs v1 -> v0.
     std::vector<int> edgeSideStarts;
     std::vector<int> edgeSides;
+    // Sheets only: the same for the silhouette pass, two per edge. An edge of one side gets
+    // 2 * faceCount() (no polygon) as its second; an edge of more than two gets -1, -1 and is
+    // read from edgeSides.
+    std::vector<int> sidePairs;
 
     int faceCount() const { return int(faceStarts.size()) - 1; }
 };
@@ -79,7 +83,8 @@ struct LightVolume
 {
     std::vector<unsigned char> faceLit;
     // Sheets only: +1 where the light lies strictly on polygon f's counter-clockwise side, -1
-    // strictly on the other, 0 in its plane (such a polygon casts nothing).
+    // strictly on the other, 0 in its plane (such a polygon casts nothing); then one more 0,
+    // for no polygon.
     std::vector<signed char> faceSide;
     // On a closed mesh, the silhouette's edges once each. On sheets, every edge of nonzero
     // multiplicity, a then b as its sides run, and its |multiplicity| in multiplicity.
