@@ -100,6 +100,16 @@ if [ -f "$open" ]; then
             bad "open mesh, $method: $(cat err)"
         fi
     done
+    # A solid wound either way in its file: wound one way, closed, and said so once.
+    shuffled=$meshes/cube-shuffled.off
+    if "$lab" --mesh "$shuffled" --method zfail --snapshot shuffled.png --view diff 2>err &&
+        [ "$(lab_lines err | wc -l)" -eq 2 ] &&
+        lab_lines err | grep -qx "umbrascope-lab: $shuffled: turned 5 of 12 polygons to wind each piece one way" &&
+        lab_lines err | grep -Eqx 'diff: [0-9]+ pixels differ \([0-9]+\.[0-9]{2}%\), 0 off the boundaries'; then
+        ok "shuffled cube: wound, one line, agrees with truth: $(lab_lines err | head -n 1)"
+    else
+        bad "shuffled cube: $(cat err)"
+    fi
 else
     echo "skip the open mesh: the test meshes could not be fetched"
 fi
