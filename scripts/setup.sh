@@ -18,8 +18,9 @@ UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick"
 # libclang-rt-N-dev: it comes with clang from the same source package and depends on the
 # runtime of the default clang, the one holding its ASan, UBSan and libFuzzer libraries.
 UMBRA_CHECK_PACKAGES="clang libclang-rt-dev valgrind"
-# The benchmarks, and gnuplot (without X) for their plots.
-UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace valgrind gnuplot-nox"
+# The benchmarks, python3 for their report (standard library only), and gnuplot (without X)
+# for their plots.
+UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace python3 gnuplot-nox"
 
 umbra_install() {
     local missing=()
