@@ -143,7 +143,8 @@ for mesh in "$@"; do
         # arriving inside a GL call can leave the file's end unwritten. SIGTERM only if q is
         # not obeyed in time.
         kill "$spy" 2>/dev/null || true
-        key "$window" q
+        # The window may be gone before xdotool lets the key go, which it reports as a failure.
+        key "$window" q || true
         for _ in $(seq 300); do
             kill -0 "$traced_program" 2>/dev/null || break
             sleep 0.1
