@@ -167,8 +167,8 @@ class Run:
                            titles=[int(r["title_fps"]) for r in rounds])
             self.replays.append(figures)
         self.memory = read_csv(folder / "labmemory.csv")
-        # The lab's cube comes first, the meshes' memory is measured against it.
-        self.cube_kb = int(self.memory[0]["rss_kb"])
+        # What the lab holds with its own cube, the meshes' memory is measured against.
+        self.cube_kb = next(int(m["rss_kb"]) for m in self.memory if m["mesh"] == "cube")
         # The size every mesh was drawn at, and the mesh drawn at every size.
         sizes = defaultdict(set)
         for row in self.lab:
