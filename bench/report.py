@@ -204,7 +204,7 @@ REPLAY_TARGET = 0.95
 
 
 def goals(run):
-    """(goal, target, measured, met) rows."""
+    """(goal, target, measured, met) rows; each verdict on the figure as shown."""
     rows = []
     # The silhouette pass on one thread, on the sphere of each shape nearest 10^5 polygons.
     one_thread = [b for b in family(run.benchmarks, "SilhouettePass")
@@ -212,19 +212,19 @@ def goals(run):
     for shape in sorted({b.arg("triangles") for b in one_thread}):
         nearest = min((b for b in one_thread if b.arg("triangles") == shape),
                       key=lambda b: abs(b.counters["polygons"] - 1e5))
-        ns, _ = nearest.per_item()
+        ns = round(nearest.per_item()[0], 2)
         rows.append((f"Silhouette pass, one thread, about 10^5 polygons "
                      f"(`{nearest.name}`, {thousands(nearest.counters['polygons'])})",
                      f"under {SILHOUETTE_TARGET_NS:g} ns per polygon", f"{ns:.2f} ns",
                      ns < SILHOUETTE_TARGET_NS))
     # Every mesh and method: the lab's frame rate over its replay's, the median of the rounds.
     worst = min(run.replays, key=lambda r: r["ratio"])
+    ratio = round(worst["ratio"], 3)
     every = span([r["ratio"] for r in run.replays], "{:.3f}".format)
     rows.append(("The real lab's frame rate over `glretrace --benchmark` replaying its GL calls,"
                  f" the lowest of {len(run.replays)} medians (`{worst['mesh']}`, "
                  f"{worst['method']}; all {every})",
-                 f"at least {REPLAY_TARGET:g}", f"{worst['ratio']:.3f}",
-                 worst["ratio"] >= REPLAY_TARGET))
+                 f"at least {REPLAY_TARGET:g}", f"{ratio:.3f}", ratio >= REPLAY_TARGET))
     return rows
 
 

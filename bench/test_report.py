@@ -6,6 +6,7 @@ import json
 import pathlib
 import sys
 import tempfile
+import types
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -80,6 +81,25 @@ class AgainstReplay(unittest.TestCase):
     def test_odd_rounds_take_the_middle_one(self):
         rounds = [round_row(f, 1.0, 10, 1.0, 0.0) for f in (30, 10, 20)]
         self.assertEqual(report.against_replay(rounds, lambda r: r["title_frames"])["ratio"], 2.0)
+
+
+class Goals(unittest.TestCase):
+    def test_each_goal_on_its_figure_as_shown(self):
+        def silhouette(shape, n, threads, polygons, us):
+            name = f"SilhouettePass/triangles:{shape}/n:{n}/threads:{threads}/real_time"
+            return report.Benchmark(gb_row(name, (0, 0), "median", us, 0.0, "us",
+                                           polygons=polygons, pass_threads=threads))
+
+        run = types.SimpleNamespace(benchmarks=[
+            silhouette(0, 41, 1, 10086, 20.0),
+            silhouette(0, 129, 1, 99846, 299.0),  # 2.995 ns: shown as 2.99, under 3
+            silhouette(0, 129, 15, 99846, 900.0),
+            silhouette(1, 91, 1, 99372, 298.6),  # 3.005 ns: shown as 3.00, not under 3
+            silhouette(1, 289, 1, 1002252, 1000.0),
+        ], replays=[{"mesh": "a.off", "method": "zpass", "ratio": 1.2},
+                    {"mesh": "b.off", "method": "zfail", "ratio": 0.94951}])
+        got = [(measured, met) for _, _, measured, met in report.goals(run)]
+        self.assertEqual(got, [("2.99 ns", True), ("3.00 ns", False), ("0.950", True)])
 
 
 class ReadmeSection(unittest.TestCase):
