@@ -253,7 +253,7 @@ def frames_table(run):
                      f"{1e3 / f['fps']:.2f}", span(f["titles"], str), rate(f["replay"]),
                      thousands(f["replayed"]), f"**{f['ratio']:.2f}**",
                      span(f["ratios"], "{:.2f}".format), f["rounds"]))
-    return table(("Window", "Lights on", "fps", "ms/frame", "title's periods", "replay fps",
+    return table(("Window", "Lights on", "fps", "ms/frame", "frames per title period", "replay fps",
                   "frames replayed", "program/replay", "rounds' ratios", "rounds"), rows)
 
 
@@ -323,7 +323,7 @@ def results(run, args, findings):
         benchmark_tables(run),
         f"## The lab's frames at {side}×{side}, both lights\n",
         lab_table(run.lab_rows(run.frame_size)),
-        f"## The lab's frames of `{run.pixel_mesh}` at every window size\n",
+        f"## The lab's frames of `{run.pixel_mesh}` at the other window sizes\n",
         lab_table([row for row in run.lab if row["mesh"] == run.pixel_mesh
                    and row["size"] in others]),
         "## The real lab beside its GL replay\n", replay_table(run),
