@@ -253,8 +253,9 @@ def frames_table(run):
                      f"{1e3 / f['fps']:.2f}", span(f["titles"], str), rate(f["replay"]),
                      thousands(f["replayed"]), f"**{f['ratio']:.2f}**",
                      span(f["ratios"], "{:.2f}".format), f["rounds"]))
-    return table(("Window", "Lights on", "fps", "ms/frame", "frames per title period", "replay fps",
-                  "frames replayed", "program/replay", "rounds' ratios", "rounds"), rows)
+    return table(("Window", "Lights on", "fps", "ms/frame", "frames per title period",
+                  "replay fps", "frames replayed", "program/replay", "rounds' ratios", "rounds"),
+                 rows)
 
 
 def benchmark_tables(run):
