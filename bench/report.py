@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The report of one run of scripts/bench.sh, from the files its measuring steps wrote.
 
-Reads, in the run's folder: shadow_bench.json (Google Benchmark, with repetitions: only its
+Reads, in the run's folder: run.txt (when and where it ran), shadow_bench.json (Google Benchmark, with repetitions: only its
 median aggregates are read), frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh),
 labreplay.csv and labmemory.csv (bench/lab_replay.sh). Writes bench/results.md (every figure,
 the goals beside their targets, then bench/findings.md as written), the README's section
 between its benchmark markers, and the plots' data files for bench/plots.gp.
 
-  report.py --run DIR --started TEXT --seconds N --load L --cpu TEXT --renderer TEXT
+  report.py --run DIR   writes the report of the run in DIR (again, after a change of report)
   report.py --check     only checks that README.md has its markers, once each
 
 Figures only: what they show is written by a person in bench/findings.md.
@@ -419,28 +419,32 @@ def write_plot_data(run, folder):
                    f'volume = "{volumes[0].family}"\npass = "{passes[0].family}"\n')
 
 
+def read_facts(path):
+    """The run's facts, one KEY=VALUE a line: started, seconds, load, cpu and renderer."""
+    lines = path.read_text(encoding="utf-8").splitlines()
+    facts = dict(line.partition("=")[::2] for line in lines if line)
+    missing = {"started", "seconds", "load", "cpu", "renderer"} - facts.keys()
+    if missing:
+        raise SystemExit(f"report.py: {path} lacks {', '.join(sorted(missing))}")
+    return argparse.Namespace(**{**facts, "seconds": int(facts["seconds"])})
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true")
-    parser.add_argument("--run", type=pathlib.Path)
-    parser.add_argument("--started")
-    parser.add_argument("--seconds", type=int)
-    parser.add_argument("--load")
-    parser.add_argument("--cpu")
-    parser.add_argument("--renderer")
-    parser.add_argument("--plots", type=pathlib.Path, help="default: RUN/plots")
+    group = parser.add_mutually_exclusive_group(required=True)
+    group.add_argument("--run", type=pathlib.Path, help="the run's folder")
+    group.add_argument("--check", action="store_true", help="only check README.md's markers")
     args = parser.parse_args(argv)
     readme = (ROOT / "README.md").read_text(encoding="utf-8")
     bounds(readme)
     if args.check:
         return
-    if None in (args.run, args.started, args.seconds, args.load, args.cpu, args.renderer):
-        parser.error("--run, --started, --seconds, --load, --cpu and --renderer are needed")
     run = Run(args.run)
+    facts = read_facts(args.run / "run.txt")
     findings = (ROOT / "bench" / "findings.md").read_text(encoding="utf-8")
-    write_plot_data(run, args.plots or args.run / "plots")
-    (ROOT / "bench" / "results.md").write_text(results(run, args, findings), encoding="utf-8")
-    section = readme_section(run, args)
+    write_plot_data(run, args.run / "plots")
+    (ROOT / "bench" / "results.md").write_text(results(run, facts, findings), encoding="utf-8")
+    section = readme_section(run, facts)
     (ROOT / "README.md").write_text(replace_section(readme, section), encoding="utf-8")
     sys.stdout.write(section)
 

@@ -73,7 +73,15 @@ echo "== The real lab beside its GL replay, and its memory" >&2
 XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_replay.sh "$lab" "$work" \
     $meshes/bunny00.off $meshes/armadillo.off $big
 
+# When and where it ran, beside the measurements, so the report can be written again from them.
+{
+    echo "started=$date"
+    echo "seconds=$((SECONDS - started))"
+    echo "load=$load"
+    echo "cpu=$cpu"
+    echo "renderer=$renderer"
+} >"$work/run.txt"
+
 echo "== The report" >&2
-python3 bench/report.py --run "$work" --started "$date" --seconds $((SECONDS - started)) \
-    --load "$load" --cpu "$cpu" --renderer "$renderer"
+python3 bench/report.py --run "$work"
 gnuplot -e "data='$work/plots'; out='docs'" bench/plots.gp
