@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The report of one run of scripts/bench.sh, from the files its measuring steps wrote.
 
-Reads, in the run's folder: run.txt (when and where it ran), shadow_bench.json (Google Benchmark, with repetitions: only its
-median aggregates are read), frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh),
-labreplay.csv and labmemory.csv (bench/lab_replay.sh). Writes bench/results.md (every figure,
+Reads, in the run's folder: run.txt (when and where it ran, from scripts/bench.sh),
+shadow_bench.json (Google Benchmark, with repetitions: only its median aggregates are read),
+frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh), labreplay.csv and
+labmemory.csv (bench/lab_replay.sh). Writes bench/results.md (every figure,
 the goals beside their targets, then bench/findings.md as written), the README's section
 between its benchmark markers, and the plots' data files for bench/plots.gp.
 
@@ -413,10 +414,14 @@ def write_plot_data(run, folder):
     write("pixels-umbrascope", [(size * size / 1e6, 1e3 / f["fps"])
                                 for (size, setting), f in run.frames.items() if setting == "both"])
     methods = " ".join(dict.fromkeys(r["method"] for r in run.lab))
+    # Names from the data as gnuplot's single-quoted strings, where only a quote is special (and
+    # doubled), so no file name can become a command of the plots' script.
+    names = {"pixelmesh": run.pixel_mesh, "methods": methods, "volume": volumes[0].family,
+             "pass": passes[0].family}
     with open(folder / "plotvars.gp", "w", encoding="utf-8") as file:
-        file.write(f'cores = {most}\npixelmesh = "{run.pixel_mesh}"\n'
-                   f"framesize = {round(run.frame_size ** 0.5)}\nmethods = \"{methods}\"\n"
-                   f'volume = "{volumes[0].family}"\npass = "{passes[0].family}"\n')
+        file.write(f"cores = {int(most)}\nframesize = {round(run.frame_size ** 0.5)}\n")
+        file.writelines(f"{key} = '{value.replace(chr(39), chr(39) * 2)}'\n"
+                        for key, value in names.items())
 
 
 def read_facts(path):
