@@ -77,10 +77,12 @@ int main(int argc, char** argv)
 
     std::ostringstream page;
     page << ".TH " << roff(upper(name)) << " " << section << " \"\" \"Umbrascope 0.9\"\n"
-         << ".SH NAME\n" << roff(name) << " \\- " << roff(summary) << "\n";
+         << ".SH NAME\n"
+         << roff(name) << " \\- " << roff(summary) << "\n";
     // Kept lines are gathered so that each run of them is one no-fill block.
     bool kept = false;
-    auto keep = [&](bool on) {
+    auto keep = [&](bool on)
+    {
         if (on != kept)
         {
             page << (on ? ".PP\n.nf\n.RS 4\n" : ".RE\n.fi\n");

@@ -230,7 +230,8 @@ long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsi
 // that surely is: depth-pass from outside, depth-fail with the eye inside a shadow. The masks
 // agreeing is not enough: the lit pass draws under whatever state counting left.
 void expectSameFrames(const Loaded& m, const Camera& camera, const MethodChoice& reference,
-                      const MethodChoice* methods, int count, long allowance, const std::string& label)
+                      const MethodChoice* methods, int count, long allowance,
+                      const std::string& label)
 {
     LabScene scene = sceneOf(m, camera);
     const std::vector<unsigned char> want = shadedFrame(scene, reference);
@@ -289,7 +290,8 @@ void expectNear(const Loaded& m, const Camera& camera, int light, const MethodCh
     }
 }
 
-const MethodChoice every[] = {robust[0], robust[1], robust[2], robust[3], depthPass[0], depthPass[1]};
+const MethodChoice every[] = {robust[0], robust[1],    robust[2],
+                              robust[3], depthPass[0], depthPass[1]};
 
 TEST(LabSheets, EveryMethodMatchesTruthFromOutside)
 {

@@ -46,8 +46,7 @@ struct Rendered
 Rendered render(const std::string& page)
 {
     const std::string errors = ::testing::TempDir() + "man_page_test.err";
-    const std::string command =
-        "groff -man -Tascii -ww '" + page + "' 2>'" + errors + "' | col -b";
+    const std::string command = "groff -man -Tascii -ww '" + page + "' 2>'" + errors + "' | col -b";
     Rendered r;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out)

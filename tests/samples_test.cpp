@@ -17,12 +17,13 @@ namespace
 //   samples/bunny.off   samples/both.off   samples/sub/cube.ply   outside.off (next to samples/)
 class SampleLookup : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("samples_test." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "." + std::to_string(::getpid()));
+        root =
+            fs::temp_directory_path() /
+            ("samples_test." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "." + std::to_string(::getpid()));
         fs::create_directories(root / "work");
         fs::create_directories(root / "samples" / "sub");
         for (const char* f : {"work/here.off", "work/both.off", "samples/bunny.off",
@@ -49,22 +50,23 @@ TEST_F(SampleLookup, WorkingFolderFirstThenSamplesNeverOutside)
     struct Case
     {
         std::string name;
-        std::string path;  // relative to root when it starts with "samples/"
+        std::string path; // relative to root when it starts with "samples/"
         std::string label;
     };
     const Case cases[] = {
-        {"here.off", "here.off", "here.off"},                          // only here
-        {"both.off", "both.off", "both.off"},                          // here wins
-        {"bunny.off", "samples/bunny.off", "bunny.off (sample)"},      // only a sample
+        {"here.off", "here.off", "here.off"},                     // only here
+        {"both.off", "both.off", "both.off"},                     // here wins
+        {"bunny.off", "samples/bunny.off", "bunny.off (sample)"}, // only a sample
         {"sub/cube.ply", "samples/sub/cube.ply", "sub/cube.ply (sample)"},
-        {"missing.off", "missing.off", "missing.off"},                 // the error names it
-        {"../outside.off", "../outside.off", "../outside.off"},        // no way out of samples/
+        {"missing.off", "missing.off", "missing.off"},          // the error names it
+        {"../outside.off", "../outside.off", "../outside.off"}, // no way out of samples/
         {"sub/../bunny.off", "sub/../bunny.off", "sub/../bunny.off"},
     };
     for (const Case& c : cases)
     {
         const MeshPath got = findMesh(c.name, folder);
-        const std::string want = c.path.rfind("samples/", 0) == 0 ? (root / c.path).string() : c.path;
+        const std::string want =
+            c.path.rfind("samples/", 0) == 0 ? (root / c.path).string() : c.path;
         EXPECT_EQ(got.path, want) << c.name;
         EXPECT_EQ(got.label, c.label) << c.name;
     }
@@ -79,7 +81,7 @@ TEST(SamplesFolder, FromTheCacheVariablesOnlyWhenAbsolute)
 {
     struct Case
     {
-        const char* xdg;  // nullptr: unset
+        const char* xdg; // nullptr: unset
         const char* home;
         std::string want;
     };
@@ -94,15 +96,14 @@ TEST(SamplesFolder, FromTheCacheVariablesOnlyWhenAbsolute)
     const char* savedXdg = std::getenv("XDG_CACHE_HOME");
     const char* savedHome = std::getenv("HOME");
     const std::string keepXdg = savedXdg ? savedXdg : "", keepHome = savedHome ? savedHome : "";
-    auto put = [](const char* name, const char* value) {
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    };
+    auto put = [](const char* name, const char* value)
+    { value ? ::setenv(name, value, 1) : ::unsetenv(name); };
     for (const Case& c : cases)
     {
         put("XDG_CACHE_HOME", c.xdg);
         put("HOME", c.home);
-        EXPECT_EQ(samplesFolder(), c.want) << (c.xdg ? c.xdg : "(unset)") << ", "
-                                           << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(samplesFolder(), c.want)
+            << (c.xdg ? c.xdg : "(unset)") << ", " << (c.home ? c.home : "(unset)");
     }
     put("XDG_CACHE_HOME", savedXdg ? keepXdg.c_str() : nullptr);
     put("HOME", savedHome ? keepHome.c_str() : nullptr);

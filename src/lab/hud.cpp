@@ -38,7 +38,10 @@ void text(int x, int y, const std::string& s, int size)
 }
 } // namespace
 
-int bitmapTextWidth(const std::string& s, int fontSize) { return bitmapTextLength(s.c_str(), fontSize); }
+int bitmapTextWidth(const std::string& s, int fontSize)
+{
+    return bitmapTextLength(s.c_str(), fontSize);
+}
 
 void drawHud(const std::vector<std::string>& lines, int width, int height)
 {

@@ -28,9 +28,10 @@ std::string lightsText(const HudFacts& f, bool brief)
     {
         const HudLight& light = f.lights[i];
         lights += (i ? " | L" : "L") + std::to_string(i) + (brief ? " " : ": ");
-        lights += light.on ? std::string(depthName(light.countedWith.depth)) + (brief ? " " : ", ") +
-                                 std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
-                           : "off";
+        lights += light.on
+                      ? std::string(depthName(light.countedWith.depth)) + (brief ? " " : ", ") +
+                            std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
+                      : "off";
     }
     return lights;
 }
@@ -217,4 +218,3 @@ int lineHeightOf(int size) { return size + 2; }
 int hudFontSize(int width) { return width < 480 ? 10 : width < 1200 ? 12 : 18; }
 
 int hudBandHeight(int lines, int fontSize) { return lines * lineHeightOf(fontSize) + 4; }
-

@@ -48,7 +48,7 @@ struct LabControl
     bool truth = false;
     bool help = false;
     bool frameRate = false;
-    int step = 0; // n: the frame after its first step passes (frame_passes.h); 0 live frames
+    int step = 0;        // n: the frame after its first step passes (frame_passes.h); 0 live frames
     bool markers = true; // the lights' markers
     bool hud = true;     // the heads-up line
 

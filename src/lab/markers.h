@@ -26,8 +26,8 @@ constexpr int markerEdgeSize = 11;
 constexpr int markerRingSize = 15;
 
 // A square at each light, in its colour with a dark edge (hollow, an edge in its colour round a
-// dark middle, for a light that is off), the selected light's in a white ring, over everything. Expects and leaves the state renderLabFrame leaves; loads the
-// scene's camera.
+// dark middle, for a light that is off), the selected light's in a white ring, over everything.
+// Expects and leaves the state renderLabFrame leaves; loads the scene's camera.
 void drawLightMarkers(const LabScene& scene, int selected);
 
 // The lines that show a light's volume without covering the scene: the silhouette edges the

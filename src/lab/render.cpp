@@ -46,8 +46,7 @@ void drawVolume(const LabScene& scene, int i, bool withCaps)
             // The light cap: the lit polygons from the scene's own corners, at its exact depths.
             glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
             const std::size_t facing = volume.lightCap.size() - volume.turnedLightCap;
-            glDrawElements(GL_TRIANGLES, GLsizei(facing), GL_UNSIGNED_INT,
-                           volume.lightCap.data());
+            glDrawElements(GL_TRIANGLES, GLsizei(facing), GL_UNSIGNED_INT, volume.lightCap.data());
             if (volume.turnedLightCap > 0)
             {
                 drawTurned(GLsizei(volume.turnedLightCap), volume.lightCap.data() + facing);
@@ -456,4 +455,3 @@ void countColour(unsigned char count, bool surface, unsigned char rgb[3])
     rgb[1] = palette[k][1];
     rgb[2] = palette[k][2];
 }
-

@@ -73,7 +73,4 @@ MeshPath findMesh(const std::string& name, const std::string& folder)
     return {name, name};
 }
 
-MeshPath findMesh(const std::string& name)
-{
-    return findMesh(name, samplesFolder());
-}
+MeshPath findMesh(const std::string& name) { return findMesh(name, samplesFolder()); }

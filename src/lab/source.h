@@ -8,10 +8,10 @@
 
 struct LabSource
 {
-    std::string name; // the file as given, or "cube"
-    Mesh mesh;        // in world space: fitted unless --no-fit; each piece wound one way
-    MeshReport report; // of the mesh as it is drawn: after winding
-    int turned = 0;    // polygons windPieces reversed (only for a mesh not closed as read)
+    std::string name;   // the file as given, or "cube"
+    Mesh mesh;          // in world space: fitted unless --no-fit; each piece wound one way
+    MeshReport report;  // of the mesh as it is drawn: after winding
+    int turned = 0;     // polygons windPieces reversed (only for a mesh not closed as read)
     float scale = 1.0f; // the scene's unit of length: 1 fitted, else half the box's largest side
 };
 

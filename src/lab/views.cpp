@@ -231,7 +231,8 @@ void releaseImage(ImageTexture& t)
 }
 
 void drawCountImage(ImageTexture& texture, const LabScene& scene,
-                    const std::vector<unsigned char>& mask, const std::vector<unsigned char>& counts)
+                    const std::vector<unsigned char>& mask,
+                    const std::vector<unsigned char>& counts)
 {
     drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
 }

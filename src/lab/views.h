@@ -62,7 +62,8 @@ void releaseImage(ImageTexture& texture);
 // arrays, through texture; the depth and stencil buffers keep what they hold. Leaves window
 // space in the matrices and no texture bound.
 void drawCountImage(ImageTexture& texture, const LabScene& scene,
-                    const std::vector<unsigned char>& mask, const std::vector<unsigned char>& counts);
+                    const std::vector<unsigned char>& mask,
+                    const std::vector<unsigned char>& counts);
 
 // The count colours' legend in the top right corner, at most legendWidth x legendHeight pixels.
 constexpr int legendWidth = 132;

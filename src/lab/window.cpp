@@ -35,7 +35,7 @@ struct LabWindow
     Clock::time_point periodStart;
 
     double lastFrameMs = -1.0;
-    long printedTruth = -1; // the count last printed since the view went on, -1 for none
+    long printedTruth = -1;     // the count last printed since the view went on, -1 for none
     std::string screenshotPath; // written at the end of the next frame
 };
 LabWindow lab;
