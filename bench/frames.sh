@@ -3,11 +3,11 @@
 # inside an Xvfb server of its own (DISPLAY set, vblank_mode=0). For each window size and each
 # light setting it measures the untraced program from its title, then stops it and replays a
 # trace of the same setting with glretrace --benchmark, in turns, so the two figures are taken
-# side by side. Writes one line per setting to OUT:
-#   frame SIZE SETTING PERIODS PROGRAM_FPS TITLE_MIN TITLE_MAX REPLAY_FPS REPLAY_FRAMES ROUNDS
-#         RATIO_MEDIAN RATIO_MIN RATIO_MAX
-# SETTING is both, light0 (light 0 alone), none or light1 (light 1 alone); PERIODS the title
-# periods measured per round; the ratios are program over replay, one per round.
+# side by side. Writes one CSV row per round to OUT (bench/report.py reads it):
+#   size,setting,round,title_frames,title_from,title_to,replay_frames,replay_seconds,warm_seconds
+# SETTING is both, light0 (light 0 alone), none or light1 (light 1 alone); the title counted
+# title_frames in the period between its updates stamped title_from and title_to (seconds since
+# the epoch); the replay drew replay_frames steady frames in replay_seconds minus warm_seconds.
 # Usage: bench/frames.sh PROGRAM WORKDIR OUT
 set -euo pipefail
 program=$1
@@ -16,16 +16,15 @@ out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 sizes="600 1200 2400"
-# Rounds per setting, each: title periods of the program (a little over a second each, after
+# Rounds per setting, each: one title period of the program (a little over a second, after
 # one thrown away), then one replay.
 rounds=7
-periods=1
 # Seconds the traced run spends in each light setting, and the most frames a replay draws.
 traced=0.6
 most=300
 
 # The settings in the order the keys reach them from both lights on: '2', '1', '2' (and '1'
-# back to both); the lights each has on, as frame_calls.awk numbers them.
+# back to both); the lights each has on, as trace_frames.py numbers them.
 settings="both light0 none light1"
 lights_of() { case $1 in both) echo 3 ;; light0) echo 1 ;; none) echo 0 ;; light1) echo 2 ;; esac; }
 # The key that leads from the setting before to this one.
@@ -44,7 +43,8 @@ resize() {
     sleep 0.3
 }
 
-: >"$out"
+columns=size,setting,round,title_frames,title_from,title_to
+echo "$columns,replay_frames,replay_seconds,warm_seconds" >"$out"
 
 # -- Traces: one traced run per size, in every setting in turn --
 for size in $sizes; do
@@ -64,8 +64,8 @@ for size in $sizes; do
 
     apitrace dump --color=never "$work/run-$size.trace" >"$work/run-$size.dump"
     for setting in $settings; do
-        sets=$(awk -v size="$size" -v lights="$(lights_of "$setting")" -v most="$most" \
-            -f "$here/frame_calls.awk" "$work/run-$size.dump")
+        sets=$(python3 "$here/trace_frames.py" umbrascope --size "$size" \
+            --lights "$(lights_of "$setting")" --most "$most" "$work/run-$size.dump")
         for part in warm full; do
             callset=$(sed -n "s/^$part=//p" <<<"$sets")
             apitrace trim --calls="$callset" -o "$work/$size-$setting-$part.trace" \
@@ -94,34 +94,31 @@ done >"$titles") &
 spy=$!
 trap 'kill "$spy" "$running" 2>/dev/null; kill -CONT "$running" 2>/dev/null || true' EXIT
 
-# Waits for 1 + periods title updates and prints the frames counted in the last periods and
-# the time between the first and the last of those updates, then the period counts themselves.
+# Waits for two more title updates and prints the frames the second counted and the stamps of
+# both: the first holds time from before the last key press or stop, and is only the start.
 measure() {
     sleep 0.1
-    local seen want
+    local seen from to title
     seen=$(wc -l <"$titles")
-    want=$((seen + 1 + periods))
     for _ in $(seq 300); do
-        [ "$(wc -l <"$titles")" -ge "$want" ] && break
+        [ "$(wc -l <"$titles")" -ge $((seen + 2)) ] && break
         sleep 0.1
     done
-    sed -n "$((seen + 1)),${want}p" "$titles" | awk '
-        { count = $NF; sub(/"$/, "", count); count += 0 }
-        NR == 1 { first = $1; next }
-        { frames += count; last = $1; counts = counts " " count }
-        END { if (NR < 2) exit 1; printf "%d %.6f%s\n", frames, last - first, counts }'
+    # "STAMP WM_NAME(STRING) = "Umbrascope  v0.9 - fps : N"", N the frames of the period.
+    { read -r from _ && read -r to title; } < <(sed -n "$((seen + 1)),$((seen + 2))p" "$titles")
+    [ -n "${to:-}" ] || return 1
+    title=${title%\"}
+    echo "${title##* } $from $to"
 }
 
 for size in $sizes; do
     [ "$size" = 600 ] || resize "$window" "$size"
     for setting in $settings; do
         [ "$setting" = both ] || key "$window" "$(key_to "$setting")"
-        rounds_file=$work/$size-$setting.rounds
-        : >"$rounds_file"
         # Program and replay take turns, so a change of load on the machine touches both
         # figures of a round alike; each round gives one ratio.
-        for _ in $(seq "$rounds"); do
-            read -r frames time round_counts < <(measure)
+        for round in $(seq "$rounds"); do
+            read -r frames from to < <(measure)
 
             kill -STOP "$running"
             read -r _ warm_time < <(replay "$work/$size-$setting-warm.trace")
@@ -133,31 +130,9 @@ for size in $sizes; do
                 exit 1
             fi
             # From the second frame on: the first one's shader compiles are not a steady frame.
-            echo "$frames $time $((full_frames - 1)) $full_time $warm_time $round_counts" \
-                >>"$rounds_file"
+            row="$size,$setting,$round,$frames,$from,$to,$((full_frames - 1)),$full_time"
+            echo "$row,$warm_time" | tee -a "$out" | sed "s/^/  /" >&2
         done
-        line=$(awk -v size="$size" -v setting="$setting" -v periods="$periods" '
-            {
-                pf += $1; pt += $2; rf += $3; rt += $4 - $5
-                ratio[NR] = ($1 / $2) / ($3 / ($4 - $5))
-                for (i = 6; i <= NF; i++)
-                {
-                    if (lo == "" || $i + 0 < lo) lo = $i + 0
-                    if ($i + 0 > hi) hi = $i + 0
-                }
-            }
-            END {
-                for (a = 2; a <= NR; a++)
-                    for (b = a; b > 1 && ratio[b - 1] > ratio[b]; b--)
-                    {
-                        t = ratio[b]; ratio[b] = ratio[b - 1]; ratio[b - 1] = t
-                    }
-                median = NR % 2 ? ratio[(NR + 1) / 2] : (ratio[NR / 2] + ratio[NR / 2 + 1]) / 2
-                printf "frame %d %s %d %.1f %d %d %.1f %d %d %.3f %.3f %.3f\n", size, setting,
-                    periods, pf / pt, lo, hi, rf / rt, rf, NR, median, ratio[1], ratio[NR]
-            }' "$rounds_file")
-        echo "$line" >>"$out"
-        echo "  ${size}x$size, $setting: $line" >&2
     done
     # Both lights on again for the next size.
     key "$window" 1

@@ -1,17 +1,17 @@
 // The lab's frame, drawn back to back in a window with buffer swaps as the lab draws when its
 // frame rate is on: frames per second for each counting method and window size, then the GPU
 // time of each pass from GL_TIME_ELAPSED queries read back frames later, never in their own.
-// Prints one line per size and setting:
-//   labframe MESH POLYGONS WIDTH HEIGHT METHOD SIDES ARRAYS COUNTED FPS FPS_MIN FPS_MAX FRAMES
-//            ROUNDS AMBIENT_MS COUNTING_MS LIT_MS TIMED_FRAMES DROPPED TIMED_FPS
-// SIDES is two-pass or two-sided; ARRAYS buffers (the lab's way: GL buffers, each volume kept
+// Prints CSV (bench/report.py reads it): a header, then one row per size and setting of
+//   mesh,polygons,width,height,method,sides,arrays,counted,round_fps,frames,ambient_ms,
+//   counting_ms,lit_ms,timed_frames,dropped,timed_fps
+// sides is two-pass or two-sided; arrays buffers (the lab's way: GL buffers, each volume kept
 // until its light moves) or client (every volume rebuilt each frame, all drawn from client
-// memory); COUNTED what each light was counted with (auto decides per light), comma-separated; FPS
-// the median of the rounds, FRAMES all untimed frames drawn; the pass times are means per frame
-// over TIMED_FRAMES frames, DROPPED frames whose results had not come back three frames later,
-// TIMED_FPS the frame rate while they were timed. Usage: lab_frames [--mesh FILE] --sizes N,N,...
-// --settings S,S,... --rounds R --period SECONDS
-//        --timed SECONDS
+// memory); counted what each light was counted with (auto decides per light) and round_fps the
+// frame rate of each round, both space-separated; frames all untimed frames drawn; the pass
+// times are means per frame over timed_frames frames, dropped frames whose results had not come
+// back three frames later, timed_fps the frame rate while they were timed.
+// Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R
+//        --period SECONDS --timed SECONDS
 // S is zpass, zfail or auto, then -two-sided for the one-pass form, then -client for client
 // memory.
 #include "lab/render.h"
@@ -21,7 +21,6 @@
 #include <GL/freeglut.h>
 #include <GL/glext.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -225,13 +224,6 @@ void apply(LabScene& labScene, const Setting& setting)
     labScene.buffered = setting.buffered;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 int usage()
 {
     std::fputs("usage: lab_frames [--mesh FILE] --sizes N,... --settings S,... --rounds R "
@@ -327,6 +319,8 @@ int main(int argc, char** argv)
         glGenQueries(queriesPerFrame, slot.queries);
     }
 
+    std::printf("mesh,polygons,width,height,method,sides,arrays,counted,round_fps,frames,"
+                "ambient_ms,counting_ms,lit_ms,timed_frames,dropped,timed_fps\n");
     for (int size : sizes)
     {
         // The window takes its size once the server has it; frames wait for that.
@@ -373,19 +367,24 @@ int main(int argc, char** argv)
             timeFrames(timedPeriod, r);
             for (std::size_t i = 0; i < labScene.lights.size(); i++)
             {
-                r.counted += (i ? "," : "") + std::string(depthName(labScene.countedWith[i].depth));
+                r.counted += i ? " " : "";
+                r.counted += depthName(labScene.countedWith[i].depth);
+            }
+            std::string roundFps;
+            for (double fps : r.fps)
+            {
+                char figure[32];
+                std::snprintf(figure, sizeof figure, "%s%.2f", roundFps.empty() ? "" : " ", fps);
+                roundFps += figure;
             }
             const double perFrame = r.timed > 0 ? 1e6 * double(r.timed) : 1.0;
-            std::printf("labframe %s %d %d %d %s %s %s %s %.2f %.2f %.2f %ld %d %.4f %.4f %.4f %ld "
-                        "%ld %.2f\n",
+            std::printf("%s,%d,%d,%d,%s,%s,%s,%s,%s,%ld,%.4f,%.4f,%.4f,%ld,%ld,%.2f\n",
                         name.c_str(), source.report.polygons, labScene.width, labScene.height,
                         methodName(settings[s].choice.method),
                         settings[s].choice.twoSided ? "two-sided" : "two-pass",
                         settings[s].buffered ? "buffers" : "client", r.counted.c_str(),
-                        median(r.fps), *std::min_element(r.fps.begin(), r.fps.end()),
-                        *std::max_element(r.fps.begin(), r.fps.end()), r.frames, rounds,
-                        r.ambient / perFrame, r.counting / perFrame, r.lit / perFrame, r.timed,
-                        r.dropped, r.timedFps);
+                        roundFps.c_str(), r.frames, r.ambient / perFrame, r.counting / perFrame,
+                        r.lit / perFrame, r.timed, r.dropped, r.timedFps);
             std::fflush(stdout);
         }
     }

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The lab's frame rates and GPU pass times per counting method, mesh and window size, run by
 # scripts/bench.sh inside an Xvfb server of its own (DISPLAY set, vblank_mode=0): lab_frames
-# once per mesh, every mesh at one size and PIXEL_MESH at every size. Writes to OUT a line
-#   labframes_run ROUNDS PERIOD TIMED SIZE
-# then lab_frames's own lines (see lab_frames.cpp). MESH "cube" is the lab's own cube.
+# once per mesh, every mesh at one size and PIXEL_MESH at every size. Writes lab_frames's CSV
+# (see lab_frames.cpp) to OUT, its header once. MESH "cube" is the lab's own cube.
 # Usage: bench/lab_frames.sh LAB_FRAMES OUT PIXEL_MESH MESH...
 set -euo pipefail
 bin=$1
@@ -21,12 +20,15 @@ rounds=5
 period=0.25
 timed=0.3
 
-echo "labframes_run $rounds $period $timed $size" >"$out"
+: >"$out"
 for mesh in "$@"; do
     sizes=$size
     [ "$mesh" = "$pixel_mesh" ] && sizes=$pixel_sizes
     source=(--mesh "$mesh")
     [ "$mesh" = cube ] && source=()
     "$bin" "${source[@]}" --sizes "$sizes" --settings "$settings" --rounds "$rounds" \
-        --period "$period" --timed "$timed" 2>"$out.log" | tee -a "$out" | sed 's/^/  /' >&2
+        --period "$period" --timed "$timed" 2>"$out.log" >"$out.part"
+    # The header from the first mesh's run only.
+    if [ -s "$out" ]; then tail -n +2 "$out.part"; else cat "$out.part"; fi | tee -a "$out" |
+        sed 's/^/  /' >&2
 done

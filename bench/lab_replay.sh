@@ -3,26 +3,27 @@
 # scripts/bench.sh inside an Xvfb server of its own (DISPLAY set, vblank_mode=0). For each mesh
 # and counting method, a traced run draws continuously (key f) and is cut to its steady frames;
 # then the untraced lab draws continuously, its title's frame rate read while the replay of the
-# same setting takes turns with it, the program stopped. Writes to OUT:
-#   labreplay_run SKIP TRACED MOST
-#   labreplay MESH POLYGONS METHOD PERIODS PROGRAM_FPS TITLE_MIN TITLE_MAX REPLAY_FPS
-#             REPLAY_FRAMES ROUNDS RATIO_MEDIAN RATIO_MIN RATIO_MAX
-#   labmemory MESH POLYGONS RSS_KB PEAK_KB
-# one replay line per mesh and method, one memory line per mesh and for the cube, each read
-# from /proc while the lab draws continuously. PERIODS is the title periods per round; SKIP,
-# TRACED and MOST the frames of each trace left out, wanted after them and replayed at most.
-# Usage: bench/lab_replay.sh LAB WORKDIR OUT MESH_FILE...
+# same setting takes turns with it, the program stopped. Writes two CSV files into WORKDIR
+# (bench/report.py reads them): labreplay.csv, one row per mesh, method and round,
+#   mesh,polygons,method,round,title_fps,title_from,title_to,replay_frames,replay_seconds,
+#   warm_seconds
+# the title's whole frames per second over the period between its updates stamped title_from
+# and title_to (seconds since the epoch), the replay's steady frames in replay_seconds minus
+# warm_seconds; and labmemory.csv, one row per mesh and for the cube, read from /proc while the
+# lab draws continuously:
+#   mesh,polygons,rss_kb,peak_kb
+# Usage: bench/lab_replay.sh LAB WORKDIR MESH_FILE...
 set -euo pipefail
 lab=$1
 work=$2
-out=$3
-shift 3
+shift 2
+out=$work/labreplay.csv
+memory=$work/labmemory.csv
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The order the method key m cycles through from depth-pass.
 methods="zpass zfail auto"
 rounds=4
-periods=1
 # Frames of each traced run left out at its start, the fewest steady frames to trace after
 # them, and the most a replay draws.
 skip=2
@@ -52,13 +53,16 @@ spy_titles() {
 # The frame rate lines of a title file from line $2 on, the method $3's only:
 # "STAMP FPS" per update, FPS the title's whole number.
 rates() {
-    tail -n +"$2" "$1" | awk -v method="$3" '
-        match($0, / - [a-z]+ - [0-9]+ fps"$/) {
-            part = substr($0, RSTART + 3)
-            split(part, words, " ")
-            if (words[1] == method) print $1, words[3] + 0
-        }'
+    local stamp title pattern=' - ([a-z]+) - ([0-9]+) fps"$'
+    tail -n +"$2" "$1" | while read -r stamp title; do
+        if [[ $title =~ $pattern ]] && [ "${BASH_REMATCH[1]}" = "$3" ]; then
+            echo "$stamp ${BASH_REMATCH[2]}"
+        fi
+    done
 }
+
+# Microseconds of a stamp of $EPOCHREALTIME, which has six decimals.
+micros() { echo $((10#${1/./})); }
 
 # Waits until the title file $1 has $2 frame rate updates of method $3 past line $4.
 wait_rates() {
@@ -72,7 +76,10 @@ wait_rates() {
 
 # Memory of a running program: resident now and at its peak, in kB.
 memory_of() {
-    awk '/^VmRSS:/ { rss = $2 } /^VmHWM:/ { hwm = $2 } END { print rss, hwm }' "/proc/$1/status"
+    local rss hwm
+    rss=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$1/status")
+    hwm=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$1/status")
+    echo "$rss,$hwm"
 }
 
 # The polygons of the mesh the lab's start-up line in file $1 names: "lab: NAME, N polygons, ...".
@@ -84,7 +91,9 @@ polygons_in() {
     sed -n 's/^lab: .*, \([0-9]*\) polygons, .*/\1/p' "$1" | head -n 1
 }
 
-echo "labreplay_run $skip $traced_frames $most" >"$out"
+columns=mesh,polygons,method,round,title_fps,title_from,title_to
+echo "$columns,replay_frames,replay_seconds,warm_seconds" >"$out"
+echo "mesh,polygons,rss_kb,peak_kb" >"$memory"
 
 # -- The cube's memory, what a mesh's is measured against --
 # The cube is what the lab shows with no mesh named; some option must be given.
@@ -94,7 +103,7 @@ window=$(find_window)
 spy_titles "$window" "$work/lab-cube.titles"
 key "$window" f
 wait_rates "$work/lab-cube.titles" 2 auto 1
-echo "labmemory cube $(polygons_in "$work/lab-cube.log") $(memory_of "$running")" >>"$out"
+echo "cube,$(polygons_in "$work/lab-cube.log"),$(memory_of "$running")" >>"$memory"
 kill "$spy" "$running" 2>/dev/null || true
 wait "$running" 2>/dev/null || true
 
@@ -120,16 +129,22 @@ for mesh in "$@"; do
         key "$window" f
         # Enough title periods for the frames wanted: their rates times their lengths.
         for _ in $(seq 600); do
-            counted=$(rates "$titles" 1 "$method" | awk '
-                NR > 1 { frames += $2 * ($1 - last) } { last = $1 } END { printf "%d", frames }')
-            [ "$counted" -ge $((skip + traced_frames)) ] && break
+            # Each period's rate times its length, in frames times 10^6.
+            counted=0
+            last=
+            while read -r stamp rate; do
+                [ -z "$last" ] || counted=$((counted + rate * ($(micros "$stamp") - last)))
+                last=$(micros "$stamp")
+            done < <(rates "$titles" 1 "$method")
+            [ "$counted" -ge $(((skip + traced_frames) * 1000000)) ] && break
             sleep 0.2
         done
         # q ends the lab through exit(), where the tracer writes out all it holds; a SIGTERM
         # arriving inside a GL call can leave the file's end unwritten. SIGTERM only if q is
         # not obeyed in time.
         kill "$spy" 2>/dev/null || true
-        key "$window" q
+        # The window may be gone before xdotool lets the key go, which it reports as a failure.
+        key "$window" q || true
         for _ in $(seq 300); do
             kill -0 "$traced_program" 2>/dev/null || break
             sleep 0.1
@@ -138,7 +153,7 @@ for mesh in "$@"; do
         wait "$tracer" 2>/dev/null || true
 
         apitrace dump --color=never "$trace" >"$work/lab-$name-$method.dump"
-        sets=$(awk -v skip="$skip" -v most="$most" -f "$here/lab_frame_calls.awk" \
+        sets=$(python3 "$here/trace_frames.py" lab --skip "$skip" --most "$most" \
             "$work/lab-$name-$method.dump")
         for part in warm full; do
             callset=$(sed -n "s/^$part=//p" <<<"$sets")
@@ -146,8 +161,9 @@ for mesh in "$@"; do
                 >>"$work/lab-trim.log" 2>&1
         done
         # The frames each replay must draw: warm, then full.
-        awk -F= '$1 == "frames" { n = $2 } $1 == "warmframes" { w = $2 }
-            END { print w, w - 1 + n }' <<<"$sets" >"$work/lab-$name-$method.frames"
+        warm_frames=$(sed -n 's/^warmframes=//p' <<<"$sets")
+        steady_frames=$(sed -n 's/^frames=//p' <<<"$sets")
+        echo "$warm_frames $((warm_frames - 1 + steady_frames))" >"$work/lab-$name-$method.frames"
         rm -f "$trace" "$work/lab-$name-$method.dump"
     done
 
@@ -162,19 +178,12 @@ for mesh in "$@"; do
     key "$window" f
     for method in $methods; do
         [ "$method" = zpass ] || key "$window" m
-        rounds_file=$work/lab-$name-$method.rounds
-        : >"$rounds_file"
-        for _ in $(seq "$rounds"); do
-            # The update after the last key press or stop holds time from before it: thrown
-            # away, then the periods measured.
+        for round in $(seq "$rounds"); do
+            # The update after the last key press or stop holds time from before it: only the
+            # start of the period measured.
             seen=$(wc -l <"$titles")
-            wait_rates "$titles" $((1 + periods)) "$method" $((seen + 1))
-            # Frames: each period's rate times its length, as the title rounds it.
-            read -r frames time round_rates < <(rates "$titles" $((seen + 1)) "$method" |
-                head -n $((1 + periods)) | awk '
-                NR == 1 { last = $1; next }
-                { frames += $2 * ($1 - last); time += $1 - last; last = $1; rates = rates " " $2 }
-                END { printf "%.6f %.6f%s\n", frames, time, rates }')
+            wait_rates "$titles" 2 "$method" $((seen + 1))
+            { read -r from _ && read -r to fps; } < <(rates "$titles" $((seen + 1)) "$method")
 
             kill -STOP "$running"
             read -r warm_frames warm_time < <(replay "$work/lab-$name-$method-warm.trace")
@@ -187,35 +196,11 @@ for mesh in "$@"; do
                 exit 1
             fi
             # The steady frames after the first: full minus warm.
-            echo "$frames $time $((full_frames - warm_frames)) $full_time $warm_time" \
-                "$round_rates" >>"$rounds_file"
+            row="$name,$polygons,$method,$round,$fps,$from,$to,$((full_frames - warm_frames))"
+            echo "$row,$full_time,$warm_time" | tee -a "$out" | sed "s/^/  /" >&2
         done
-        line=$(awk -v mesh="$name" -v polygons="$polygons" -v method="$method" \
-            -v periods="$periods" '
-            {
-                pf += $1; pt += $2; rf += $3; rt += $4 - $5
-                ratio[NR] = ($1 / $2) / ($3 / ($4 - $5))
-                for (i = 6; i <= NF; i++)
-                {
-                    if (lo == "" || $i + 0 < lo) lo = $i + 0
-                    if ($i + 0 > hi) hi = $i + 0
-                }
-            }
-            END {
-                for (a = 2; a <= NR; a++)
-                    for (b = a; b > 1 && ratio[b - 1] > ratio[b]; b--)
-                    {
-                        t = ratio[b]; ratio[b] = ratio[b - 1]; ratio[b - 1] = t
-                    }
-                median = NR % 2 ? ratio[(NR + 1) / 2] : (ratio[NR / 2] + ratio[NR / 2 + 1]) / 2
-                printf "labreplay %s %d %s %d %.2f %d %d %.2f %d %d %.3f %.3f %.3f\n", mesh,
-                    polygons, method, periods, pf / pt, lo, hi, rf / rt, rf, NR, median,
-                    ratio[1], ratio[NR]
-            }' "$rounds_file")
-        echo "$line" >>"$out"
-        echo "  $line" >&2
     done
-    echo "labmemory $name $polygons $(memory_of "$running")" >>"$out"
+    echo "$name,$polygons,$(memory_of "$running")" >>"$memory"
     kill "$spy" "$running" 2>/dev/null || true
     wait "$running" 2>/dev/null || true
     trap - EXIT

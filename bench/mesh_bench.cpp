@@ -71,18 +71,22 @@ void timePolygonEdges(benchmark::State& state, const Mesh& mesh)
 // One light's silhouette as the lab finds it every frame: each polygon classified, then the
 // edges whose two polygons disagree, on `threads` threads, into the same vectors frame after
 // frame.
+// A mesh that is not closed is a set of sheets: its pass (one thread) classifies each polygon,
+// sums each edge's multiplicity and extrudes the edges, as buildLightVolume does without caps.
 void timeSilhouettePass(benchmark::State& state, const ShadowMesh& mesh, const Vec3& light,
                         int threads)
 {
-    if (!mesh.closed)
-    {
-        state.SkipWithError("the mesh is not closed");
-        return;
-    }
     LightVolume volume;
     for (auto _ : state)
     {
-        findLightSilhouette(mesh, light, threads, volume.faceLit, volume.silhouette);
+        if (mesh.closed)
+        {
+            findLightSilhouette(mesh, light, threads, volume.faceLit, volume.silhouette);
+        }
+        else
+        {
+            buildLightVolume(mesh, light, false, volume, threads);
+        }
         benchmark::DoNotOptimize(volume.silhouette.data());
     }
     state.counters["polygons"] = double(mesh.faceCount());
@@ -136,6 +140,25 @@ void SilhouettePass(benchmark::State& state)
                        int(state.range(2)));
 }
 BENCHMARK(SilhouettePass)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One sheet of about 10^5 polygons: the cube sphere of 6 x 129^2 quads without its first.
+void SheetSilhouettePass(benchmark::State& state)
+{
+    static const ShadowMesh sheet = []
+    {
+        Mesh open = benchSphere(129, false);
+        open.faceCorners.erase(open.faceCorners.begin(),
+                               open.faceCorners.begin() + open.faceStarts[1]);
+        for (std::size_t f = 1; f < open.faceStarts.size(); f++)
+        {
+            open.faceStarts[f - 1] = open.faceStarts[f] - 4;
+        }
+        open.faceStarts.pop_back();
+        return makeShadowMesh(open, Orientation::none);
+    }();
+    timeSilhouettePass(state, sheet, sphereLight, 1);
+}
+BENCHMARK(SheetSilhouettePass)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A file as the lab loads it: the mesh as loaded for the edge list, fitted for the silhouette.
 struct FileCase

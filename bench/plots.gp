@@ -1,7 +1,8 @@
-# The benchmark plots, drawn from the data files bench/lab_report.awk writes into data, as PNG
+# The benchmark plots, drawn from the data files bench/report.py writes into data, as PNG
 # files into out. Run by scripts/bench.sh:
 #   gnuplot -e "data='DIR'; out='DIR'" bench/plots.gp
-# The counts in the titles come from plotvars.gp, written from the same run.
+# The counts, methods and benchmark names in the titles come from plotvars.gp, written from the
+# same run.
 load data.'/plotvars.gp'
 
 # Enhanced text for the powers of ten on the axis; every title is taken as it stands.
@@ -23,13 +24,11 @@ set xrange [500:2e6]
 set yrange [0.1:1000]
 set key top right
 many = sprintf('%d threads', cores)
-plot data.'/sil-old.dat' title 'cube code: drawEdgeVolume (quads)' noenhanced lw 2, \
-     data.'/sil-quads-one.dat' title 'findLightSilhouette, 1 thread (quads)' noenhanced lw 2, \
-     data.'/sil-triangles-one.dat' title 'findLightSilhouette, 1 thread (triangles)' \
-         noenhanced lw 2, \
-     data.'/sil-quads-many.dat' title 'findLightSilhouette, '.many.' (quads)' noenhanced lw 2, \
-     data.'/sil-triangles-many.dat' title 'findLightSilhouette, '.many.' (triangles)' \
-         noenhanced lw 2
+plot data.'/sil-old.dat' title 'cube code: '.volume.' (quads)' noenhanced lw 2, \
+     data.'/sil-quads-one.dat' title pass.', 1 thread (quads)' noenhanced lw 2, \
+     data.'/sil-triangles-one.dat' title pass.', 1 thread (triangles)' noenhanced lw 2, \
+     data.'/sil-quads-many.dat' title pass.', '.many.' (quads)' noenhanced lw 2, \
+     data.'/sil-triangles-many.dat' title pass.', '.many.' (triangles)' noenhanced lw 2
 
 # -- The lab's frame against its mesh --
 set output out.'/bench-polygons.png'
@@ -39,9 +38,9 @@ set ylabel 'ms per frame'
 set autoscale x
 set yrange [1:3000]
 set key top left
-plot for [m in 'zpass zfail auto'] \
+plot for [m in methods] \
          data.'/polygons-'.m.'-two-pass.dat' title m.', two-pass' noenhanced lw 2, \
-     for [m in 'zpass zfail auto'] \
+     for [m in methods] \
          data.'/polygons-'.m.'-two-sided.dat' title m.', two-sided' noenhanced lw 2 dt 2, \
      data.'/polygons-auto-two-pass-client.dat' \
          title 'auto, two-pass, client memory, volumes rebuilt' noenhanced lw 2 dt 3 lc 'black'
@@ -53,9 +52,9 @@ set title sprintf('Frame time against pixels: the lab with %s, and umbrascope', 
 set xlabel 'million pixels'
 set format x '%g'
 set xrange [0.05:10]
-plot for [m in 'zpass zfail auto'] \
+plot for [m in methods] \
          data.'/pixels-'.m.'-two-pass.dat' title pixelmesh.', '.m.', two-pass' noenhanced lw 2, \
-     for [m in 'zpass zfail auto'] \
+     for [m in methods] \
          data.'/pixels-'.m.'-two-sided.dat' title pixelmesh.', '.m.', two-sided' \
          noenhanced lw 2 dt 2, \
      data.'/pixels-auto-two-pass-client.dat' \

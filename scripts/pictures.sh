@@ -36,6 +36,10 @@ snap lab-window-volumes-lines "${around[@]}" --view volumes-lines
 snap lab-window-volumes-filled "${around[@]}" --view volumes-filled
 snap lab-window-silhouettes "${around[@]}" --view silhouettes
 snap lab-window-help "${around[@]}" --view help
+# Drawn back so the lights' markers are in view, each light's volume in its own colour.
+back=(--camera 0 5 12 0 3 0 --view volumes-lines)
+snap lab-window-markers "${back[@]}"
+snap lab-window-markers-zfail "${back[@]}" --method zfail --mask-light 1
 
 # The worked example: the eye under the bunny, in light 0's shadow.
 inside=(--camera 0.5 0.4 -0.3 3 1 -3)
@@ -49,6 +53,28 @@ passes=7
 for step in $(seq "$passes"); do
     snap "lab-step-$step" "${around[@]}" --method zpass --step "$step"
 done
+
+# Meshes that are not closed: the open box (its bottom open) and the single polygon, 240 x 180,
+# by each method; the box's light 0 and the quad's light 1, which lies behind it.
+box=$meshes/open_cube.off
+quad=$meshes/quad.off
+sheet()
+{
+    local name=$1 mesh=$2
+    shift 2
+    env -u DISPLAY "$lab" --mesh "$mesh" --size 240x180 "$@" --snapshot "docs/$name.png"
+    echo "docs/$name.png"
+}
+under=(--camera 0 0.5 0 5 0.3 0)
+for method in zpass zfail auto; do
+    sheet "lab-sheets-box-$method" "$box" --method "$method"
+    sheet "lab-sheets-box-diff-$method" "$box" --method "$method" --view diff
+    sheet "lab-sheets-box-under-$method" "$box" --method "$method" "${under[@]}" --view diff
+    sheet "lab-sheets-quad-$method" "$quad" --method "$method"
+    sheet "lab-sheets-quad-diff-$method" "$quad" --method "$method" --view diff --mask-light 1
+done
+sheet lab-sheets-box-count "$box" --view count
+sheet lab-sheets-box-silhouette "$box" "${around[@]}" --view silhouettes --mask-light 1
 
 # umbrascope's start frame, both lights at their start positions, through its window.
 tests/with_xvfb.sh "$build/tools/umbrascope_snapshot" docs/umbrascope.png >/dev/null

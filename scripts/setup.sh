@@ -25,8 +25,9 @@ UMBRA_TEST_PACKAGES="libgtest-dev libgmock-dev imagemagick groff-base bsdextraut
 UMBRA_CHECK_PACKAGES="clang libclang-rt-dev valgrind"
 # The format check of the test command: the code against the project's .clang-format.
 UMBRA_FORMAT_PACKAGES="clang-format"
-# The benchmarks, and gnuplot (without X) for their plots.
-UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace valgrind gnuplot-nox"
+# The benchmarks, python3 for their report (standard library only), and gnuplot (without X)
+# for their plots.
+UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace python3 gnuplot-nox"
 
 umbra_install() {
     local missing=()

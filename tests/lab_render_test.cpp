@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -36,11 +37,12 @@ bool load(const std::string& file, Loaded& out)
     LabOptions options;
     if (!file.empty())
     {
-        if (meshDir().empty())
+        if (meshDir().empty() && file[0] != '/')
         {
             return false;
         }
-        options.meshFile = meshDir() + "/" + file;
+        // A path of the test's own is taken as it is.
+        options.meshFile = file[0] == '/' ? file : meshDir() + "/" + file;
     }
     std::string reason;
     if (!loadLabSource(options, out.source, reason))
@@ -203,6 +205,270 @@ TEST(LabMethods, BothWindingsGiveTheSamePicture)
 
 namespace
 {
+// The steady shaded frame of the scene counted by counting, as the window shows it.
+std::vector<unsigned char> shadedFrame(LabScene& scene, const MethodChoice& counting)
+{
+    scene.choice = counting;
+    renderLabFrame(scene);
+    renderLabFrame(scene);
+    std::vector<unsigned char> rgb(std::size_t(size) * size * 3);
+    glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+long differingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    long n = 0;
+    for (std::size_t p = 0; p + 2 < a.size(); p += 3)
+    {
+        n += a[p] != b[p] || a[p + 1] != b[p + 1] || a[p + 2] != b[p + 2];
+    }
+    return n;
+}
+
+// The shaded frame of every method that is right for the view against the frame of the one
+// that surely is: depth-pass from outside, depth-fail with the eye inside a shadow. The masks
+// agreeing is not enough: the lit pass draws under whatever state counting left.
+void expectSameFrames(const Loaded& m, const Camera& camera, const MethodChoice& reference,
+                      const MethodChoice* methods, int count, long allowance,
+                      const std::string& label)
+{
+    LabScene scene = sceneOf(m, camera);
+    const std::vector<unsigned char> want = shadedFrame(scene, reference);
+    for (int k = 0; k < count; k++)
+    {
+        EXPECT_LE(differingPixels(shadedFrame(scene, methods[k]), want), allowance)
+            << label << ": " << choiceName(methods[k]) << " against " << choiceName(reference);
+    }
+}
+} // namespace
+
+TEST(LabFrames, EveryRightMethodDrawsTheSameFrame)
+{
+    const MethodChoice all[] = {robust[0], robust[1], robust[2], robust[3], depthPass[1]};
+    for (const char* file : {"", "sphere966.off", "torus_quad.off", "knot1.off"})
+    {
+        Loaded m;
+        if (!load(file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        expectSameFrames(m, outside, depthPass[0], all, 5, 0, std::string(file) + " outside");
+        expectSameFrames(m, underneath, robust[0], robust + 1, 3, 0,
+                         std::string(file) + " underneath");
+    }
+}
+
+// Meshes that are not closed: one polygon, an open box, a mesh with holes, a solid wound
+// either way in its file, and one with non-manifold edges. diplodocus.off leaves an isolated
+// pixel on the seams of its volume (at most 1 of 90,000 measured): its allowance.
+struct Sheet
+{
+    const char* file;
+    long allowance;
+};
+const Sheet sheets[] = {{"quad.off", 0},
+                        {"open_cube.off", 0},
+                        {"elephant-with-holes.off", 0},
+                        {"cube-shuffled.off", 0},
+                        {"diplodocus.off", 2}};
+// Behind the single quad (which faces +z), seeing its back: light 0 lies on its front side.
+const Camera behind = {{0.5f, 2.0f, -6.0f}, {0.0f, 1.5f, 0.0f}};
+
+// Off-boundary disagreements of each counting with truth, at most allowance each.
+void expectNear(const Loaded& m, const Camera& camera, int light, const MethodChoice* methods,
+                int count, long allowance, const std::string& label)
+{
+    LabScene scene = sceneOf(m, camera);
+    const TruthImage truth = castTruth(*m.rays, camera, size, size, scene.lights[light]);
+    ASSERT_GT(shadowPixels(truth), 500) << label;
+    for (int k = 0; k < count; k++)
+    {
+        scene.choice = methods[k];
+        EXPECT_LE(disagreements(maskOf(scene, light), truth, true), allowance)
+            << label << ", light " << light << ", " << choiceName(methods[k]);
+    }
+}
+
+const MethodChoice every[] = {robust[0], robust[1],    robust[2],
+                              robust[3], depthPass[0], depthPass[1]};
+
+TEST(LabSheets, EveryMethodMatchesTruthFromOutside)
+{
+    for (const Sheet& sheet : sheets)
+    {
+        Loaded m;
+        if (!load(sheet.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        // The shuffled solid is wound into a closed one; the rest are drawn as sheets.
+        EXPECT_EQ(sceneOf(m, outside).mesh.closed, std::string(sheet.file) == "cube-shuffled.off")
+            << sheet.file;
+        for (int light = 0; light < 2; light++)
+        {
+            expectNear(m, outside, light, every, 6, sheet.allowance, sheet.file);
+        }
+    }
+}
+
+// With the eye under each mesh, inside a light's shadow: depth-pass breaks, the rest hold.
+TEST(LabSheets, DepthFailHoldsWithTheEyeInsideTheShadow)
+{
+    struct Case
+    {
+        Sheet sheet;
+        Camera camera;
+        int light;
+    };
+    const Camera low = {{0.2f, 0.3f, -0.2f}, {-2.0f, 0.0f, -2.0f}};
+    const Camera lookingOut = {{0.0f, 0.8f, 0.0f}, {0.0f, 0.0f, 3.0f}};
+    const Case cases[] = {{sheets[0], low, 0},        {sheets[1], underneath, 0},
+                          {sheets[1], underneath, 1}, {sheets[2], lookingOut, 1},
+                          {sheets[3], underneath, 0}, {sheets[4], underneath, 0},
+                          {sheets[4], lookingOut, 1}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.sheet.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        const std::string label = std::string(c.sheet.file) + " light " + std::to_string(c.light);
+        expectNear(m, c.camera, c.light, robust, 4, c.sheet.allowance, label);
+
+        LabScene scene = sceneOf(m, c.camera);
+        EXPECT_EQ(countingForLight(scene, c.light).depth, Depth::fail) << label;
+        const TruthImage truth = castTruth(*m.rays, c.camera, size, size, scene.lights[c.light]);
+        scene.choice.method = Method::zpass;
+        EXPECT_GT(disagreements(maskOf(scene, c.light), truth, true), 1000) << label;
+    }
+}
+
+TEST(LabSheets, OnePolygonSeenFromEitherSide)
+{
+    Loaded m;
+    if (!load("quad.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    for (int light = 0; light < 2; light++)
+    {
+        for (const Camera& camera : {outside, behind})
+        {
+            LabScene scene = sceneOf(m, camera);
+            const TruthImage truth = castTruth(*m.rays, camera, size, size, scene.lights[light]);
+            // The side in view is lit by one light and faces away from the other.
+            long litOnMesh = 0, darkOnMesh = 0;
+            for (std::size_t p = 0; p < truth.lit.size(); p++)
+            {
+                litOnMesh += truth.surface[p] == surfaceMesh && truth.lit[p] == maskLit;
+                darkOnMesh += truth.surface[p] == surfaceMesh && truth.lit[p] == maskShadow;
+            }
+            EXPECT_GT(litOnMesh + darkOnMesh, 2000) << "light " << light;
+            EXPECT_TRUE(litOnMesh == 0 || darkOnMesh == 0) << "light " << light;
+            for (const MethodChoice& counting : every)
+            {
+                scene.choice = counting;
+                EXPECT_EQ(disagreements(maskOf(scene, light), truth, true), 0)
+                    << "light " << light << ", " << choiceName(counting);
+            }
+        }
+    }
+}
+
+// Where no volume says so, the side in view still faces away: the quad with a light in its
+// plane (it casts nothing, and neither side is lit), and the floor with a light below it.
+TEST(LabSheets, ASideFacingAwayFromTheLightIsDark)
+{
+    Loaded m;
+    if (!load("quad.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    struct Case
+    {
+        Vec3 light;
+        unsigned char surface;
+    };
+    const Case cases[] = {{{-3.0f, 6.0f, 0.0f}, surfaceMesh}, {{0.5f, -2.0f, 0.5f}, surfaceFloor}};
+    for (const Case& c : cases)
+    {
+        LabScene scene = sceneOf(m, outside);
+        scene.lights[0] = c.light;
+        const TruthImage truth = castTruth(*m.rays, outside, size, size, c.light);
+        long dark = 0;
+        for (std::size_t p = 0; p < truth.lit.size(); p++)
+        {
+            dark += truth.surface[p] == c.surface && truth.lit[p] == maskShadow;
+        }
+        ASSERT_GT(dark, 1000) << "surface " << int(c.surface);
+        for (const MethodChoice& counting : every)
+        {
+            scene.choice = counting;
+            EXPECT_EQ(disagreements(maskOf(scene, 0), truth, true), 0)
+                << "surface " << int(c.surface) << ", " << choiceName(counting);
+        }
+    }
+}
+
+// A washer written as one polygon of 10 corners: the outer square, a cut in to the inner one,
+// round it the other way and back along the cut. Seen from above through its hole, with a
+// light beside it below its plane: the floor through the hole is lit, the washer's top faces
+// away. A fan from the first corner would cover the hole, in the frame and in truth alike.
+TEST(LabSheets, AConcavePolygonKeepsItsHoleEverywhere)
+{
+    const std::string path = testing::TempDir() + "/washer.off";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("OFF\n8 1 0\n-2 0 -2\n2 0 -2\n2 0 2\n-2 0 2\n"
+               "-1 0 -1\n-1 0 1\n1 0 1\n1 0 -1\n10 0 1 2 3 0 4 5 6 7 4\n",
+               file);
+    std::fclose(file);
+    Loaded m;
+    ASSERT_TRUE(load(path, m));
+    const Camera above = {{0.0f, 4.0f, 0.3f}, {0.0f, 0.0f, 0.0f}};
+    LabScene scene = sceneOf(m, above);
+    scene.lights[0] = {3.0f, 0.5f, 0.0f};
+    const TruthImage truth = castTruth(*m.rays, above, size, size, scene.lights[0]);
+    const std::size_t centre = std::size_t(size / 2) * size + size / 2;
+    EXPECT_EQ(truth.surface[centre], surfaceFloor);
+    EXPECT_EQ(truth.lit[centre], maskLit);
+    long ring = 0;
+    for (std::size_t p = 0; p < truth.lit.size(); p++)
+    {
+        ring += truth.surface[p] == surfaceMesh && truth.lit[p] == maskShadow;
+    }
+    EXPECT_GT(ring, 5000);
+    for (const MethodChoice& counting : every)
+    {
+        scene.choice = counting;
+        const std::vector<unsigned char> mask = maskOf(scene, 0);
+        EXPECT_EQ(mask[centre], maskLit) << choiceName(counting);
+        EXPECT_EQ(disagreements(mask, truth, true), 0) << choiceName(counting);
+    }
+    std::remove(path.c_str());
+}
+
+TEST(LabSheets, EveryRightMethodDrawsTheSameFrame)
+{
+    const MethodChoice all[] = {robust[0], robust[1], robust[2], robust[3], depthPass[1]};
+    for (const Sheet& sheet : sheets)
+    {
+        Loaded m;
+        if (!load(sheet.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        expectSameFrames(m, outside, depthPass[0], all, 5, sheet.allowance,
+                         std::string(sheet.file) + " outside");
+        expectSameFrames(m, underneath, robust[0], robust + 1, 3, sheet.allowance,
+                         std::string(sheet.file) + " underneath");
+    }
+}
+
+namespace
+{
 // What every view of a scene shows: the steady shaded frame, and each light's stencil counts
 // and mask.
 struct Views
@@ -255,7 +521,8 @@ TEST(LabBuffers, BufferedVolumesGiveTheClientMemoryPixels)
                           {"", underneath},
                           {"sphere966.off", outside},
                           {"torus_quad.off", underneath},
-                          {"bunny00.off", outside}};
+                          {"bunny00.off", outside},
+                          {"open_cube.off", underneath}};
     for (const Case& c : cases)
     {
         Loaded m;

@@ -90,24 +90,28 @@ else
     bad "diff: $(cat err)"
 fi
 
-# -- An open mesh: depth-fail needs caps, so the lab counts with depth-pass and says so once --
+# -- An open mesh: a set of sheets, counted by every method as it is asked, without a word --
 open=$meshes/open_cube.off
 if [ -f "$open" ]; then
-    for method in zfail auto; do
-        if "$lab" --mesh "$open" --method "$method" --snapshot open.png 2>err &&
+    for method in zpass zfail auto; do
+        if "$lab" --mesh "$open" --method "$method" --snapshot open.png --view diff 2>err &&
             [ "$(lab_lines err | wc -l)" -eq 1 ] &&
-            lab_lines err | grep -q "^umbrascope-lab: warning: $open is not closed" &&
-            lab_lines err | grep -q 'counting with zpass$' && [ -s open.png ]; then
-            ok "open mesh, $method: drawn, one warning: $(lab_lines err)"
+            lab_lines err | grep -Eqx 'diff: [0-9]+ pixels differ \([0-9]+\.[0-9]{2}%\), 0 off the boundaries' &&
+            [ -s open.png ]; then
+            ok "open mesh, $method: drawn, agrees with truth: $(lab_lines err)"
         else
             bad "open mesh, $method: $(cat err)"
         fi
     done
-    if "$lab" --mesh "$open" --method zpass --snapshot open.png 2>err &&
-        [ -z "$(lab_lines err)" ]; then
-        ok "open mesh, zpass: drawn without a warning"
+    # A solid wound either way in its file: wound one way, closed, and said so once.
+    shuffled=$meshes/cube-shuffled.off
+    if "$lab" --mesh "$shuffled" --method zfail --snapshot shuffled.png --view diff 2>err &&
+        [ "$(lab_lines err | wc -l)" -eq 2 ] &&
+        lab_lines err | grep -qx "umbrascope-lab: $shuffled: turned 5 of 12 polygons to wind each piece one way" &&
+        lab_lines err | grep -Eqx 'diff: [0-9]+ pixels differ \([0-9]+\.[0-9]{2}%\), 0 off the boundaries'; then
+        ok "shuffled cube: wound, one line, agrees with truth: $(lab_lines err | head -n 1)"
     else
-        bad "open mesh, zpass: $(cat err)"
+        bad "shuffled cube: $(cat err)"
     fi
 else
     echo "skip the open mesh: the test meshes could not be fetched"

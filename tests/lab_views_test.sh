@@ -323,7 +323,8 @@ OFF
 4 3 7 4 0
 EOF
 open_lab --mesh "$work/box.off" --camera 0 5 4 0 1 0
-grep -q 'is not closed' "$err" || fail "no warning that the box is open: $(cat "$err")"
+grep -q ', open, method auto' "$out" || fail "the box is not said to be open: $(head -n 1 "$out")"
+grep -q 'is not closed' "$err" && fail "a warning for the open box: $(cat "$err")"
 grab box
 key s "silhouettes on"
 grab box_edges

@@ -634,18 +634,71 @@ TEST(ShadowMesh, EitherWindingGivesTheSameSilhouetteAndSides)
     EXPECT_EQ(volumes[0].silhouette, volumes[1].silhouette);
 }
 
-TEST(ShadowMesh, OpenEdgesAreExtrudedWhenTheirFaceIsLit)
+TEST(ShadowMesh, SheetEdgesAreExtrudedByTheirMultiplicity)
 {
-    // One triangle, counter-clockwise seen from +z: from a light in front all three edges
-    // bound its volume, from behind none does.
+    // One triangle, counter-clockwise seen from +z: from a light on either side all three
+    // edges bound its volume, wound towards the light.
     const Mesh triangle = meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     const ShadowMesh m = makeShadowMesh(triangle, Orientation::none);
     EXPECT_FALSE(m.closed);
     LightVolume volume;
-    buildLightVolume(m, {0.2f, 0.2f, 5.0f}, false, volume);
+    buildLightVolume(m, {0.2f, 0.2f, 5.0f}, true, volume);
     EXPECT_EQ(volume.silhouette, (std::vector<int>{0, 1, 1, 2, 2, 0}));
-    buildLightVolume(m, {0.2f, 0.2f, -5.0f}, false, volume);
+    EXPECT_EQ(volume.multiplicity, (std::vector<int>{1, 1, 1}));
+    // Near cap as drawn, far cap reversed.
+    EXPECT_EQ(volume.lightCap, (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(volume.turnedLightCap, 0u);
+    EXPECT_EQ(volume.darkCap, (std::vector<unsigned>{0, 2, 1}));
+    // From behind, the near cap keeps the scene's corner order, so it lies at the scene's very
+    // depths (corners taken in another order rasterised a few pixels to other depths), and is
+    // marked to be drawn with the front face turned.
+    buildLightVolume(m, {0.2f, 0.2f, -5.0f}, true, volume);
+    EXPECT_EQ(volume.silhouette, (std::vector<int>{1, 0, 2, 1, 0, 2}));
+    EXPECT_EQ(volume.lightCap, (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_EQ(volume.turnedLightCap, 3u);
+    EXPECT_EQ(volume.darkCap, (std::vector<unsigned>{0, 1, 2}));
+    // In its plane it casts nothing.
+    buildLightVolume(m, {3.0f, 3.0f, 0.0f}, true, volume);
     EXPECT_TRUE(volume.silhouette.empty());
+    EXPECT_TRUE(volume.lightCap.empty() && volume.darkCap.empty());
+
+    // Two triangles on the edge 1-2, folded along it: 0 1 2 in the plane z = 0 facing +z, and
+    // a second one rising from the edge to corner 3 at (1, 1, 1), wound consistently with the
+    // first (3 2 1 runs 2 -> 1) or not (1 2 3 runs 1 -> 2). Either winding casts the same: the
+    // fold's edge nothing when the light sees the same side of both, twice when it sees the
+    // outside of the fold on one and the inside on the other.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> second;
+        Vec3 light;
+        int shared; // the shared edge's multiplicity, 0 when it casts nothing
+    };
+    const Case cases[] = {
+        {"consistent, above", {3, 2, 1}, {0.2f, 0.2f, 5.0f}, 0},
+        {"consistent, beyond the fold", {3, 2, 1}, {5.0f, 5.0f, 0.5f}, 2},
+        {"inconsistent, above", {1, 2, 3}, {0.2f, 0.2f, 5.0f}, 0},
+        {"inconsistent, beyond the fold", {1, 2, 3}, {5.0f, 5.0f, 0.5f}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        const Mesh fold =
+            meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}}, {{0, 1, 2}, c.second});
+        const ShadowMesh sheets = makeShadowMesh(fold, Orientation::none);
+        buildLightVolume(sheets, c.light, false, volume);
+        int shared = 0;
+        for (std::size_t e = 0; e < volume.multiplicity.size(); e++)
+        {
+            const int a = volume.silhouette[2 * e], b = volume.silhouette[2 * e + 1];
+            if ((a == 1 && b == 2) || (a == 2 && b == 1))
+            {
+                shared = volume.multiplicity[e];
+            }
+        }
+        EXPECT_EQ(shared, c.shared) << c.name;
+        // Four open edges of one each, and the shared one |m| times.
+        EXPECT_EQ(volume.sides.size(), std::size_t(16 * (4 + c.shared))) << c.name;
+    }
 }
 
 TEST(NearClip, TouchesTheVolumeOnlyWhenTheNearPlaneCan)

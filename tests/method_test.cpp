@@ -144,18 +144,34 @@ const Row rows[] = {
     {{Depth::pass, true},
      1,
      {{"cull face", "GL_BACK"},
-      {"front ops", "GL_KEEP,GL_KEEP,GL_INCR_WRAP"},
-      {"back ops", "GL_KEEP,GL_KEEP,GL_DECR_WRAP"}},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_KEEP"}},
      {{"GL_CULL_FACE", "off"},
       {"front ops", "GL_KEEP,GL_KEEP,GL_INCR_WRAP"},
       {"back ops", "GL_KEEP,GL_KEEP,GL_DECR_WRAP"}}},
     {{Depth::fail, true},
      1,
      {{"cull face", "GL_BACK"},
-      {"front ops", "GL_KEEP,GL_DECR_WRAP,GL_KEEP"},
-      {"back ops", "GL_KEEP,GL_INCR_WRAP,GL_KEEP"}},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_KEEP"}},
      {{"GL_CULL_FACE", "off"},
       {"front ops", "GL_KEEP,GL_DECR_WRAP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_INCR_WRAP,GL_KEEP"}}},
+    {{Depth::pass, false, true},
+     2,
+     {{"cull face", "GL_FRONT"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_KEEP"}},
+     {{"GL_CULL_FACE", "on"},
+      {"cull face", "GL_BACK"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_INCR_WRAP"}}},
+    {{Depth::fail, false, true},
+     2,
+     {{"cull face", "GL_BACK"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_KEEP"}},
+     {{"GL_CULL_FACE", "on"},
+      {"cull face", "GL_FRONT"},
       {"back ops", "GL_KEEP,GL_INCR_WRAP,GL_KEEP"}}},
 };
 
@@ -228,7 +244,7 @@ TEST(CountingMethods, LitPassLeavesItsLightAndTheStencilTestOff)
     }
 }
 
-TEST(CountingFor, DepthFailOnlyWithCapsAndWhereTheChoiceAsksForIt)
+TEST(CountingFor, DepthFailWhereTheChoiceAsksForItAndOpenMeshesWrap)
 {
     struct Case
     {
@@ -239,10 +255,11 @@ TEST(CountingFor, DepthFailOnlyWithCapsAndWhereTheChoiceAsksForIt)
     const Case cases[] = {
         {Method::zpass, true, true, Depth::pass},
         {Method::zfail, true, false, Depth::fail},
-        {Method::zfail, false, true, Depth::pass},
+        {Method::zfail, false, true, Depth::fail},
         {Method::autoSelect, true, false, Depth::pass},
         {Method::autoSelect, true, true, Depth::fail},
-        {Method::autoSelect, false, true, Depth::pass},
+        {Method::autoSelect, false, true, Depth::fail},
+        {Method::autoSelect, false, false, Depth::pass},
     };
     for (const Case& c : cases)
     {
@@ -251,7 +268,9 @@ TEST(CountingFor, DepthFailOnlyWithCapsAndWhereTheChoiceAsksForIt)
             const MethodChoice choice = {c.method, twoSided};
             SCOPED_TRACE(choiceName(choice) + (c.closed ? ", closed" : ", open") +
                          (c.touch ? ", near plane touches" : ""));
-            EXPECT_EQ(countingFor(choice, c.closed, c.touch), (Counting{c.want, twoSided}));
+            // A set of sheets counted one-sided wraps: its counts may pass 255 on the way.
+            EXPECT_EQ(countingFor(choice, c.closed, c.touch),
+                      (Counting{c.want, twoSided, !c.closed && !twoSided}));
         }
     }
 }

@@ -8,8 +8,8 @@
 //   png_probe other A B R,G,B[/R,G,B...] [RECT] pixels where they differ and B's is none of those
 //   png_probe apart A R,G,B B R,G,B RADIUS      pixels of A of the first colour with nothing but
 //                                               the second colour in B within RADIUS (a square)
-// Prints the count (or the colour) alone. Exit status: 0, or 2 with a reason for a wrong command line, a file
-// that is not an 8-bit RGB PNG, or pictures of different sizes.
+// Prints the count (or the colour) alone. Exit status: 0, or 2 with a reason for a wrong command
+// line, a file that is not an 8-bit RGB PNG, or pictures of different sizes.
 #include <png.h>
 
 #include <algorithm>
@@ -102,8 +102,7 @@ Rect rect(int argc, char** argv, int index, const Picture& p)
         return {0, 0, p.width, p.height};
     }
     const std::vector<unsigned> r = numbers(argv[index], ',');
-    if (r.size() != 4 || r[0] > r[2] || r[1] > r[3] || int(r[2]) > p.width ||
-        int(r[3]) > p.height)
+    if (r.size() != 4 || r[0] > r[2] || r[1] > r[3] || int(r[2]) > p.width || int(r[3]) > p.height)
     {
         usage(std::string("not a rectangle inside the picture: ") + argv[index]);
     }

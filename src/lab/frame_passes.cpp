@@ -6,7 +6,7 @@ Counting countingForLight(const LabScene& scene, int light)
 {
     // The near plane's test only where its answer can change the choice.
     const bool mayTouch =
-        scene.choice.method == Method::autoSelect && scene.mesh.closed &&
+        scene.choice.method == Method::autoSelect &&
         nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height),
                                 scene.lights[std::size_t(light)], scene.box);
     return countingFor(scene.choice, scene.mesh.closed, mayTouch);

@@ -127,6 +127,7 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.sideVertices = int(volume.sides.size() / 4);
     light.farOffset = bytesOf(volume.sides);
     light.lightCapIndices = int(volume.lightCap.size());
+    light.turnedLightCapIndices = int(volume.turnedLightCap);
     light.darkCapIndices = int(volume.darkCap.size());
 
     light.filled = true;

@@ -16,7 +16,8 @@ struct LightBuffers
     int sideVertices = 0;
     std::size_t farOffset = 0; // bytes into vertices where farPositions start
     int lightCapIndices = 0;
-    int darkCapIndices = 0; // from byte 4 * lightCapIndices of indices on
+    int turnedLightCapIndices = 0; // the last of lightCap's: LightVolume::turnedLightCap
+    int darkCapIndices = 0;        // from byte 4 * lightCapIndices of indices on
 
     // What the buffers hold: nothing yet, or the volume of the light at exactly these bits,
     // with its caps or without.

@@ -1,4 +1,4 @@
-// umbrascope-lab: any closed mesh, any camera, every counting method, checked against truth.
+// umbrascope-lab: any mesh, any camera, every counting method, checked against truth.
 #include "lab/headless.h"
 #include "lab/options.h"
 #include "lab/render.h"
@@ -99,20 +99,24 @@ int runLab(const LabOptions& options, char* programName)
         std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
         return exitUnusable;
     }
-    if (!source.report.closed && options.choice.method != Method::zpass)
+    if (source.turned > 0)
     {
         std::fprintf(stderr,
-                     "umbrascope-lab: warning: %s is not closed (%lld open, %lld non-manifold, "
-                     "%lld inconsistent edges): depth-fail needs caps, which need a closed mesh; "
-                     "counting with zpass\n",
-                     source.name.c_str(), source.report.open, source.report.nonManifold,
-                     source.report.inconsistent);
+                     "umbrascope-lab: %s: turned %d of %d polygons to wind each piece one way\n",
+                     source.name.c_str(), source.turned, source.report.polygons);
     }
     if (!options.fit && !sceneInRange(source, options))
     {
         return exitUnusable;
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
+    if (scene.mesh.irregular > 0)
+    {
+        std::fprintf(stderr,
+                     "umbrascope-lab: %s: %d polygons not planar or crossing themselves, each "
+                     "split as a fan from its first corner\n",
+                     source.name.c_str(), scene.mesh.irregular);
+    }
 
     // A snapshot draws into a framebuffer object of its own, in a context that needs no X.
     const bool snapshot = !options.snapshotFile.empty();

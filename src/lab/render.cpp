@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+
 namespace
 {
 const GLfloat lightColours[maxLights][4] = {
@@ -18,6 +20,15 @@ const GLfloat lightColours[maxLights][4] = {
 
 // A byte offset into the bound buffer, in the form GL's array pointers take.
 const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// A sheet's light cap for a polygon that faces away from the light, drawn in the scene's own
+// corner order at its exact depths: the front face turned makes it face the light.
+void drawTurned(GLsizei count, const void* indices)
+{
+    glFrontFace(GL_CW);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+    glFrontFace(GL_CCW);
+}
 
 // The volume of light i as its method needs it: sides always, caps for depth-fail.
 void drawVolume(const LabScene& scene, int i, bool withCaps)
@@ -34,8 +45,12 @@ void drawVolume(const LabScene& scene, int i, bool withCaps)
         {
             // The light cap: the lit polygons from the scene's own corners, at its exact depths.
             glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
-            glDrawElements(GL_TRIANGLES, GLsizei(volume.lightCap.size()), GL_UNSIGNED_INT,
-                           volume.lightCap.data());
+            const std::size_t facing = volume.lightCap.size() - volume.turnedLightCap;
+            glDrawElements(GL_TRIANGLES, GLsizei(facing), GL_UNSIGNED_INT, volume.lightCap.data());
+            if (volume.turnedLightCap > 0)
+            {
+                drawTurned(GLsizei(volume.turnedLightCap), volume.lightCap.data() + facing);
+            }
 
             // The dark cap: the polygons facing away, pushed to infinity.
             glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
@@ -62,7 +77,13 @@ void drawVolume(const LabScene& scene, int i, bool withCaps)
         // exactly the scene's pixels at exactly its depths.
         glBindBuffer(GL_ARRAY_BUFFER, scene.buffers.mesh);
         glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
-        glDrawElements(GL_TRIANGLES, held.lightCapIndices, GL_UNSIGNED_INT, bufferOffset(0));
+        const int facing = held.lightCapIndices - held.turnedLightCapIndices;
+        glDrawElements(GL_TRIANGLES, facing, GL_UNSIGNED_INT, bufferOffset(0));
+        if (held.turnedLightCapIndices > 0)
+        {
+            drawTurned(held.turnedLightCapIndices,
+                       bufferOffset(sizeof(unsigned) * std::size_t(facing)));
+        }
 
         // The dark cap: farPositions, after the sides in the light's buffer.
         glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
@@ -121,6 +142,83 @@ void countLight(LabScene& scene, int i, int draws = 2)
 }
 
 const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+
+// The floor, counter-clockwise seen from above: from below it is culled.
+void drawFloor()
+{
+    glBegin(GL_QUADS);
+    {
+        glNormal3f(0.0f, 1.0f, 0.0f);
+        glVertex3f(-floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, -floorHalfSide);
+        glVertex3f(-floorHalfSide, 0.0f, -floorHalfSide);
+    }
+    glEnd();
+}
+
+// Into the colour buffer, at the depths the ambient pass left: white where the side in view
+// faces away from light (or lies in a plane through it), black where it faces the light. A
+// closed mesh's own shadow covers its far side already; only the floor is drawn for it, and
+// only when the light is not above it.
+void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsigned char>& away)
+{
+    const bool floorAway = !(light.y > 0.0f);
+    if (scene.mesh.closed && !floorAway)
+    {
+        away.clear();
+        return;
+    }
+
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glCullFace(GL_BACK);
+
+    const unsigned char grey = floorAway ? 255 : 0;
+    glColor3ub(grey, grey, grey);
+    drawFloor();
+
+    if (!scene.mesh.closed)
+    {
+        // Per corner: white on the front pass where the light is not strictly in front of
+        // the polygon, on the back pass where it is not strictly behind.
+        const ShadowMesh& m = scene.mesh;
+        std::vector<unsigned char> front(m.triangles.size() * 3), back(front.size());
+        for (int f = 0; f < m.faceCount(); f++)
+        {
+            const float* p = &m.planes[std::size_t(f) * 4];
+            const double d = double(p[0]) * light.x + double(p[1]) * light.y +
+                             double(p[2]) * light.z + double(p[3]);
+            const unsigned char inFront = d > 0.0 ? 0 : 255;
+            const unsigned char behind = d < 0.0 ? 0 : 255;
+            const std::size_t begin = 9 * std::size_t(m.firstTriangle[std::size_t(f)]);
+            const std::size_t end = 9 * std::size_t(m.firstTriangle[std::size_t(f) + 1]);
+            std::fill(front.begin() + long(begin), front.begin() + long(end), inFront);
+            std::fill(back.begin() + long(begin), back.begin() + long(end), behind);
+        }
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, front.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+        glCullFace(GL_FRONT);
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, back.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+        glDisableClientState(GL_COLOR_ARRAY);
+        glCullFace(GL_BACK);
+    }
+
+    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
+    away.resize(pixels);
+    glReadPixels(0, 0, scene.width, scene.height, GL_RED, GL_UNSIGNED_BYTE, away.data());
+
+    // Back as counting left it.
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_STENCIL_TEST);
+}
 
 void ambientPass(const LabScene& scene)
 {
@@ -224,16 +322,7 @@ void initLabGl(const LabScene& scene)
 
 void drawLabScene(const LabScene& scene)
 {
-    // The floor, counter-clockwise seen from above: from below it is culled.
-    glBegin(GL_QUADS);
-    {
-        glNormal3f(0.0f, 1.0f, 0.0f);
-        glVertex3f(-floorHalfSide, 0.0f, floorHalfSide);
-        glVertex3f(floorHalfSide, 0.0f, floorHalfSide);
-        glVertex3f(floorHalfSide, 0.0f, -floorHalfSide);
-        glVertex3f(-floorHalfSide, 0.0f, -floorHalfSide);
-    }
-    glEnd();
+    drawFloor();
 
     if (!scene.buffered)
     {
@@ -250,7 +339,17 @@ void drawLabScene(const LabScene& scene)
         glNormalPointer(GL_FLOAT, 0, bufferOffset(scene.buffers.normalOffset));
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
+    if (scene.mesh.closed)
+    {
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+        return;
+    }
+    // Sheets are seen from either side, each side lit by its own normal.
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glEnable(GL_CULL_FACE);
 }
 
 void renderLabFrame(LabScene& scene, int passes, const PassHook& hook)
@@ -308,6 +407,7 @@ void renderLightCounts(LabScene& scene, int light)
 {
     ambientPass(scene);
     countLight(scene, light);
+    scene.countedLight = light;
 }
 
 void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
@@ -321,10 +421,14 @@ void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
     glReadPixels(0, 0, scene.width, scene.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
                  counts.data());
     glReadPixels(0, 0, scene.width, scene.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::vector<unsigned char> away;
+    markFacingAway(scene, scene.lights[std::size_t(scene.countedLight)], away);
     for (std::size_t p = 0; p < pixels; p++)
     {
-        // Nothing drawn leaves the cleared depth of 1.
-        mask[p] = depth[p] >= 1.0f ? 128 : counts[p] == 0 ? 255 : 0;
+        // Nothing drawn leaves the cleared depth of 1. A side facing away from the light is
+        // dark whatever its count.
+        const bool lit = counts[p] == 0 && (away.empty() || away[p] == 0);
+        mask[p] = depth[p] >= 1.0f ? 128 : lit ? 255 : 0;
     }
 }
 

@@ -32,6 +32,8 @@ struct LabScene
     std::vector<LightVolume> volumes;
     // What each light was last counted with.
     std::vector<Counting> countedWith;
+    // The light renderLightCounts counted last, whose mask readLightMask reads.
+    int countedLight = 0;
 
     // true: the mesh is drawn from a GL buffer, and each light's volume from GL buffers kept
     // until the light moves. false: the way the lab first drew, every volume rebuilt each
@@ -62,7 +64,8 @@ void loadWindowSpace(int width, int height);
 // on, the ambient light, the lights' diffuse colours, client vertex arrays on.
 void initLabGl(const LabScene& scene);
 
-// Draws the floor and the mesh as lit geometry under whatever lights are enabled. Leaves the
+// Draws the floor and the mesh as lit geometry under whatever lights are enabled; a mesh that
+// is not closed with culling off and two-sided lighting, then culling back on. Leaves the
 // vertex and normal arrays enabled, pointing at the mesh's corners (in its buffer when
 // buffered), and GL_ARRAY_BUFFER unbound.
 void drawLabScene(const LabScene& scene);
@@ -93,7 +96,9 @@ void renderLabFrame(LabScene& scene, int passes = allPasses, const PassHook& hoo
 void renderLightCounts(LabScene& scene, int light);
 
 // After renderLightCounts, read back from the current framebuffer, rows bottom first: the
-// mask (255 lit, 0 shadowed, 128 no surface) and the raw counts.
+// mask (255 lit, 0 shadowed, 128 no surface) and the raw counts. A side in view that faces
+// away from the light (a sheet seen from its dark side, the floor with the light not above it)
+// is 0 whatever its count; finding it draws over the colour buffer.
 void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
                    std::vector<unsigned char>& counts);
 

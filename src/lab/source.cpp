@@ -3,6 +3,7 @@
 
 #include "lab/samples.h"
 #include "scene/mesh_file.h"
+#include "scene/winding.h"
 
 #include <algorithm>
 
@@ -41,6 +42,20 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     const PolygonEdges edges =
         buildPolygonEdges(m.faceStarts.data(), m.faceCorners.data(), m.faceCount());
     source.report = reportMesh(m, edges, degenerate);
+    if (!source.report.closed)
+    {
+        // A solid wound either way in the file is still a solid: wound one way, it may close.
+        Winding wound = windPieces(m);
+        if (wound.turned > 0)
+        {
+            source.turned = wound.turned;
+            source.mesh = std::move(wound.mesh);
+            const PolygonEdges rewound =
+                buildPolygonEdges(source.mesh.faceStarts.data(), source.mesh.faceCorners.data(),
+                                  source.mesh.faceCount());
+            source.report = reportMesh(source.mesh, rewound, degenerate);
+        }
+    }
 
     if (options.fit)
     {
@@ -50,8 +65,8 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     else
     {
         const Bounds box = meshBounds(source.mesh);
-        const float side = std::max({box.max.x - box.min.x, box.max.y - box.min.y,
-                                     box.max.z - box.min.z});
+        const float side =
+            std::max({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
         source.scale = side > 0.0f ? side / 2.0f : 1.0f;
     }
     return true;

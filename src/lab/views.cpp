@@ -151,9 +151,14 @@ void drawVolumes(const LabScene& scene, VolumeView view, int only)
 std::vector<int> openEdges(const ShadowMesh& mesh)
 {
     std::vector<int> open;
-    for (const EdgeFaces& edge : mesh.edges)
+    for (std::size_t e = 0; e < mesh.edges.size(); e++)
     {
-        if (edge.faceB == -1)
+        const EdgeFaces& edge = mesh.edges[e];
+        // Sheets list every side: an edge of one polygon is open, a non-manifold one is not.
+        const bool one = mesh.edgeSideStarts.empty()
+                             ? edge.faceB == -1
+                             : mesh.edgeSideStarts[e + 1] - mesh.edgeSideStarts[e] == 1;
+        if (one)
         {
             open.insert(open.end(), {edge.v0, edge.v1});
         }
@@ -179,6 +184,23 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std
     colour(silhouetteColour);
     glDrawElements(GL_LINES, GLsizei(volume.silhouette.size()), GL_UNSIGNED_INT,
                    volume.silhouette.data());
+
+    // On sheets, an edge extruded more than once is drawn twice as thick.
+    std::vector<int> multiple;
+    for (std::size_t e = 0; e < volume.multiplicity.size(); e++)
+    {
+        if (volume.multiplicity[e] > 1)
+        {
+            multiple.insert(multiple.end(),
+                            {volume.silhouette[2 * e], volume.silhouette[2 * e + 1]});
+        }
+    }
+    if (!multiple.empty())
+    {
+        glLineWidth(2.0f * silhouetteWidth);
+        glDrawElements(GL_LINES, GLsizei(multiple.size()), GL_UNSIGNED_INT, multiple.data());
+        glLineWidth(silhouetteWidth);
+    }
 
     colour(openEdgeColour);
     glDrawElements(GL_LINES, GLsizei(open.size()), GL_UNSIGNED_INT, open.data());

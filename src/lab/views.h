@@ -34,9 +34,10 @@ void drawVolumes(const LabScene& scene, VolumeView view, int only = -1);
 // The open edges of a mesh: two position indices per edge with one polygon.
 std::vector<int> openEdges(const ShadowMesh& mesh);
 
-// The silhouette edges of volume as silhouetteWidth lines over a dark edge, then the open edges
-// over them in their own colour, over everything (hidden edges too, so the whole loop a volume
-// grows from shows). Loads the scene's camera.
+// The silhouette edges of volume as silhouetteWidth lines over a dark edge (twice as wide for
+// an edge of a set of sheets extruded more than once), then the open edges over them in their
+// own colour, over everything (hidden edges too, so the whole loop a volume grows from shows).
+// Loads the scene's camera.
 void drawSilhouettes(const LabScene& scene, const LightVolume& volume,
                      const std::vector<int>& open);
 

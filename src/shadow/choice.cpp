@@ -41,9 +41,9 @@ std::string choiceName(MethodChoice choice)
 
 Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch)
 {
-    const bool fail = closed && (choice.method == Method::zfail ||
-                                 (choice.method == Method::autoSelect && nearPlaneMayTouch));
-    return {fail ? Depth::fail : Depth::pass, choice.twoSided};
+    const bool fail = choice.method == Method::zfail ||
+                      (choice.method == Method::autoSelect && nearPlaneMayTouch);
+    return {fail ? Depth::fail : Depth::pass, choice.twoSided, !closed && !choice.twoSided};
 }
 
 bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,

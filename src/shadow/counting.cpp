@@ -1,10 +1,18 @@
 // The counting methods that hold wherever the eye is: depth-fail, and the one-pass two-sided
-// forms of both methods.
+// forms of both methods; and both methods with wrapping counts, for volumes of many layers.
 #include "shadow/stencil.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+namespace
+{
+// The lit pass draws under the stencil operations counting leaves. Wrapping ones would fire
+// there: a floor fragment hidden behind the mesh fails the depth test and wraps the count of
+// 0 under it to 255, so the mesh drawn after it is left unlit.
+void keepStencil() { glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP); }
+} // namespace
 
 void countDepthFail(const DrawVolume& drawVolume)
 {
@@ -38,6 +46,7 @@ void countDepthPassTwoSided(const DrawVolume& drawVolume)
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    keepStencil();
 
     endCounting();
 }
@@ -53,6 +62,39 @@ void countDepthFailTwoSided(const DrawVolume& drawVolume)
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    keepStencil();
 
+    endCounting();
+}
+
+void countDepthPassWrapping(const DrawVolume& drawVolume)
+{
+    beginCounting();
+
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    drawVolume();
+
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    drawVolume();
+
+    keepStencil();
+    endCounting();
+}
+
+void countDepthFailWrapping(const DrawVolume& drawVolume)
+{
+    beginCounting();
+
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+    drawVolume();
+
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+    drawVolume();
+
+    keepStencil();
     endCounting();
 }

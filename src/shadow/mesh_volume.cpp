@@ -1,10 +1,13 @@
 // A mesh's planes and edges, built once, and each light's silhouette, sides and caps.
 #include "shadow/mesh_volume.h"
 
+#include "scene/triangulate.h"
 #include "shadow/parallel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace
 {
@@ -39,6 +42,38 @@ void classifyRange(const float* planes, std::size_t begin, std::size_t end, cons
         const double d =
             double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
         faceLit[f] = d > 0.0;
+    }
+}
+
+// classifyRange's sum for faces 0 .. count - 1 into faceLit, and into faceSide its sign: +1
+// above 0 (the same bit as faceLit), -1 below, 0 at 0.
+void classifySides(const float* planes, std::size_t count, const Vec3& light,
+                   unsigned char* faceLit, signed char* faceSide)
+{
+    const Double2 lx = {double(light.x), double(light.x)};
+    const Double2 ly = {double(light.y), double(light.y)};
+    const Double2 lz = {double(light.z), double(light.z)};
+    std::size_t f = 0;
+    for (; f + 2 <= count; f += 2)
+    {
+        const float* p = planes + 4 * f;
+        const Double2 x = {double(p[0]), double(p[4])};
+        const Double2 y = {double(p[1]), double(p[5])};
+        const Double2 z = {double(p[2]), double(p[6])};
+        const Double2 w = {double(p[3]), double(p[7])};
+        const Double2 d = x * lx + y * ly + z * lz + w;
+        faceLit[f] = d[0] > 0.0;
+        faceLit[f + 1] = d[1] > 0.0;
+        faceSide[f] = static_cast<signed char>((d[0] > 0.0) - (d[0] < 0.0));
+        faceSide[f + 1] = static_cast<signed char>((d[1] > 0.0) - (d[1] < 0.0));
+    }
+    for (; f < count; f++)
+    {
+        const float* p = planes + 4 * f;
+        const double d =
+            double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
+        faceLit[f] = d > 0.0;
+        faceSide[f] = static_cast<signed char>((d > 0.0) - (d < 0.0));
     }
 }
 
@@ -174,6 +209,167 @@ void planeOf(const ShadowMesh& m, int f, float plane[4])
     plane[2] = float(z);
     plane[3] = float(-(x * p.x + y * p.y + z * p.z));
 }
+std::uint64_t edgeKey(int a, int b)
+{
+    const auto lo = std::uint64_t(std::uint32_t(std::min(a, b)));
+    const auto hi = std::uint64_t(std::uint32_t(std::max(a, b)));
+    return lo << 32 | hi;
+}
+
+// Every polygon side of a set of sheets, by edge: two passes over the sides, counting then
+// placing, so each edge's sides come out in polygon order.
+void listEdgeSides(ShadowMesh& m)
+{
+
+    std::unordered_map<std::uint64_t, int> edgeOf;
+    edgeOf.reserve(m.edges.size());
+    for (std::size_t e = 0; e < m.edges.size(); e++)
+    {
+        edgeOf.emplace(edgeKey(m.edges[e].v0, m.edges[e].v1), int(e));
+    }
+    std::vector<int> sideEdge(m.faceCorners.size());
+    m.edgeSideStarts.assign(m.edges.size() + 1, 0);
+    for (int f = 0; f < m.faceCount(); f++)
+    {
+        const int start = m.faceStarts[std::size_t(f)];
+        const int n = m.faceStarts[std::size_t(f) + 1] - start;
+        for (int k = 0; k < n; k++)
+        {
+            const int a = m.faceCorners[std::size_t(start + k)];
+            const int b = m.faceCorners[std::size_t(start + (k + 1) % n)];
+            const int e = edgeOf.at(edgeKey(a, b));
+            sideEdge[std::size_t(start + k)] = e;
+            m.edgeSideStarts[std::size_t(e) + 1]++;
+        }
+    }
+    for (std::size_t e = 0; e < m.edges.size(); e++)
+    {
+        m.edgeSideStarts[e + 1] += m.edgeSideStarts[e];
+    }
+    std::vector<int> filled(m.edgeSideStarts.begin(), m.edgeSideStarts.end() - 1);
+    m.edgeSides.resize(m.faceCorners.size());
+    for (int f = 0; f < m.faceCount(); f++)
+    {
+        const int start = m.faceStarts[std::size_t(f)];
+        for (int k = start; k < m.faceStarts[std::size_t(f) + 1]; k++)
+        {
+            const int e = sideEdge[std::size_t(k)];
+            const bool forward = m.faceCorners[std::size_t(k)] == m.edges[std::size_t(e)].v0;
+            m.edgeSides[std::size_t(filled[std::size_t(e)]++)] = 2 * f + (forward ? 1 : 0);
+        }
+    }
+    m.sidePairs.resize(2 * m.edges.size());
+    for (std::size_t e = 0; e < m.edges.size(); e++)
+    {
+        const int first = m.edgeSideStarts[e];
+        const int count = m.edgeSideStarts[e + 1] - first;
+        m.sidePairs[2 * e] = count > 2 ? -1 : m.edgeSides[std::size_t(first)];
+        m.sidePairs[2 * e + 1] = count > 2    ? -1
+                                 : count == 2 ? m.edgeSides[std::size_t(first) + 1]
+                                              : 2 * m.faceCount();
+    }
+}
+
+// A set of sheets' volume for light: each polygon's side, the edges by multiplicity, and,
+// when withCaps, every polygon as a light cap and its image at infinity as a dark cap.
+void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
+                       LightVolume& volume)
+{
+    const std::size_t faces = std::size_t(mesh.faceCount());
+    volume.faceLit.resize(faces);
+    volume.faceSide.resize(faces + 1);
+    signed char* turns = volume.faceSide.data();
+    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), turns);
+    turns[faces] = 0;
+
+    volume.silhouette.clear();
+    volume.multiplicity.clear();
+    const int* pairs = mesh.sidePairs.data();
+    for (std::size_t e = 0; e < mesh.edges.size(); e++)
+    {
+        // +1 or -1 for the way each side runs, times the way its polygon is turned; no branch
+        // on either, as in the closed mesh's pass.
+        const int a = pairs[2 * e];
+        const int b = pairs[2 * e + 1];
+        int m = 0;
+        if (a >= 0)
+        {
+            m = ((a & 1) * 2 - 1) * turns[a >> 1] + ((b & 1) * 2 - 1) * turns[b >> 1];
+        }
+        else
+        {
+            for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
+            {
+                const int s = mesh.edgeSides[std::size_t(k)];
+                m += ((s & 1) * 2 - 1) * turns[s >> 1];
+            }
+        }
+        if (m != 0)
+        {
+            const EdgeFaces& edge = mesh.edges[e];
+            volume.silhouette.push_back(m > 0 ? edge.v0 : edge.v1);
+            volume.silhouette.push_back(m > 0 ? edge.v1 : edge.v0);
+            volume.multiplicity.push_back(m > 0 ? m : -m);
+        }
+    }
+
+    volume.sides.clear();
+    for (std::size_t i = 0; i < volume.multiplicity.size(); i++)
+    {
+        const Vec3& a = mesh.positions[std::size_t(volume.silhouette[2 * i])];
+        const Vec3& b = mesh.positions[std::size_t(volume.silhouette[2 * i + 1])];
+        float quad[16] = {a.x, a.y, a.z, 1.0f};
+        awayFrom(light, a, quad + 4);
+        awayFrom(light, b, quad + 8);
+        quad[12] = b.x;
+        quad[13] = b.y;
+        quad[14] = b.z;
+        quad[15] = 1.0f;
+        for (int copy = 0; copy < volume.multiplicity[i]; copy++)
+        {
+            volume.sides.insert(volume.sides.end(), quad, quad + 16);
+        }
+    }
+
+    volume.lightCap.clear();
+    volume.darkCap.clear();
+    volume.farPositions.clear();
+    volume.turnedLightCap = 0;
+    if (!withCaps)
+    {
+        return;
+    }
+    std::vector<unsigned> turned;
+    volume.farPositions.resize(mesh.positions.size() * 4);
+    for (std::size_t v = 0; v < mesh.positions.size(); v++)
+    {
+        awayFrom(light, mesh.positions[v], &volume.farPositions[v * 4]);
+    }
+    for (std::size_t f = 0; f < faces; f++)
+    {
+        const int side = volume.faceSide[f];
+        for (int t = mesh.firstTriangle[f]; t < mesh.firstTriangle[f + 1] && side != 0; t++)
+        {
+            // The near cap faces the light, the far one away from it: one of them in the
+            // polygon's own winding, the other reversed (the near one by a turned front face).
+            const unsigned c = 3 * unsigned(t);
+            const unsigned p[3] = {unsigned(mesh.triangles[c]), unsigned(mesh.triangles[c + 1]),
+                                   unsigned(mesh.triangles[c + 2])};
+            if (side > 0)
+            {
+                volume.lightCap.insert(volume.lightCap.end(), {c, c + 1, c + 2});
+                volume.darkCap.insert(volume.darkCap.end(), {p[0], p[2], p[1]});
+            }
+            else
+            {
+                turned.insert(turned.end(), {c, c + 1, c + 2});
+                volume.darkCap.insert(volume.darkCap.end(), {p[0], p[1], p[2]});
+            }
+        }
+    }
+    volume.turnedLightCap = turned.size();
+    volume.lightCap.insert(volume.lightCap.end(), turned.begin(), turned.end());
+}
 } // namespace
 
 ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
@@ -184,7 +380,7 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     m.faceCorners = mesh.faceCorners;
     if (orientation == Orientation::outwardCw)
     {
-        // Reversed behind the first corner, so the fans cover the same triangles.
+        // Reversed behind the first corner, so a convex polygon's fan covers the same triangles.
         for (int f = 0; f < m.faceCount(); f++)
         {
             std::reverse(m.faceCorners.begin() + m.faceStarts[std::size_t(f)] + 1,
@@ -193,24 +389,19 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     }
 
     m.planes.resize(std::size_t(m.faceCount()) * 4);
-    m.firstTriangle.reserve(std::size_t(m.faceCount()) + 1);
     for (int f = 0; f < m.faceCount(); f++)
     {
         planeOf(m, f, &m.planes[std::size_t(f) * 4]);
-        m.firstTriangle.push_back(int(m.triangles.size() / 3));
-        const int* c = m.faceCorners.data() + m.faceStarts[std::size_t(f)];
-        const int n = m.faceStarts[std::size_t(f) + 1] - m.faceStarts[std::size_t(f)];
-        for (int k = 1; k + 1 < n; k++)
-        {
-            m.triangles.insert(m.triangles.end(), {c[0], c[k], c[k + 1]});
-        }
     }
-    m.firstTriangle.push_back(int(m.triangles.size() / 3));
+    Triangulation split = triangulate(m.positions, m.faceStarts, m.faceCorners);
+    m.triangles = std::move(split.triangles);
+    m.firstTriangle = std::move(split.firstTriangle);
+    m.irregular = split.irregular;
 
     const PolygonEdges edges =
         buildPolygonEdges(m.faceStarts.data(), m.faceCorners.data(), m.faceCount());
     m.edges.reserve(edges.records.size());
-    m.closed = true;
+    m.closed = orientation != Orientation::none;
     for (std::size_t e = 0; e < edges.records.size(); e++)
     {
         const Edge& r = edges.records[e];
@@ -220,6 +411,10 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
         // shadow code, extruded whenever its first polygon faces the light.
         m.edges.push_back({r.v0, r.v1, edges.firstFace[e], twoOpposite ? edges.lastFace[e] : -1});
         m.edgeFaces.insert(m.edgeFaces.end(), {m.edges.back().faceA, m.edges.back().faceB});
+    }
+    if (!m.closed)
+    {
+        listEdgeSides(m);
     }
     return m;
 }
@@ -281,7 +476,15 @@ void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
                       int threads)
 {
+    if (!mesh.closed)
+    {
+        buildSheetsVolume(mesh, light, withCaps, volume);
+        return;
+    }
     const int count = threads >= 1 ? threads : hardwareThreads();
+    volume.faceSide.clear();
+    volume.multiplicity.clear();
+    volume.turnedLightCap = 0;
     findLightSilhouette(mesh, light, count, volume.faceLit, volume.silhouette);
 
     volume.sides.resize(volume.silhouette.size() * 8);

@@ -28,17 +28,30 @@ struct ShadowMesh
     // faceA and faceB of each edge, two ints per edge in edge order: all the silhouette pass
     // reads of an edge unless it keeps it.
     std::vector<int> edgeFaces;
-    // Each polygon fanned from its first corner: 3 position indices per triangle, polygon
-    // after polygon; polygon f's triangles are firstTriangle[f] .. firstTriangle[f + 1] - 1.
+    // Each polygon's triangles as triangulate splits it (a convex one fanned from its first
+    // corner): 3 position indices per triangle, polygon after polygon; polygon f's triangles are
+    // firstTriangle[f] .. firstTriangle[f + 1] - 1.
     std::vector<int> triangles;
     std::vector<int> firstTriangle;
-    bool closed = false; // every edge has two polygons that run along it in opposite directions
+    int irregular = 0; // polygons not planar or crossing themselves, fanned (triangulate)
+    // Every edge has two polygons that run along it in opposite directions, and the mesh has
+    // an outward side (an orientation). Any other mesh is a set of thin opaque sheets.
+    bool closed = false;
+    // Sheets only: every polygon side along edge e, edgeSides[edgeSideStarts[e]] ..
+    // edgeSides[edgeSideStarts[e + 1] - 1], each 2 * polygon + 1 when the polygon runs
+    // v0 -> v1, 2 * polygon when it runs v1 -> v0.
+    std::vector<int> edgeSideStarts;
+    std::vector<int> edgeSides;
+    // Sheets only: the same for the silhouette pass, two per edge. An edge of one side gets
+    // 2 * faceCount() (no polygon) as its second; an edge of more than two gets -1, -1 and is
+    // read from edgeSides.
+    std::vector<int> sidePairs;
 
     int faceCount() const { return int(faceStarts.size()) - 1; }
 };
 
 // Builds the walked form of mesh. orientation says how its polygons turn seen from outside;
-// none (an open mesh) is taken as counter-clockwise.
+// none makes the mesh a set of sheets, its polygons taken as they turn.
 ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation);
 
 // 1 for each polygon whose outward side the light lies strictly on, 0 otherwise (a light in
@@ -59,23 +72,43 @@ void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
 
 // One light's volume, in homogeneous coordinates (x, y, z, w) ready for GL_QUADS and indexed
 // triangles. Points at w = 0 are directions: p - light, the point pushed to infinity.
+//
+// The volume of a set of sheets is the sum of every polygon's own volume, each polygon wound
+// towards the light first. Summed, the sides along a shared edge cancel or add up: an edge's
+// multiplicity is the sum over its polygon sides, re-wound so, of +1 where one runs v0 -> v1
+// and -1 where it runs v1 -> v0. An edge of multiplicity m casts |m| sides, wound by its sign;
+// every polygon is a light cap, its image at infinity a dark cap. A closed mesh would get every
+// count doubled, which is why it keeps its own path.
 struct LightVolume
 {
     std::vector<unsigned char> faceLit;
+    // Sheets only: +1 where the light lies strictly on polygon f's counter-clockwise side, -1
+    // strictly on the other, 0 in its plane (such a polygon casts nothing); then one more 0,
+    // for no polygon.
+    std::vector<signed char> faceSide;
+    // On a closed mesh, the silhouette's edges once each. On sheets, every edge of nonzero
+    // multiplicity, a then b as its sides run, and its |multiplicity| in multiplicity.
     std::vector<int> silhouette;
+    std::vector<int> multiplicity;
     // Per silhouette edge a, a at infinity, b at infinity, b: counter-clockwise seen from
-    // outside the volume.
+    // outside the volume; on sheets, |multiplicity| times over.
     std::vector<float> sides;
     // The polygons facing the light, 3 corner numbers per triangle into the scene's corner
     // array (corner 3t + k is position triangles[3t + k]): drawn from the very vertices the
-    // scene is drawn from, so they cover exactly its pixels at exactly its depths.
+    // scene is drawn from, so they cover exactly its pixels at exactly its depths. On sheets,
+    // every polygon: first those facing the light, then the last turnedLightCap indices, those
+    // facing away, still in the scene's own corner order (a triangle's corners taken in another
+    // order may rasterise to other depths) and so to be drawn with GL's front face turned.
     std::vector<unsigned> lightCap;
-    // The polygons facing away, 3 position indices per triangle into farPositions.
+    std::size_t turnedLightCap = 0;
+    // The polygons facing away, 3 position indices per triangle into farPositions. On sheets,
+    // every polygon, wound to face away from it.
     std::vector<unsigned> darkCap;
     std::vector<float> farPositions; // per position: p - light, w = 0
 };
 
-// Fills volume for light: the silhouette and its sides always; the caps when withCaps. The
-// silhouette is found by findLightSilhouette on threads threads; the volume is the same for any.
+// Fills volume for light: the silhouette and its sides always; the caps when withCaps. On a
+// closed mesh the silhouette is found by findLightSilhouette on threads threads, and the volume
+// is the same for any; sheets take one thread and the sum of their polygons' volumes.
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
                       int threads = 0);

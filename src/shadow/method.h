@@ -22,6 +22,9 @@ struct Counting
 {
     Depth depth = Depth::pass;
     bool twoSided = false; // one pass, both sides counted by wrapping stencil operations
+    // Two passes whose counts wrap rather than saturate: a set of sheets' volume stacks a side
+    // or a cap per polygon and may pass 255 on the way (two-sided counts always wrap).
+    bool wrapping = false;
 
     bool operator==(const Counting&) const = default;
 };
@@ -37,14 +40,16 @@ struct MethodRow
     bool needsGl2;                           // separate front and back stencil operations
 };
 
-// Every method, one row each: depth-pass, depth-fail, then their two-sided forms. Depth-fail
-// counts behind the surface, so it needs the volume closed; the two-sided forms need
-// glStencilOpSeparate, core from OpenGL 2.0.
+// Every method, one row each: depth-pass, depth-fail, their two-sided forms, then their
+// wrapping forms. Depth-fail counts behind the surface, so it needs the volume closed by caps;
+// the two-sided forms need glStencilOpSeparate, core from OpenGL 2.0.
 inline constexpr MethodRow countingMethods[] = {
     {{Depth::pass, false}, "zpass", countDepthPass, false, false},
     {{Depth::fail, false}, "zfail", countDepthFail, true, false},
     {{Depth::pass, true}, "zpass two-sided", countDepthPassTwoSided, false, true},
     {{Depth::fail, true}, "zfail two-sided", countDepthFailTwoSided, true, true},
+    {{Depth::pass, false, true}, "zpass wrapping", countDepthPassWrapping, false, false},
+    {{Depth::fail, false, true}, "zfail wrapping", countDepthFailWrapping, true, false},
 };
 
 // The row of counting.
@@ -84,9 +89,9 @@ bool parseMethod(std::string_view text, Method& method);
 // The choice as words: "zpass", "auto two-sided", ...
 std::string choiceName(MethodChoice choice);
 
-// What a light is counted with under choice. A mesh that is not closed has no caps and is
-// always counted depth-pass; auto takes depth-fail only when nearPlaneMayTouch (the result of
-// nearPlaneMayTouchVolume for this light). Two-sided as chosen.
+// What a light is counted with under choice: auto takes depth-fail only when nearPlaneMayTouch
+// (the result of nearPlaneMayTouchVolume for this light). Two-sided as chosen; a mesh that is
+// not closed (a set of sheets) counted one-sided takes the wrapping form.
 Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch);
 
 // True when the near plane's rectangle may touch the light's volume of a mesh inside box: the

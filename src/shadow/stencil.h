@@ -35,12 +35,20 @@ void countDepthPass(const DrawVolume& drawVolume);
 void countDepthFail(const DrawVolume& drawVolume);
 
 // Depth-pass in one pass with culling off: front faces GL_INCR_WRAP, back faces GL_DECR_WRAP,
-// both on depth pass (glStencilOpSeparate, OpenGL 2.0). Leaves cull face GL_BACK.
+// both on depth pass (glStencilOpSeparate, OpenGL 2.0). Leaves cull face GL_BACK, stencil op
+// (GL_KEEP, GL_KEEP, GL_KEEP) on both sides.
 void countDepthPassTwoSided(const DrawVolume& drawVolume);
 
 // Depth-fail in one pass: back faces GL_INCR_WRAP, front faces GL_DECR_WRAP, both on depth
-// fail. Leaves cull face GL_BACK.
+// fail. Leaves cull face GL_BACK, stencil op (GL_KEEP, GL_KEEP, GL_KEEP) on both sides.
 void countDepthFailTwoSided(const DrawVolume& drawVolume);
+
+// Depth-pass and depth-fail as above, with wrapping counts (GL_INCR_WRAP, GL_DECR_WRAP): a
+// volume of many layers, such as a set of sheets', may count past 255 on the way, and only its
+// final count, taken modulo 256, must be right. Each leaves the cull face its saturating form
+// leaves and stencil op (GL_KEEP, GL_KEEP, GL_KEEP).
+void countDepthPassWrapping(const DrawVolume& drawVolume);
+void countDepthFailWrapping(const DrawVolume& drawVolume);
 
 // The lit pass: places light lightIndex at position (a point, under the current modelview),
 // enables it alone and draws the scene where the depth equals the ambient pass's and the count

@@ -1,6 +1,8 @@
 // Ray-cast truth: primary rays through Embree and the analytic floor, then one shadow ray each.
 #include "truth/truth.h"
 
+#include "scene/triangulate.h"
+
 #include <embree3/rtcore.h>
 
 #include <algorithm>
@@ -33,8 +35,13 @@ struct TruthScene
 {
     RTCDevice device = nullptr;
     RTCScene scene = nullptr;
-    // Outward normal of each fan triangle, by Embree primitive id; not of unit length.
+    // Outward normal of each triangle, by Embree primitive id; not of unit length.
     std::vector<Vec3d> normals;
+    // n . p of each triangle's corners, n its normal: the side of its plane a light lies on is
+    // n . light - offset, decided by the plane and not by a hit point rounded off it.
+    std::vector<double> offsets;
+    // A set of sheets: primary rays see either side, and the side seen is the one lit.
+    bool bothSides = false;
 };
 
 void TruthSceneFree::operator()(TruthScene* scene) const
@@ -61,22 +68,28 @@ TruthScenePtr makeTruthScene(const Mesh& mesh, Orientation orientation)
         return nullptr;
     }
 
-    // Fanned from the first corner, as GL splits a polygon, so each hit names the triangle GL
-    // rasterised there and its normal.
-    std::vector<unsigned> indices;
-    const double sign = outwardSign(orientation);
-    for (int f = 0; f < mesh.faceCount(); f++)
+    // Wound and split as the lab's shadow mesh is (makeShadowMesh), so each hit names the
+    // triangle GL rasterised there and its normal.
+    std::vector<int> corners = mesh.faceCorners;
+    if (orientation == Orientation::outwardCw)
     {
-        const int* c = mesh.corners(f);
-        for (int k = 1; k + 1 < mesh.cornerCount(f); k++)
+        for (int f = 0; f < mesh.faceCount(); f++)
         {
-            const Vec3d a = widen(mesh.positions[c[0]]);
-            const Vec3d b = widen(mesh.positions[c[k]]);
-            const Vec3d d = widen(mesh.positions[c[k + 1]]);
-            truth->normals.push_back(cross(b - a, d - a) * sign);
-            indices.insert(indices.end(), {unsigned(c[0]), unsigned(c[k]), unsigned(c[k + 1])});
+            std::reverse(corners.begin() + mesh.faceStarts[std::size_t(f)] + 1,
+                         corners.begin() + mesh.faceStarts[std::size_t(f) + 1]);
         }
     }
+    const Triangulation split = triangulate(mesh.positions, mesh.faceStarts, corners);
+    std::vector<unsigned> indices(split.triangles.begin(), split.triangles.end());
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        const Vec3d a = widen(mesh.positions[indices[t]]);
+        const Vec3d b = widen(mesh.positions[indices[t + 1]]);
+        const Vec3d d = widen(mesh.positions[indices[t + 2]]);
+        truth->normals.push_back(cross(b - a, d - a));
+        truth->offsets.push_back(dot(truth->normals.back(), a));
+    }
+    truth->bothSides = orientation == Orientation::none;
 
     // Robust traversal, so no ray slips through the shared edge of two triangles; the context
     // filter lets primary rays cull back faces while shadow rays see both sides.
@@ -163,7 +176,7 @@ double meshDistance(const TruthScene& truth, const Ray& ray, unsigned& id)
 {
     PrimaryContext primary;
     rtcInitIntersectContext(&primary.context);
-    primary.context.filter = skipBackFaces;
+    primary.context.filter = truth.bothSides ? nullptr : skipBackFaces;
     primary.normals = &truth.normals;
     primary.direction = {ray.direction[0], ray.direction[1], ray.direction[2]};
 
@@ -187,10 +200,12 @@ double meshDistance(const TruthScene& truth, const Ray& ray, unsigned& id)
     return hit.ray.tfar;
 }
 
-// Whether the light reaches point p of a surface with outward normal n (of any length).
-bool lightReaches(const TruthScene& truth, const Vec3d& p, const Vec3d& n, const Vec3d& light)
+// Whether the light reaches point p of a surface with outward normal n (of any length), whose
+// plane is n . x = offset.
+bool lightReaches(const TruthScene& truth, const Vec3d& p, const Vec3d& n, double offset,
+                  const Vec3d& light)
 {
-    if (dot(n, light - p) <= 0.0)
+    if (dot(n, light) - offset <= 0.0)
     {
         return false;
     }
@@ -236,9 +251,16 @@ void castRow(const TruthScene& truth, const Camera& camera, const Vec3d& light, 
         const Vec3d direction = {ray.direction[0], ray.direction[1], ray.direction[2]};
         const Vec3d p = origin + direction * t;
         const bool onMesh = tMesh <= tFloor;
-        const Vec3d n = onMesh ? truth.normals[id] : Vec3d{0.0, 1.0, 0.0};
+        Vec3d n = onMesh ? truth.normals[id] : Vec3d{0.0, 1.0, 0.0};
+        double offset = onMesh ? truth.offsets[id] : 0.0;
+        // A sheet seen from behind shows its other side, which faces the other way.
+        if (onMesh && truth.bothSides && dot(n, direction) > 0.0)
+        {
+            n = n * -1.0;
+            offset = -offset;
+        }
         image.surface[i] = onMesh ? surfaceMesh : surfaceFloor;
-        image.lit[i] = lightReaches(truth, p, n, light) ? maskLit : maskShadow;
+        image.lit[i] = lightReaches(truth, p, n, offset, light) ? maskLit : maskShadow;
     }
 }
 } // namespace

@@ -18,7 +18,7 @@ constexpr unsigned char maskShadow = 0;
 constexpr unsigned char maskUnseen = 128; // no surface under the pixel
 constexpr unsigned char maskLit = 255;
 
-// The mesh's fan triangles in Embree, with their outward normals: built once per mesh, then read
+// The mesh's triangles in Embree, with their outward normals: built once per mesh, then read
 // by any number of casts, from any number of threads at once.
 struct TruthScene;
 struct TruthSceneFree
@@ -27,10 +27,11 @@ struct TruthSceneFree
 };
 using TruthScenePtr = std::unique_ptr<TruthScene, TruthSceneFree>;
 
-// The scene of a mesh in world coordinates (closed in the lab; the casts need no closure), each
-// polygon fanned (c0, ck, ck+1) as GL draws it, its outward side given by outwardSign(orientation).
-// Empty when Embree makes no device or scene, or was built to cull back faces (shadow rays must
-// see both sides).
+// The scene of a mesh in world coordinates, each polygon wound outward by
+// outwardSign(orientation) and split by triangulate, as the lab's shadow mesh is. Orientation
+// none makes it a set of thin opaque sheets: either side of a polygon is seen, and the side seen
+// is its outward one. Empty when Embree makes no device or scene, or was built to cull back
+// faces (shadow rays must see both sides).
 TruthScenePtr makeTruthScene(const Mesh& mesh, Orientation orientation);
 
 // One value per pixel, pixel (px, py) at index py * width + px, rows from the bottom as GL reads
@@ -44,9 +45,11 @@ struct TruthImage
 };
 
 // Follows pixelRay through each pixel centre to the nearer of its first hit on the mesh (faces
-// turned from the eye skipped, as GL culls them) and on the floor (hit from above only). The hit
-// is lit unless its outward normal N has N . (light - P) <= 0 or a ray from P + 1e-4 N / |N|
-// towards the light meets either side of a mesh triangle before it; the floor casts no shadow.
+// turned from the eye skipped, as GL culls them, unless the mesh is sheets) and on the floor
+// (hit from above only). The hit is lit unless the light lies on or behind the plane of what
+// it hit (N . (light - A) <= 0, N its outward normal, or the side seen on sheets, A a corner of
+// its triangle) or a ray from P + 1e-4 N / |N| towards the light meets either side of a mesh
+// triangle before it; the floor casts no shadow.
 // threads < 1 means std::thread::hardware_concurrency (at least 1); no more than height are
 // used, and the image is the same for any count. Empty when width or height is below 1. The eye
 // inside the mesh is outside this contract.

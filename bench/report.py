@@ -1,0 +1,458 @@
+#!/usr/bin/env python3
+"""The report of one run of scripts/bench.sh, from the files its measuring steps wrote.
+
+Reads, in the run's folder: run.txt (when and where it ran, from scripts/bench.sh),
+shadow_bench.json (Google Benchmark, with repetitions: only its median aggregates are read),
+frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh), labreplay.csv and
+labmemory.csv (bench/lab_replay.sh). Writes bench/results.md (every figure,
+the goals beside their targets, then bench/findings.md as written), the README's section
+between its benchmark markers, and the plots' data files for bench/plots.gp.
+
+  report.py --run DIR   writes the report of the run in DIR (again, after a change of report)
+  report.py --check     only checks that README.md has its markers, once each
+
+Figures only: what they show is written by a person in bench/findings.md.
+"""
+import argparse
+import csv
+import json
+import pathlib
+import statistics
+import sys
+import textwrap
+from collections import defaultdict
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+BEGIN = "<!-- benchmarks: begin -->"
+END = "<!-- benchmarks: end -->"
+NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+# Counters of the benchmarks, in the order the table shows them.
+COUNTERS = ("polygons", "faces", "edges", "silhouette_edges", "vertices", "pass_threads")
+
+
+# -- Numbers as the report writes them --
+
+def thousands(n):
+    return f"{round(n):,}"
+
+
+def duration(ns):
+    """A time in the unit that reads best, three significant digits."""
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def rate(fps):
+    return f"{fps:.0f}" if fps >= 100 else f"{fps:.1f}"
+
+
+def span(values, form):
+    low, high = form(min(values)), form(max(values))
+    return low if low == high else f"{low}–{high}"
+
+
+def table(header, rows):
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    lines += ["| " + " | ".join(str(cell) for cell in row) + " |" for row in rows]
+    return "\n".join(lines) + "\n"
+
+
+def paragraph(text):
+    return textwrap.fill(text, 100, break_on_hyphens=False) + "\n"
+
+
+# -- The run's data --
+
+class Benchmark:
+    """Google Benchmark's median over the repetitions of one benchmark."""
+
+    def __init__(self, row):
+        self.name = row["run_name"]
+        self.family = self.name.split("/")[0]
+        self.repetitions = int(row["repetitions"])
+        # The benchmarks that spread work over threads are timed on the wall clock.
+        clock = "real_time" if self.name.endswith("/real_time") else "cpu_time"
+        self.clock = clock.replace("_", " ")
+        self.ns = row[clock] * NS_PER_UNIT[row["time_unit"]]
+        self.counters = {key: row[key] for key in COUNTERS if key in row}
+        # Repetitions run interleaved: the order they were registered in.
+        self.order = (row["family_index"], row["per_family_instance_index"])
+
+    def per_item(self):
+        """Nanoseconds per polygon or per face, and which, when the benchmark counts them."""
+        for item in ("polygons", "faces"):
+            if self.counters.get(item):
+                return self.ns / self.counters[item], item[:-1]
+        return None, None
+
+    def arg(self, key):
+        """The value of an argument named in the benchmark's name ("n:91"), or None."""
+        for part in self.name.split("/"):
+            if part.startswith(key + ":"):
+                return part[len(key) + 1:]
+        return None
+
+
+def read_benchmarks(path):
+    """The median of each benchmark, in the order they were registered, and the CPUs counted."""
+    with open(path, encoding="utf-8") as file:
+        run = json.load(file)
+    medians = sorted((Benchmark(row) for row in run["benchmarks"] if row.get("run_type") ==
+                      "aggregate" and row.get("aggregate_name") == "median"),
+                     key=lambda b: b.order)
+    if not medians:
+        raise SystemExit(f"report.py: no median aggregate in {path}: run with repetitions")
+    return medians, run["context"]["num_cpus"]
+
+
+def family(benchmarks, name):
+    rows = [b for b in benchmarks if b.family == name]
+    if not rows:
+        raise SystemExit(f"report.py: no benchmark {name} in the run")
+    return rows
+
+
+def read_csv(path):
+    with open(path, encoding="utf-8", newline="") as file:
+        return list(csv.DictReader(file))
+
+
+def grouped(rows, keys):
+    """Rows (dicts or objects) grouped by the values of keys, in the order the groups first
+    appear."""
+    groups = defaultdict(list)
+    for row in rows:
+        value = row.get if isinstance(row, dict) else lambda key: getattr(row, key)
+        groups[tuple(value(key) for key in keys)].append(row)
+    return groups
+
+
+def against_replay(rounds, program_frames):
+    """A program's frame rate beside its GL replay's, from rounds that took turns: both rates
+    over all rounds, and program over replay per round (median, least, most)."""
+    frames = [program_frames(r) for r in rounds]
+    seconds = [float(r["title_to"]) - float(r["title_from"]) for r in rounds]
+    replay_frames = [int(r["replay_frames"]) for r in rounds]
+    replay_seconds = [float(r["replay_seconds"]) - float(r["warm_seconds"]) for r in rounds]
+    ratios = [(f / s) / (rf / rs)
+              for f, s, rf, rs in zip(frames, seconds, replay_frames, replay_seconds)]
+    return {"fps": sum(frames) / sum(seconds), "replay": sum(replay_frames) / sum(replay_seconds),
+            "replayed": sum(replay_frames), "ratio": statistics.median(ratios),
+            "ratios": ratios, "rounds": len(rounds)}
+
+
+class Run:
+    def __init__(self, folder):
+        self.benchmarks, self.cores = read_benchmarks(folder / "shadow_bench.json")
+        self.frames = {}
+        for (size, setting), rounds in grouped(read_csv(folder / "frames.csv"),
+                                               ("size", "setting")).items():
+            figures = against_replay(rounds, lambda r: int(r["title_frames"]))
+            figures["titles"] = [int(r["title_frames"]) for r in rounds]
+            self.frames[int(size), setting] = figures
+        self.lab = read_csv(folder / "labframes.csv")
+        for row in self.lab:
+            row["fps"] = [float(fps) for fps in row["round_fps"].split()]
+            row["median"] = statistics.median(row["fps"])
+            row["size"] = int(row["width"]) * int(row["height"])
+            row["setting"] = setting_name(row)
+        self.replays = []
+        for (mesh, polygons, method), rounds in grouped(read_csv(folder / "labreplay.csv"),
+                                                        ("mesh", "polygons", "method")).items():
+            # The title gives whole frames per second; times the period, the frames it drew.
+            figures = against_replay(rounds, lambda r: float(r["title_fps"]) * (
+                float(r["title_to"]) - float(r["title_from"])))
+            figures.update(mesh=mesh, polygons=int(polygons), method=method,
+                           titles=[int(r["title_fps"]) for r in rounds])
+            self.replays.append(figures)
+        self.memory = read_csv(folder / "labmemory.csv")
+        # What the lab holds with its own cube, the meshes' memory is measured against.
+        self.cube_kb = next(int(m["rss_kb"]) for m in self.memory if m["mesh"] == "cube")
+        # The size every mesh was drawn at, and the mesh drawn at every size.
+        sizes = defaultdict(set)
+        for row in self.lab:
+            sizes[row["mesh"]].add(row["size"])
+        self.frame_size = min(set.intersection(*sizes.values()))
+        self.pixel_mesh = max(sizes, key=lambda mesh: len(sizes[mesh]))
+
+    def lab_rows(self, size):
+        return [row for row in self.lab if row["size"] == size]
+
+    def lab_fps(self, mesh, setting):
+        """The median frame rate of a mesh in a setting at the size every mesh was drawn at."""
+        for row in self.lab_rows(self.frame_size):
+            if row["mesh"] == mesh and row["setting"] == setting:
+                return rate(row["median"])
+        return ""
+
+
+def setting_name(row):
+    name = f"{row['method']}, {row['sides']}"
+    return name + (", client memory" if row["arrays"] == "client" else "")
+
+
+def mesh_name(mesh, polygons):
+    shown = "the lab's cube" if mesh == "cube" else f"`{mesh}`"
+    return f"{shown} ({thousands(polygons)} polygons)"
+
+
+# -- Goals: each a measured figure beside its target --
+
+SILHOUETTE_TARGET_NS = 3.0
+REPLAY_TARGET = 0.95
+
+
+def goals(run):
+    """(goal, target, measured, met) rows; each verdict on the figure as shown."""
+    rows = []
+    # The silhouette pass on one thread, on the sphere of each shape nearest 10^5 polygons.
+    one_thread = [b for b in family(run.benchmarks, "SilhouettePass")
+                  if b.counters.get("pass_threads") == 1]
+    for shape in sorted({b.arg("triangles") for b in one_thread}):
+        nearest = min((b for b in one_thread if b.arg("triangles") == shape),
+                      key=lambda b: abs(b.counters["polygons"] - 1e5))
+        ns = round(nearest.per_item()[0], 2)
+        rows.append((f"Silhouette pass, one thread, about 10^5 polygons "
+                     f"(`{nearest.name}`, {thousands(nearest.counters['polygons'])})",
+                     f"under {SILHOUETTE_TARGET_NS:g} ns per polygon", f"{ns:.2f} ns",
+                     ns < SILHOUETTE_TARGET_NS))
+    # Every mesh and method: the lab's frame rate over its replay's, the median of the rounds.
+    worst = min(run.replays, key=lambda r: r["ratio"])
+    ratio = round(worst["ratio"], 3)
+    every = span([r["ratio"] for r in run.replays], "{:.3f}".format)
+    rows.append(("The real lab's frame rate over `glretrace --benchmark` replaying its GL calls,"
+                 f" the lowest of {len(run.replays)} medians (`{worst['mesh']}`, "
+                 f"{worst['method']}; all {every})",
+                 f"at least {REPLAY_TARGET:g}", f"{ratio:.3f}", ratio >= REPLAY_TARGET))
+    return rows
+
+
+def goals_table(run):
+    return table(("Goal", "Target", "Measured", "Met"),
+                 [(goal, target, f"**{measured}**", "yes" if met else "**no**")
+                  for goal, target, measured, met in goals(run)])
+
+
+# -- results.md --
+
+def machine_table(run, args):
+    return table(("Run", ""), [
+        ("Started", args.started),
+        ("Measuring took", f"{args.seconds // 60} min {args.seconds % 60} s"),
+        ("Machine", f"{run.cores} cores, {args.cpu}; load average {args.load} at the start"),
+        ("GL", args.renderer),
+        ("Google Benchmark", f"median of {run.benchmarks[0].repetitions} repetitions"),
+    ])
+
+
+def frames_table(run):
+    rows = []
+    for (size, setting), f in run.frames.items():
+        rows.append((f"{size}×{size}", setting, f"**{rate(f['fps'])}**",
+                     f"{1e3 / f['fps']:.2f}", span(f["titles"], str), rate(f["replay"]),
+                     thousands(f["replayed"]), f"**{f['ratio']:.2f}**",
+                     span(f["ratios"], "{:.2f}".format), f["rounds"]))
+    return table(("Window", "Lights on", "fps", "ms/frame", "frames per title period",
+                  "replay fps", "frames replayed", "program/replay", "rounds' ratios", "rounds"),
+                 rows)
+
+
+def benchmark_tables(run):
+    """One table per benchmark family, in the order they were registered."""
+    parts = []
+    for (name,), rows in grouped(run.benchmarks, ("family",)).items():
+        lines = []
+        for b in rows:
+            per, item = b.per_item()
+            counted = ", ".join(f"{key} {thousands(value)}" for key, value in b.counters.items())
+            lines.append((f"`{b.name}`", f"**{duration(b.ns)}**",
+                          f"{duration(per)} per {item}" if per is not None else "", counted))
+        parts.append(f"### {name}, {rows[0].clock}\n\n" +
+                     table(("Benchmark", "median", "per item", "counters"), lines))
+    return "\n".join(parts)
+
+
+def lab_table(rows):
+    lines = []
+    for r in rows:
+        passes = [float(r[key]) for key in ("ambient_ms", "counting_ms", "lit_ms")]
+        timed_ms = 1e3 / float(r["timed_fps"])
+        lines.append((mesh_name(r["mesh"], int(r["polygons"])), f"{r['width']}×{r['height']}",
+                      r["setting"], r["counted"], f"**{rate(r['median'])}**",
+                      span(r["fps"], rate), f"{1e3 / r['median']:.2f}",
+                      " / ".join(f"{ms:.2f}" for ms in passes),
+                      f"{100 * sum(passes) / timed_ms:.0f}%"))
+    return table(("Mesh", "Window", "Setting", "Counted with", "fps", "rounds",
+                  "ms/frame", "GPU ms: ambient / counting / lit", "GPU sum of a timed frame"),
+                 lines)
+
+
+def replay_table(run):
+    return table(("Mesh", "Method", "fps", "title", "replay fps", "program/replay",
+                  "rounds' ratios", "rounds"),
+                 [(mesh_name(r["mesh"], r["polygons"]), r["method"], f"**{rate(r['fps'])}**",
+                   span(r["titles"], str), rate(r["replay"]), f"**{r['ratio']:.3f}**",
+                   span(r["ratios"], "{:.3f}".format), r["rounds"]) for r in run.replays])
+
+
+def memory_table(run):
+    rows = []
+    for m in run.memory:
+        polygons, rss = int(m["polygons"]), int(m["rss_kb"])
+        over = "" if m["mesh"] == "cube" else thousands((rss - run.cube_kb) * 1024 / polygons)
+        rows.append((mesh_name(m["mesh"], polygons), f"**{rss / 1024:.0f}**",
+                     f"{int(m['peak_kb']) / 1024:.0f}", over))
+    return table(("Mesh", "resident MB", "peak MB", "bytes per polygon over the cube's"), rows)
+
+
+def results(run, args, findings):
+    others = [size for size in sorted({row["size"] for row in run.lab}) if size != run.frame_size]
+    side = round(run.frame_size ** 0.5)
+    parts = [
+        "# Benchmark results\n",
+        paragraph("Written by `./scripts/bench.sh` (its report, `bench/report.py`): the figures"
+                  " of its latest run, each goal beside its target. What they show is written by"
+                  " hand in `bench/findings.md`, at the end; a new run replaces the figures, not"
+                  " the findings."),
+        "## The run\n", machine_table(run, args),
+        "## Goals\n", goals_table(run),
+        "## umbrascope: frame rate beside its GL replay\n", frames_table(run),
+        "## Shadow and mesh code on the CPU\n",
+        paragraph("Google Benchmark's median of each benchmark's repetitions, per iteration;"
+                  " per item: per polygon or face it counts."),
+        benchmark_tables(run),
+        f"## The lab's frames at {side}×{side}, both lights\n",
+        lab_table(run.lab_rows(run.frame_size)),
+        f"## The lab's frames of `{run.pixel_mesh}` at the other window sizes\n",
+        lab_table([row for row in run.lab if row["mesh"] == run.pixel_mesh
+                   and row["size"] in others]),
+        "## The real lab beside its GL replay\n", replay_table(run),
+        "## The real lab's memory\n", memory_table(run),
+        findings,
+    ]
+    return "\n".join(part.rstrip("\n") + "\n" for part in parts)
+
+
+# -- The README's section --
+
+def readme_section(run, args):
+    side = round(run.frame_size ** 0.5)
+    sizes = sorted({size for size, _ in run.frames})
+    umbrascope = table(["Lights on"] + [f"{size}×{size}" for size in sizes],
+                       [[setting] + [rate(run.frames[size, setting]["fps"]) for size in sizes]
+                        for setting in dict.fromkeys(setting for _, setting in run.frames)])
+    memory = {m["mesh"]: int(m["rss_kb"]) for m in run.memory}
+    shown = ("auto, two-pass", "auto, two-sided")
+    lab = table(("Mesh", *(f"fps, {setting}" for setting in shown), "resident MB"),
+                [(mesh_name(mesh, int(rows[0]["polygons"])),
+                  *(run.lab_fps(mesh, setting) for setting in shown),
+                  f"{memory[mesh] / 1024:.0f}" if mesh in memory else "")
+                 for (mesh,), rows in grouped(run.lab_rows(run.frame_size), ("mesh",)).items()])
+    return "\n".join(part.rstrip("\n") + "\n" for part in [
+        "## Benchmarks\n",
+        paragraph("`./scripts/bench.sh` installs what it needs, builds optimised in"
+                  " `build-bench/`, runs the benchmarks and writes"
+                  " [`bench/results.md`](bench/results.md), the plots in `docs/` and this"
+                  " section through `bench/report.py`; it is not part of the test suite. What the"
+                  " figures show is written by hand in [`bench/findings.md`](bench/findings.md)."
+                  f" The latest run, {args.started}, took {args.seconds // 60} min"
+                  f" {args.seconds % 60} s on {run.cores} cores ({args.cpu}) with {args.renderer};"
+                  f" load average {args.load} at the start."),
+        goals_table(run),
+        "`umbrascope`, frames per second:\n", umbrascope,
+        f"The lab at {side}×{side}, both lights, from GL buffers:\n", lab,
+        "![The silhouette pass's time per polygon against polygons, one thread and every core,"
+        " beside the cube code's path](docs/bench-silhouette.png)\n",
+        "![The lab's frame time against its mesh's polygons for each counting"
+        " method](docs/bench-polygons.png)\n",
+        "![The lab's frame time against the window's pixels for each counting method, and"
+        " umbrascope's](docs/bench-pixels.png)\n",
+    ])
+
+
+def bounds(text):
+    lines = text.split("\n")
+    if lines.count(BEGIN) != 1 or lines.count(END) != 1 or lines.index(BEGIN) > lines.index(END):
+        raise SystemExit(f"report.py: README.md needs the lines {BEGIN} and {END}, once each"
+                         " and in that order")
+    return lines.index(BEGIN), lines.index(END)
+
+
+def replace_section(text, section):
+    begin, end = bounds(text)
+    lines = text.split("\n")
+    return "\n".join(lines[:begin + 1] + section.rstrip("\n").split("\n") + [""] + lines[end:])
+
+
+# -- The plots' data --
+
+def write_plot_data(run, folder):
+    folder.mkdir(parents=True, exist_ok=True)
+
+    def write(name, points):
+        with open(folder / f"{name}.dat", "w", encoding="utf-8") as file:
+            file.writelines(f"{x:.6g} {y:.6g}\n" for x, y in sorted(points))
+
+    passes = family(run.benchmarks, "SilhouettePass")
+    most = max(b.counters["pass_threads"] for b in passes)
+    for shape, shape_name in (("0", "quads"), ("1", "triangles")):
+        for threads, threads_name in ((1, "one"), (most, "many")):
+            write(f"sil-{shape_name}-{threads_name}",
+                  [(b.counters["polygons"], b.per_item()[0]) for b in passes
+                   if b.arg("triangles") == shape and b.counters["pass_threads"] == threads])
+    volumes = family(run.benchmarks, "SphereVolume")
+    write("sil-old", [(b.counters["faces"], b.per_item()[0]) for b in volumes])
+    for (setting,), rows in grouped(run.lab, ("setting",)).items():
+        name = setting.replace(", ", "-").replace("client memory", "client")
+        write(f"polygons-{name}", [(int(r["polygons"]), 1e3 / r["median"])
+                                   for r in run.lab_rows(run.frame_size)
+                                   if r["setting"] == setting])
+        write(f"pixels-{name}", [(r["size"] / 1e6, 1e3 / r["median"]) for r in rows
+                                 if r["mesh"] == run.pixel_mesh])
+    write("pixels-umbrascope", [(size * size / 1e6, 1e3 / f["fps"])
+                                for (size, setting), f in run.frames.items() if setting == "both"])
+    methods = " ".join(dict.fromkeys(r["method"] for r in run.lab))
+    # Names from the data as gnuplot's single-quoted strings, where only a quote is special (and
+    # doubled), so no file name can become a command of the plots' script.
+    names = {"pixelmesh": run.pixel_mesh, "methods": methods, "volume": volumes[0].family,
+             "pass": passes[0].family}
+    with open(folder / "plotvars.gp", "w", encoding="utf-8") as file:
+        file.write(f"cores = {int(most)}\nframesize = {round(run.frame_size ** 0.5)}\n")
+        file.writelines(f"{key} = '{value.replace(chr(39), chr(39) * 2)}'\n"
+                        for key, value in names.items())
+
+
+def read_facts(path):
+    """The run's facts, one KEY=VALUE a line: started, seconds, load, cpu and renderer."""
+    lines = path.read_text(encoding="utf-8").splitlines()
+    facts = dict(line.partition("=")[::2] for line in lines if line)
+    missing = {"started", "seconds", "load", "cpu", "renderer"} - facts.keys()
+    if missing:
+        raise SystemExit(f"report.py: {path} lacks {', '.join(sorted(missing))}")
+    return argparse.Namespace(**{**facts, "seconds": int(facts["seconds"])})
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    group = parser.add_mutually_exclusive_group(required=True)
+    group.add_argument("--run", type=pathlib.Path, help="the run's folder")
+    group.add_argument("--check", action="store_true", help="only check README.md's markers")
+    args = parser.parse_args(argv)
+    readme = (ROOT / "README.md").read_text(encoding="utf-8")
+    bounds(readme)
+    if args.check:
+        return
+    run = Run(args.run)
+    facts = read_facts(args.run / "run.txt")
+    findings = (ROOT / "bench" / "findings.md").read_text(encoding="utf-8")
+    write_plot_data(run, args.run / "plots")
+    (ROOT / "bench" / "results.md").write_text(results(run, facts, findings), encoding="utf-8")
+    section = readme_section(run, facts)
+    (ROOT / "README.md").write_text(replace_section(readme, section), encoding="utf-8")
+    sys.stdout.write(section)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,165 @@
+"""Tests of the benchmark report and of the trace cutting, on small runs written out by hand.
+
+  python3 -m unittest bench/test_report.py     (scripts/bench.sh runs it before measuring)
+"""
+import json
+import pathlib
+import sys
+import tempfile
+import types
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import report  # noqa: E402
+import trace_frames  # noqa: E402
+
+
+def gb_row(name, order, kind, real, cpu, unit="ns", **counters):
+    row = {"name": name + ("" if kind == "iteration" else "_" + kind), "run_name": name,
+           "run_type": "iteration" if kind == "iteration" else "aggregate", "repetitions": 3,
+           "real_time": real, "cpu_time": cpu, "time_unit": unit, "family_index": order[0],
+           "per_family_instance_index": order[1]}
+    if kind != "iteration":
+        row["aggregate_name"] = kind
+    row.update(counters)
+    return row
+
+
+class GoogleBenchmarkMedians(unittest.TestCase):
+    def read(self, rows):
+        with tempfile.TemporaryDirectory() as folder:
+            path = pathlib.Path(folder) / "run.json"
+            path.write_text(json.dumps({"context": {"num_cpus": 15}, "benchmarks": rows}))
+            return report.read_benchmarks(path)
+
+    def test_only_the_median_aggregate_in_its_clock_and_unit(self):
+        # Interleaved repetitions: the rows come in any order, the registered order is kept.
+        rows = [
+            gb_row("C", (2, 0), "median", 1.5, 4.0, "s"),
+            gb_row("A/n:2", (0, 1), "iteration", 9.0, 9.0, "us", faces=6),
+            gb_row("A/n:2", (0, 1), "mean", 8.0, 8.0, "us", faces=6),
+            gb_row("A/n:2", (0, 1), "median", 7.0, 3.0, "us", faces=6),
+            gb_row("B/real_time", (1, 0), "median", 2.5, 0.1, "ms", polygons=1000,
+                   pass_threads=15),
+            gb_row("A/n:1", (0, 0), "median", 1.0, 1.0),
+            gb_row("C", (2, 0), "stddev", 0.5, 0.5, "s"),
+        ]
+        benchmarks, cpus = self.read(rows)
+        self.assertEqual(cpus, 15)
+        # name, nanoseconds (CPU time unless timed on the wall clock), per item and its kind.
+        want = [("A/n:1", 1.0, None, None), ("A/n:2", 3e3, 500.0, "face"),
+                ("B/real_time", 2.5e6, 2.5e3, "polygon"), ("C", 4e9, None, None)]
+        got = [(b.name, b.ns, *b.per_item()) for b in benchmarks]
+        self.assertEqual(got, want)
+        self.assertEqual(benchmarks[2].counters, {"polygons": 1000, "pass_threads": 15})
+        self.assertEqual(benchmarks[1].arg("n"), "2")
+
+    def test_a_run_without_repetitions_is_refused(self):
+        with self.assertRaises(SystemExit):
+            self.read([gb_row("A", (0, 0), "iteration", 1.0, 1.0)])
+
+
+def round_row(frames, seconds, replay_frames, replay_seconds, warm_seconds):
+    return {"title_frames": frames, "title_from": "100.5", "title_to": str(100.5 + seconds),
+            "replay_frames": replay_frames, "replay_seconds": replay_seconds,
+            "warm_seconds": warm_seconds}
+
+
+class AgainstReplay(unittest.TestCase):
+    def test_ratio_is_the_median_of_each_rounds_ratio(self):
+        # Program fps 100, 300, 200, 400 against replays of 100 fps (after the warm part),
+        # except the last round's 200 fps: ratios 1, 3, 2, 2.
+        rounds = [round_row(100, 1.0, 50, 0.75, 0.25), round_row(600, 2.0, 100, 1.5, 0.5),
+                  round_row(200, 1.0, 100, 1.25, 0.25), round_row(400, 1.0, 100, 0.75, 0.25)]
+        got = report.against_replay(rounds, lambda r: int(r["title_frames"]))
+        self.assertEqual(got["ratios"], [1.0, 3.0, 2.0, 2.0])
+        self.assertEqual(got["ratio"], 2.0)
+        self.assertEqual(got["fps"], 1300 / 5.0)
+        self.assertEqual(got["replay"], 350 / 3.0)
+        self.assertEqual(got["rounds"], 4)
+
+    def test_odd_rounds_take_the_middle_one(self):
+        rounds = [round_row(f, 1.0, 10, 1.0, 0.0) for f in (30, 10, 20)]
+        self.assertEqual(report.against_replay(rounds, lambda r: r["title_frames"])["ratio"], 2.0)
+
+
+class Goals(unittest.TestCase):
+    def test_each_goal_on_its_figure_as_shown(self):
+        def silhouette(shape, n, threads, polygons, us):
+            name = f"SilhouettePass/triangles:{shape}/n:{n}/threads:{threads}/real_time"
+            return report.Benchmark(gb_row(name, (0, 0), "median", us, 0.0, "us",
+                                           polygons=polygons, pass_threads=threads))
+
+        run = types.SimpleNamespace(benchmarks=[
+            silhouette(0, 41, 1, 10086, 20.0),
+            silhouette(0, 129, 1, 99846, 299.0),  # 2.995 ns: shown as 2.99, under 3
+            silhouette(0, 129, 15, 99846, 900.0),
+            silhouette(1, 91, 1, 99372, 298.6),  # 3.005 ns: shown as 3.00, not under 3
+            silhouette(1, 289, 1, 1002252, 1000.0),
+        ], replays=[{"mesh": "a.off", "method": "zpass", "ratio": 1.2},
+                    {"mesh": "b.off", "method": "zfail", "ratio": 0.94951}])
+        got = [(measured, met) for _, _, measured, met in report.goals(run)]
+        self.assertEqual(got, [("2.99 ns", True), ("3.00 ns", False), ("0.950", True)])
+
+
+class ReadmeSection(unittest.TestCase):
+    def test_replaces_only_between_the_markers(self):
+        text = f"# T\nbefore\n{report.BEGIN}\nold\nlines\n\n{report.END}\nafter\n"
+        want = f"# T\nbefore\n{report.BEGIN}\n## New\n\n{report.END}\nafter\n"
+        self.assertEqual(report.replace_section(text, "## New\n"), want)
+
+    def test_markers_missing_twice_or_swapped_are_refused(self):
+        for text in (f"{report.BEGIN}\n", f"{report.BEGIN}\n{report.END}\n{report.END}\n",
+                     f"{report.END}\n{report.BEGIN}\n", f"x {report.BEGIN}\n{report.END}\n"):
+            with self.subTest(text=text), self.assertRaises(SystemExit):
+                report.bounds(text)
+
+
+# A dump of four frames: start-up (calls 0-2), a reshape to 600x600 in frame 1, then frames
+# with light 0, both lights, both lights, and a swap cut short by the end of the run.
+DUMP = """\
+0 glEnable(cap = GL_DEPTH_TEST)
+1 glViewport(x = 0, y = 0, width = 300, height = 300) // fake
+2 glViewport(x = 0, y = 0, width = 600, height = 600)
+3 glClear(mask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)
+4 glEnable(cap = GL_LIGHT0)
+5 glXSwapBuffers(dpy = 0x1, drawable = 2)
+6 glMatrixMode(mode = GL_PROJECTION)
+7 glViewport(x = 0, y = 0, width = 600, height = 600)
+8 glMatrixMode(mode = GL_MODELVIEW)
+9 glEnable(cap = GL_LIGHT0)
+10 glXSwapBuffers(dpy = 0x1, drawable = 2)
+11 glEnable(cap = GL_LIGHT0)
+12 glEnable(cap = GL_LIGHT1)
+13 glXSwapBuffers(dpy = 0x1, drawable = 2)
+14 glEnable(cap = GL_LIGHT1)
+15 glEnable(cap = GL_LIGHT0)
+16 glXSwapBuffers(dpy = 0x1, drawable = 2)
+17 glXSwapBuffers(dpy = 0x1, drawable = 2) // incomplete
+"""
+
+
+class TraceCuts(unittest.TestCase):
+    def test_umbrascope_keeps_start_up_and_the_reshape_in_force(self):
+        lines = DUMP.splitlines()
+        want = {"warm": "0-2,6-8,11-13", "full": "0-2,6-8,11-16", "frames": 2, "warmframes": 1}
+        self.assertEqual(trace_frames.umbrascope_sets(lines, 600, 3, 0), want)
+        cut = trace_frames.umbrascope_sets(lines, 600, 3, 1)
+        self.assertEqual((cut["full"], cut["frames"]), ("0-2,6-8,11-13", 1))
+
+    def test_umbrascope_refuses_a_setting_it_drew_once(self):
+        for size, lights in ((600, 1), (1200, 3), (600, 0)):
+            with self.subTest(size=size, lights=lights), self.assertRaises(SystemExit):
+                trace_frames.umbrascope_sets(DUMP.splitlines(), size, lights, 0)
+
+    def test_lab_keeps_the_skipped_frames_whole(self):
+        lines = DUMP.splitlines()
+        self.assertEqual(trace_frames.lab_sets(lines, 1, 0),
+                         {"warm": "0-10", "full": "0-16", "frames": 3, "warmframes": 2})
+        self.assertEqual(trace_frames.lab_sets(lines, 1, 2)["full"], "0-13")
+        with self.assertRaises(SystemExit):
+            trace_frames.lab_sets(lines, 3, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
