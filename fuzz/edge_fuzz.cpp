@@ -52,7 +52,7 @@ int decodeIndex(uint8_t byte)
 struct Row
 {
     int v0, v1, wingA, wingB;
-    int sides;        // corners whose side lies on the pair
+    int sides;         // corners whose side lies on the pair
     bool sameWayLater; // a later side runs a -> b as the first one does
 };
 

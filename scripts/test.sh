@@ -18,11 +18,7 @@ run_ctest() {
 }
 
 echo "== Format: the code against .clang-format"
-# Files not yet formatted, each to leave this list once it is: a whole-file reformat would
-# collide with other work on them in flight.
-format_pending=(fuzz/edge_fuzz.cpp src/lab/source.cpp tests/png_probe.cpp)
-mapfile -t format_files < <(git ls-files '*.cpp' '*.h' |
-    grep -vxF -f <(printf '%s\n' "${format_pending[@]}"))
+mapfile -t format_files < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${format_files[@]}"
 
 echo "== umbrascope alone, without the lab (UMBRA_LAB=OFF: no assimp, no Embree)"
