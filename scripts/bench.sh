@@ -48,10 +48,12 @@ sphere_n=289
 polygons=$(build-bench/bench/sphere_off "$sphere_n" "$work/sphere.off")
 big=$root/build-bench/sphere-$polygons.off
 mv "$work/sphere.off" "$big"
-files="$meshes/bunny00.off $meshes/armadillo.off $big"
+# Two meshes that are not closed, drawn as sets of sheets, beside the closed ones.
+sheets="$meshes/three_peaks.off $meshes/elephant-with-holes.off"
+files="$meshes/bunny00.off $meshes/armadillo.off $big $sheets"
 # The meshes the lab draws, from the lab's own cube to the sphere; "cube" is the lab's.
 frame_meshes="cube $meshes/star.off $meshes/sphere966.off $meshes/armadillo.off
-$meshes/bunny00.off $big"
+$meshes/bunny00.off $big $meshes/elephant.off $sheets"
 
 echo "== Shadow code on the CPU (Google Benchmark, $reps runs each)" >&2
 # shellcheck disable=SC2086
