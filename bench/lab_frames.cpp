@@ -50,6 +50,7 @@ struct Result
 };
 
 LabScene* scene = nullptr;
+LabGl* gl = nullptr; // the GL objects of the window's context
 bool reshaped = false;
 
 // The frames are drawn by main's loops; GLUT wants a display callback all the same.
@@ -70,7 +71,7 @@ double seconds(Clock::time_point from)
 // One frame as the lab's window draws it: the frame, the swap, the window's events.
 void drawFrame()
 {
-    renderLabFrame(*scene);
+    renderLabFrame(*gl, *scene);
     glutSwapBuffers();
     glutMainLoopEvent();
 }
@@ -167,7 +168,7 @@ void timeFrames(double period, Result& result)
         timing = &slot;
 
         beginQuery(0);
-        renderLabFrame(*scene, allPasses, timePass);
+        renderLabFrame(*gl, *scene, allPasses, timePass);
         endQuery();
 
         glutSwapBuffers();
@@ -218,10 +219,10 @@ bool parseSetting(const std::string& text, Setting& setting)
     return parseMethod(method, setting.choice.method);
 }
 
-void apply(LabScene& labScene, const Setting& setting)
+void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
 {
     labScene.choice = setting.choice;
-    labScene.buffered = setting.buffered;
+    labGl.buffered = setting.buffered;
 }
 
 int usage()
@@ -314,6 +315,8 @@ int main(int argc, char** argv)
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     initLabGl(labScene);
+    LabGl labGl;
+    gl = &labGl;
     for (TimedFrame& slot : ring)
     {
         glGenQueries(queriesPerFrame, slot.queries);
@@ -343,7 +346,7 @@ int main(int argc, char** argv)
         {
             for (std::size_t s = 0; s < settings.size(); s++)
             {
-                apply(labScene, settings[s]);
+                apply(labScene, labGl, settings[s]);
                 // A frame or two in the new setting before the clock: its first frame may
                 // compile state the others reuse.
                 drawFrame();
@@ -361,7 +364,7 @@ int main(int argc, char** argv)
         }
         for (std::size_t s = 0; s < settings.size(); s++)
         {
-            apply(labScene, settings[s]);
+            apply(labScene, labGl, settings[s]);
             drawFrame();
             Result& r = results[s];
             timeFrames(timedPeriod, r);

@@ -151,22 +151,23 @@ TEST_F(SteppedFrame, EachStepIsTheFrameAsItStandsAfterThatPass)
         SCOPED_TRACE(std::string(methodName(c.method)) + (c.twoSided ? ", two-sided" : ""));
         LabScene scene = sceneOf(source, c.method, c.twoSided);
         initLabGl(scene);
+        LabGl gl;
         const std::vector<FramePass> passes = framePasses(scene);
         const int all = int(passes.size());
 
-        renderLabFrame(scene);
-        renderLabFrame(scene);
+        renderLabFrame(gl, scene);
+        renderLabFrame(gl, scene);
         const std::vector<unsigned char> whole = colour();
-        renderLabFrame(scene, all);
+        renderLabFrame(gl, scene, all);
         EXPECT_EQ(colour(), whole);
-        renderLabFrame(scene, all + 3);
+        renderLabFrame(gl, scene, all + 3);
         EXPECT_EQ(colour(), whole);
 
         LabScene dark = scene;
         dark.lightOn = {false, false};
-        renderLabFrame(dark);
+        renderLabFrame(gl, dark);
         const std::vector<unsigned char> ambient = colour();
-        renderLabFrame(scene, 1);
+        renderLabFrame(gl, scene, 1);
         EXPECT_EQ(colour(), ambient);
         EXPECT_NE(ambient, whole);
 
@@ -181,14 +182,14 @@ TEST_F(SteppedFrame, EachStepIsTheFrameAsItStandsAfterThatPass)
                 last = p.kind == FramePass::counting && p.light == light ? k + 1 : last;
                 lit = p.kind == FramePass::lit && p.light == light ? k + 1 : lit;
             }
-            renderLightCounts(scene, light);
+            renderLightCounts(gl, scene, light);
             const std::vector<unsigned char> alone = counts(scene);
-            renderLabFrame(scene, last);
+            renderLabFrame(gl, scene, last);
             EXPECT_EQ(counts(scene), alone);
 
             if (!c.twoSided)
             {
-                renderLabFrame(scene, last - 1);
+                renderLabFrame(gl, scene, last - 1);
                 const std::vector<unsigned char> first = counts(scene);
                 long more = 0;
                 long less = 0;
@@ -202,7 +203,7 @@ TEST_F(SteppedFrame, EachStepIsTheFrameAsItStandsAfterThatPass)
             }
 
             // Light 0's lit pass: more than the ambient frame, less than the whole one.
-            renderLabFrame(scene, lit);
+            renderLabFrame(gl, scene, lit);
             const std::vector<unsigned char> afterLit = colour();
             EXPECT_NE(afterLit, ambient);
             EXPECT_EQ(afterLit == whole, light == 1);
@@ -237,7 +238,7 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     control.step = 2;
     drawLabFrame(views, scene, control, -1.0, nullptr);
     const std::vector<unsigned char> shown = colour();
-    renderLabFrame(scene, 2);
+    renderLabFrame(views.gl, scene, 2);
     std::vector<unsigned char> mask, stencil;
     readLightMask(scene, mask, stencil);
     EXPECT_EQ(sceneRows(shown), sceneRows(countImage(mask, stencil)));
@@ -245,7 +246,7 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     control.step = 4;
     drawLabFrame(views, scene, control, -1.0, nullptr);
     const std::vector<unsigned char> litShown = colour();
-    renderLabFrame(scene, 4);
+    renderLabFrame(views.gl, scene, 4);
     EXPECT_EQ(sceneRows(litShown), sceneRows(colour()));
     EXPECT_NE(sceneRows(litShown), sceneRows(shown));
 }

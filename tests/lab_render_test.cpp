@@ -18,6 +18,9 @@ namespace
 {
 constexpr int size = 300;
 
+// The GL objects of the test's one context, made in main.
+LabGl* gl = nullptr;
+
 // The fetched meshes' folder, or empty when they could not be fetched.
 std::string meshDir()
 {
@@ -64,7 +67,7 @@ LabScene sceneOf(const Loaded& m, const Camera& camera)
 
 std::vector<unsigned char> maskOf(LabScene& scene, int light)
 {
-    renderLightCounts(scene, light);
+    renderLightCounts(*gl, scene, light);
     std::vector<unsigned char> mask, counts;
     readLightMask(scene, mask, counts);
     return mask;
@@ -194,7 +197,7 @@ TEST(LabMethods, BothWindingsGiveTheSamePicture)
         for (int k = 0; k < 2; k++)
         {
             scenes[k].choice.method = Method::zfail;
-            renderLabFrame(scenes[k]);
+            renderLabFrame(*gl, scenes[k]);
             frames[k].resize(std::size_t(size) * size * 3);
             glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, frames[k].data());
         }
@@ -209,8 +212,8 @@ namespace
 std::vector<unsigned char> shadedFrame(LabScene& scene, const MethodChoice& counting)
 {
     scene.choice = counting;
-    renderLabFrame(scene);
-    renderLabFrame(scene);
+    renderLabFrame(*gl, scene);
+    renderLabFrame(*gl, scene);
     std::vector<unsigned char> rgb(std::size_t(size) * size * 3);
     glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     return rgb;
@@ -303,7 +306,8 @@ TEST(LabSheets, EveryMethodMatchesTruthFromOutside)
             GTEST_SKIP() << "the test meshes could not be fetched";
         }
         // The shuffled solid is wound into a closed one; the rest are drawn as sheets.
-        EXPECT_EQ(sceneOf(m, outside).mesh.closed, std::string(sheet.file) == "cube-shuffled.off")
+        EXPECT_EQ(sceneOf(m, outside).mesh->shadow.closed,
+                  std::string(sheet.file) == "cube-shuffled.off")
             << sheet.file;
         for (int light = 0; light < 2; light++)
         {
@@ -478,16 +482,16 @@ struct Views
     std::vector<unsigned char> masks[2];
 };
 
-Views viewsOf(LabScene& scene)
+Views viewsOf(LabGl& drawn, LabScene& scene)
 {
     Views v;
-    renderLabFrame(scene);
-    renderLabFrame(scene);
+    renderLabFrame(drawn, scene);
+    renderLabFrame(drawn, scene);
     v.shaded.resize(std::size_t(size) * size * 3);
     glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, v.shaded.data());
     for (int light = 0; light < 2; light++)
     {
-        renderLightCounts(scene, light);
+        renderLightCounts(drawn, scene, light);
         readLightMask(scene, v.masks[light], v.counts[light]);
     }
     return v;
@@ -495,12 +499,12 @@ Views viewsOf(LabScene& scene)
 
 // The buffered scene's views against those of the same scene drawn from client memory, with
 // every volume rebuilt, byte for byte.
-void expectClientPixels(LabScene& scene, const std::string& label)
+void expectClientPixels(LabScene& scene, const std::string& label, LabGl& drawn = *gl)
 {
-    scene.buffered = false;
-    const Views want = viewsOf(scene);
-    scene.buffered = true;
-    const Views got = viewsOf(scene);
+    drawn.buffered = false;
+    const Views want = viewsOf(drawn, scene);
+    drawn.buffered = true;
+    const Views got = viewsOf(drawn, scene);
     EXPECT_TRUE(got.shaded == want.shaded) << label << ": shaded";
     for (int light = 0; light < 2; light++)
     {
@@ -550,44 +554,45 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
     }
     LabScene scene = sceneOf(m, outside);
     // Seen from outside, auto counts with depth-pass: no caps yet.
-    renderLabFrame(scene);
+    renderLabFrame(*gl, scene);
     ASSERT_EQ(scene.countedWith[0].depth, Depth::pass);
 
     // A still light keeps its buffers: the volume left in the scene (which the client memory
     // path rebuilds each frame) is not even looked at.
     expectClientPixels(scene, "still");
     scene.volumes[0] = LightVolume();
-    renderLabFrame(scene);
+    renderLabFrame(*gl, scene);
     EXPECT_TRUE(scene.volumes[0].silhouette.empty());
 
     // Moved by the least step a float takes, and back: rebuilt both times.
     const Vec3 start = scene.lights[0];
     scene.lights[0].x = std::nextafter(start.x, 0.0f);
-    renderLabFrame(scene);
+    renderLabFrame(*gl, scene);
     EXPECT_FALSE(scene.volumes[0].silhouette.empty());
     expectClientPixels(scene, "moved");
     scene.lights[0] = start;
     scene.volumes[0] = LightVolume();
-    renderLabFrame(scene);
+    renderLabFrame(*gl, scene);
     EXPECT_FALSE(scene.volumes[0].silhouette.empty());
 
     // Depth-fail needs caps the depth-pass volume lacks; a volume with caps then serves
     // depth-pass as it is.
     scene.choice.method = Method::zfail;
     scene.volumes[0] = LightVolume();
-    renderLabFrame(scene);
+    renderLabFrame(*gl, scene);
     EXPECT_FALSE(scene.volumes[0].darkCap.empty());
     expectClientPixels(scene, "caps needed");
     scene.choice.method = Method::zpass;
     scene.volumes[0] = LightVolume();
-    renderLabFrame(scene);
+    renderLabFrame(*gl, scene);
     EXPECT_TRUE(scene.volumes[0].silhouette.empty());
     expectClientPixels(scene, "caps kept");
 
-    // A copy draws from buffers of its own: moving its light leaves the first scene's alone.
+    // A copy drawn with GL objects of its own: moving its light leaves the first scene's alone.
     LabScene copy = scene;
+    LabGl copyGl;
     copy.lights[0] = {-3.0f, 7.0f, 1.0f};
-    expectClientPixels(copy, "copy moved");
+    expectClientPixels(copy, "copy moved", copyGl);
     expectClientPixels(scene, "original after its copy");
 }
 
@@ -608,5 +613,7 @@ int main(int argc, char** argv)
     LabScene lights = makeLabScene(cubeMesh(), Orientation::outwardCw, LabOptions());
     initLabGl(lights);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    LabGl labGl;
+    gl = &labGl;
     return RUN_ALL_TESTS();
 }

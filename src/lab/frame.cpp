@@ -31,7 +31,7 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
         // renderLabFrame has just built it.
         return scene.volumes[i];
     }
-    buildLightVolume(scene.mesh, scene.lights[i], false, views.offLightVolume);
+    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume);
     return views.offLightVolume;
 }
 
@@ -85,7 +85,7 @@ FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool t
 {
     FrameViews views;
     views.source = &source;
-    views.open = openEdges(scene.mesh);
+    views.open = openEdges(scene.mesh->shadow);
     if (truth)
     {
         views.rays = makeTruthScene(source.mesh, source.report.orientation);
@@ -105,7 +105,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     // leaves the very same depths for the views drawn over it.
     if (control.counts || control.truth)
     {
-        renderLightCounts(scene, control.selected);
+        renderLightCounts(views.gl, scene, control.selected);
         readLightMask(scene, views.mask, views.counts);
 
         // Depth-pass counting leaves front faces culled, and the ambient pass draws under the
@@ -118,7 +118,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         timer->beginFrame();
     }
-    renderLabFrame(scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr);
+    renderLabFrame(views.gl, scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr);
 
     // A counting pass shows what it left in the stencil, in the count view's colours.
     if (stepCounts)

@@ -10,10 +10,13 @@
 
 #include <vector>
 
-// What the frame keeps from one frame to the next: the mesh's open edges, the ray caster and
-// its latest cast, the selected light's read-back and the volume of a light that is off.
+// What the frame keeps from one frame to the next: the GL objects it draws from, the mesh's
+// open edges, the ray caster and its latest cast, the selected light's read-back and the volume
+// of a light that is off. Its GL names belong to the context current while it draws, and are
+// deleted with it (that context, or none, current then): it moves but is not copied.
 struct FrameViews
 {
+    LabGl gl;
     const LabSource* source = nullptr;
     std::vector<int> open;
     TruthScenePtr rays; // null without a ray caster: the truth view then says so

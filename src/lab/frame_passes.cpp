@@ -1,17 +1,6 @@
 // The frame's passes as a list, from the scene alone: no GL call.
 #include "lab/frame_passes.h"
 
-// Here rather than beside the drawing: the key handling, which draws nothing, lists the passes.
-Counting countingForLight(const LabScene& scene, int light)
-{
-    // The near plane's test only where its answer can change the choice.
-    const bool mayTouch =
-        scene.choice.method == Method::autoSelect &&
-        nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height),
-                                scene.lights[std::size_t(light)], scene.box);
-    return countingFor(scene.choice, scene.mesh.closed, mayTouch);
-}
-
 std::vector<FramePass> framePasses(const LabScene& scene)
 {
     const bool twoSided = scene.choice.twoSided;

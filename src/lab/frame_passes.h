@@ -2,7 +2,7 @@
 // stepping through the frame shows one at a time.
 #pragma once
 
-#include "lab/render.h"
+#include "lab/scene_state.h"
 
 #include <string>
 #include <vector>

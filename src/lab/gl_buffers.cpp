@@ -1,4 +1,5 @@
-// The lab's GL buffer objects: made on first use, refilled only when what they hold is stale.
+// The lab's GL buffer objects: made on first use, refilled only when what they hold is stale;
+// and the draws from them, or from client memory when the benchmark asks.
 #include "lab/gl_buffers.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -10,7 +11,7 @@
 
 namespace
 {
-// Deletes the names that were made, and only those: a scene that never drew makes no GL call,
+// Deletes the names that were made, and only those: buffers that never drew make no GL call,
 // with or without a context.
 void deleteName(unsigned& name)
 {
@@ -29,7 +30,7 @@ void deleteAll(LabBuffers& buffers)
         deleteName(light.vertices);
         deleteName(light.indices);
     }
-    buffers.meshFilled = false;
+    buffers.meshSerial = 0;
     buffers.lights.clear();
 }
 
@@ -39,6 +40,18 @@ void bitsOf(const Vec3& p, unsigned bits[3])
     std::memcpy(&bits[0], &p.x, sizeof(float));
     std::memcpy(&bits[1], &p.y, sizeof(float));
     std::memcpy(&bits[2], &p.z, sizeof(float));
+}
+
+// A byte offset into the bound buffer, in the form GL's array pointers take.
+const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// A sheet's light cap for a polygon that faces away from the light, drawn in the scene's own
+// corner order at its exact depths: the front face turned makes it face the light.
+void drawTurned(GLsizei count, const void* indices)
+{
+    glFrontFace(GL_CW);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+    glFrontFace(GL_CCW);
 }
 
 template <class T> std::size_t bytesOf(const std::vector<T>& v) { return v.size() * sizeof(T); }
@@ -65,20 +78,9 @@ void fillPair(GLenum target, unsigned& name, const std::vector<T>& first,
 }
 } // namespace
 
-LabBuffers::LabBuffers(const LabBuffers&) {}
-
-LabBuffers& LabBuffers::operator=(const LabBuffers& other)
-{
-    if (this != &other)
-    {
-        deleteAll(*this);
-    }
-    return *this;
-}
-
 LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
-      meshFilled(std::exchange(other.meshFilled, false)), lights(std::move(other.lights))
+      meshSerial(std::exchange(other.meshSerial, 0ul)), lights(std::move(other.lights))
 {
     other.lights.clear();
 }
@@ -90,7 +92,7 @@ LabBuffers& LabBuffers::operator=(LabBuffers&& other) noexcept
         deleteAll(*this);
         mesh = std::exchange(other.mesh, 0u);
         normalOffset = other.normalOffset;
-        meshFilled = std::exchange(other.meshFilled, false);
+        meshSerial = std::exchange(other.meshSerial, 0ul);
         lights = std::move(other.lights);
         other.lights.clear();
     }
@@ -99,16 +101,20 @@ LabBuffers& LabBuffers::operator=(LabBuffers&& other) noexcept
 
 LabBuffers::~LabBuffers() { deleteAll(*this); }
 
-void uploadMesh(LabBuffers& buffers, const std::vector<float>& corners,
-                const std::vector<float>& normals)
+void uploadMesh(LabBuffers& buffers, const LabMesh& mesh)
 {
-    if (buffers.meshFilled)
+    if (buffers.meshSerial == mesh.serial)
     {
         return;
     }
-    fillPair(GL_ARRAY_BUFFER, buffers.mesh, corners, normals);
-    buffers.normalOffset = bytesOf(corners);
-    buffers.meshFilled = true;
+    fillPair(GL_ARRAY_BUFFER, buffers.mesh, mesh.corners, mesh.normals);
+    buffers.normalOffset = bytesOf(mesh.corners);
+    buffers.meshSerial = mesh.serial;
+    // The volumes held were built from the mesh before.
+    for (LightBuffers& light : buffers.lights)
+    {
+        light.filled = false;
+    }
 }
 
 bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps)
@@ -133,4 +139,112 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.filled = true;
     bitsOf(position, light.lightBits);
     light.withCaps = withCaps;
+}
+
+void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps)
+{
+    const LabMesh& mesh = *scene.mesh;
+    const Vec3& light = scene.lights[std::size_t(i)];
+    LightVolume& volume = scene.volumes[std::size_t(i)];
+    if (!gl.buffered)
+    {
+        buildLightVolume(mesh.shadow, light, withCaps, volume);
+        return;
+    }
+    // The light cap is drawn from the mesh's buffer.
+    uploadMesh(gl.buffers, mesh);
+    if (gl.buffers.lights.size() < scene.lights.size())
+    {
+        gl.buffers.lights.resize(scene.lights.size());
+    }
+    LightBuffers& held = gl.buffers.lights[std::size_t(i)];
+    if (!volumeIsCurrent(held, light, withCaps))
+    {
+        buildLightVolume(mesh.shadow, light, withCaps, volume);
+        uploadVolume(held, volume, light, withCaps);
+    }
+}
+
+void pointAtMesh(LabGl& gl, const LabMesh& mesh)
+{
+    if (!gl.buffered)
+    {
+        glVertexPointer(3, GL_FLOAT, 0, mesh.corners.data());
+        glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+        return;
+    }
+    uploadMesh(gl.buffers, mesh);
+    // The pointers are taken as offsets into the buffer bound while they are given; it is
+    // unbound after, so later client pointers stay pointers.
+    glBindBuffer(GL_ARRAY_BUFFER, gl.buffers.mesh);
+    glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+    glNormalPointer(GL_FLOAT, 0, bufferOffset(gl.buffers.normalOffset));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
+{
+    glDisableClientState(GL_NORMAL_ARRAY);
+
+    if (!gl.buffered)
+    {
+        const LightVolume& volume = scene.volumes[std::size_t(i)];
+        glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
+        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+
+        if (withCaps)
+        {
+            // The light cap: the lit polygons from the scene's own corners, at its exact depths.
+            glVertexPointer(3, GL_FLOAT, 0, scene.mesh->corners.data());
+            const std::size_t facing = volume.lightCap.size() - volume.turnedLightCap;
+            glDrawElements(GL_TRIANGLES, GLsizei(facing), GL_UNSIGNED_INT, volume.lightCap.data());
+            if (volume.turnedLightCap > 0)
+            {
+                drawTurned(GLsizei(volume.turnedLightCap), volume.lightCap.data() + facing);
+            }
+
+            // The dark cap: the polygons facing away, pushed to infinity.
+            glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
+            glDrawElements(GL_TRIANGLES, GLsizei(volume.darkCap.size()), GL_UNSIGNED_INT,
+                           volume.darkCap.data());
+        }
+
+        glEnableClientState(GL_NORMAL_ARRAY);
+        return;
+    }
+
+    // The same draws from the light's buffers: the sides' corners and farPositions in one,
+    // both caps' indices in the other.
+    const LightBuffers& held = gl.buffers.lights[std::size_t(i)];
+    glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
+    glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
+    glDrawArrays(GL_QUADS, 0, held.sideVertices);
+
+    if (withCaps)
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, held.indices);
+
+        // The light cap: from the very buffer of corners the scene is drawn from, so it covers
+        // exactly the scene's pixels at exactly its depths.
+        glBindBuffer(GL_ARRAY_BUFFER, gl.buffers.mesh);
+        glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+        const int facing = held.lightCapIndices - held.turnedLightCapIndices;
+        glDrawElements(GL_TRIANGLES, facing, GL_UNSIGNED_INT, bufferOffset(0));
+        if (held.turnedLightCapIndices > 0)
+        {
+            drawTurned(held.turnedLightCapIndices,
+                       bufferOffset(sizeof(unsigned) * std::size_t(facing)));
+        }
+
+        // The dark cap: farPositions, after the sides in the light's buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
+        glVertexPointer(4, GL_FLOAT, 0, bufferOffset(held.farOffset));
+        glDrawElements(GL_TRIANGLES, held.darkCapIndices, GL_UNSIGNED_INT,
+                       bufferOffset(sizeof(unsigned) * std::size_t(held.lightCapIndices)));
+
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_NORMAL_ARRAY);
 }

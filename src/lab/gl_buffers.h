@@ -1,7 +1,9 @@
 // GL buffer objects for the lab: the mesh's corners and normals, which every pass draws, and
-// each light's volume, kept from frame to frame until its light moves.
+// each light's volume, kept from frame to frame until its light moves; and the one place that
+// draws the mesh and the volumes from client memory instead.
 #pragma once
 
+#include "lab/scene_state.h"
 #include "scene/vec3.h"
 #include "shadow/mesh_volume.h"
 
@@ -26,29 +28,55 @@ struct LightBuffers
     bool withCaps = false;
 };
 
-// A scene's buffers. Their names are made in the GL context current when they are first
-// filled, and deleted with the struct (that context, or none, must then be current). A copy
-// starts with no buffers of its own, so two scenes never draw from one; a move takes them.
+// The buffers of one context: the mesh's, for the mesh of serial meshSerial, and each light's.
+// Their names are made in the GL context current when they are first filled, and deleted with
+// the struct (that context, or none, must then be current). Not copyable: two owners would
+// delete one name twice; a move takes them.
 struct LabBuffers
 {
     unsigned mesh = 0;            // the corners (3 floats each), then the normals
     std::size_t normalOffset = 0; // bytes into mesh where the normals start
-    bool meshFilled = false;
+    unsigned long meshSerial = 0; // LabMesh::serial of what mesh holds, 0 for nothing yet
     std::vector<LightBuffers> lights;
 
     LabBuffers() = default;
-    LabBuffers(const LabBuffers&);
-    LabBuffers& operator=(const LabBuffers&);
+    LabBuffers(const LabBuffers&) = delete;
+    LabBuffers& operator=(const LabBuffers&) = delete;
     LabBuffers(LabBuffers&& other) noexcept;
     LabBuffers& operator=(LabBuffers&& other) noexcept;
     ~LabBuffers();
 };
 
-// Fills buffers.mesh with corners then normals, unless it is filled already: a scene's mesh
-// never changes. Leaves GL_ARRAY_BUFFER unbound.
-void uploadMesh(LabBuffers& buffers, const std::vector<float>& corners,
-                const std::vector<float>& normals);
+// The GL's side of the lab's drawing in one context, owned with that context (the window's
+// state, the snapshot's frame): the buffers the mesh and the volumes are drawn from, and how
+// they are drawn. Serves any scene: a scene of another mesh refills the buffers.
+struct LabGl
+{
+    LabBuffers buffers;
+    // true: the mesh is drawn from a GL buffer, and each light's volume from GL buffers kept
+    // until the light moves. false: from client memory, every volume rebuilt each frame, as
+    // the lab first drew; kept only so the benchmark can weigh the two, and here alone. The
+    // two give the same pixels.
+    bool buffered = true;
+};
 
+// Light i's volume brought up to date for counting scene's light i, with caps when withCaps:
+// rebuilt into scene.volumes[i] from client memory always, from buffers only when they hold
+// another. Leaves GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound.
+void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps);
+
+// The vertex and normal arrays pointed at the mesh's corners and normals (in its buffer when
+// buffered, filled first if it holds another mesh). Leaves GL_ARRAY_BUFFER unbound.
+void pointAtMesh(LabGl& gl, const LabMesh& mesh);
+
+// Draws light i's volume as prepareVolume left it: sides always, both caps when withCaps.
+// Expects the vertex and normal arrays enabled and leaves them so; leaves GL_ARRAY_BUFFER and
+// GL_ELEMENT_ARRAY_BUFFER unbound.
+void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps);
+
+// Fills buffers.mesh with mesh's corners then normals, unless it holds them already; a mesh of
+// another serial also empties every light's buffers. Leaves GL_ARRAY_BUFFER unbound.
+void uploadMesh(LabBuffers& buffers, const LabMesh& mesh);
 // True when light holds the volume for a light at exactly position's bits, with caps if
 // withCaps asks for them (a volume with caps serves a method that needs none).
 bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps);

@@ -2,7 +2,7 @@
 // pure state changes, so every case can be checked without a display.
 #pragma once
 
-#include "lab/render.h"
+#include "lab/scene_state.h"
 
 #include <ctime>
 #include <string>

@@ -110,12 +110,12 @@ int runLab(const LabOptions& options, char* programName)
         return exitUnusable;
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
-    if (scene.mesh.irregular > 0)
+    if (scene.mesh->shadow.irregular > 0)
     {
         std::fprintf(stderr,
                      "umbrascope-lab: %s: %d polygons not planar or crossing themselves, each "
                      "split as a fan from its first corner\n",
-                     source.name.c_str(), scene.mesh.irregular);
+                     source.name.c_str(), scene.mesh->shadow.irregular);
     }
 
     // A snapshot draws into a framebuffer object of its own, in a context that needs no X.

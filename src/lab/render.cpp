@@ -18,115 +18,15 @@ const GLfloat lightColours[maxLights][4] = {
     {0.8f, 0.8f, 0.1f, 1.0f},
 };
 
-// A byte offset into the bound buffer, in the form GL's array pointers take.
-const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-// A sheet's light cap for a polygon that faces away from the light, drawn in the scene's own
-// corner order at its exact depths: the front face turned makes it face the light.
-void drawTurned(GLsizei count, const void* indices)
-{
-    glFrontFace(GL_CW);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
-    glFrontFace(GL_CCW);
-}
-
-// The volume of light i as its method needs it: sides always, caps for depth-fail.
-void drawVolume(const LabScene& scene, int i, bool withCaps)
-{
-    glDisableClientState(GL_NORMAL_ARRAY);
-
-    if (!scene.buffered)
-    {
-        const LightVolume& volume = scene.volumes[std::size_t(i)];
-        glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
-        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
-
-        if (withCaps)
-        {
-            // The light cap: the lit polygons from the scene's own corners, at its exact depths.
-            glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
-            const std::size_t facing = volume.lightCap.size() - volume.turnedLightCap;
-            glDrawElements(GL_TRIANGLES, GLsizei(facing), GL_UNSIGNED_INT, volume.lightCap.data());
-            if (volume.turnedLightCap > 0)
-            {
-                drawTurned(GLsizei(volume.turnedLightCap), volume.lightCap.data() + facing);
-            }
-
-            // The dark cap: the polygons facing away, pushed to infinity.
-            glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
-            glDrawElements(GL_TRIANGLES, GLsizei(volume.darkCap.size()), GL_UNSIGNED_INT,
-                           volume.darkCap.data());
-        }
-
-        glEnableClientState(GL_NORMAL_ARRAY);
-        return;
-    }
-
-    // The same draws from the light's buffers: the sides' corners and farPositions in one,
-    // both caps' indices in the other.
-    const LightBuffers& held = scene.buffers.lights[std::size_t(i)];
-    glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
-    glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
-    glDrawArrays(GL_QUADS, 0, held.sideVertices);
-
-    if (withCaps)
-    {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, held.indices);
-
-        // The light cap: from the very buffer of corners the scene is drawn from, so it covers
-        // exactly the scene's pixels at exactly its depths.
-        glBindBuffer(GL_ARRAY_BUFFER, scene.buffers.mesh);
-        glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
-        const int facing = held.lightCapIndices - held.turnedLightCapIndices;
-        glDrawElements(GL_TRIANGLES, facing, GL_UNSIGNED_INT, bufferOffset(0));
-        if (held.turnedLightCapIndices > 0)
-        {
-            drawTurned(held.turnedLightCapIndices,
-                       bufferOffset(sizeof(unsigned) * std::size_t(facing)));
-        }
-
-        // The dark cap: farPositions, after the sides in the light's buffer.
-        glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
-        glVertexPointer(4, GL_FLOAT, 0, bufferOffset(held.farOffset));
-        glDrawElements(GL_TRIANGLES, held.darkCapIndices, GL_UNSIGNED_INT,
-                       bufferOffset(sizeof(unsigned) * std::size_t(held.lightCapIndices)));
-
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
-
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_NORMAL_ARRAY);
-}
-
-// Builds light i's volume (buffered: only when its buffers do not hold it already) and counts
+// Brings light i's volume up to date (buffered: only when its buffers do not hold it) and counts
 // it into the stencil by its method, drawing it at most draws times: the stencil then holds
 // the counts as they stand after those volume passes.
-void countLight(LabScene& scene, int i, int draws = 2)
+void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
 {
     const Counting counting = countingForLight(scene, i);
     scene.countedWith[std::size_t(i)] = counting;
     const bool withCaps = methodRow(counting).needsCaps;
-    const Vec3& light = scene.lights[std::size_t(i)];
-    LightVolume& volume = scene.volumes[std::size_t(i)];
-    if (!scene.buffered)
-    {
-        buildLightVolume(scene.mesh, light, withCaps, volume);
-    }
-    else
-    {
-        // The light cap is drawn from the mesh's buffer.
-        uploadMesh(scene.buffers, scene.corners, scene.normals);
-        if (scene.buffers.lights.size() < scene.lights.size())
-        {
-            scene.buffers.lights.resize(scene.lights.size());
-        }
-        LightBuffers& held = scene.buffers.lights[std::size_t(i)];
-        if (!volumeIsCurrent(held, light, withCaps))
-        {
-            buildLightVolume(scene.mesh, light, withCaps, volume);
-            uploadVolume(held, volume, light, withCaps);
-        }
-    }
+    prepareVolume(gl, scene, i, withCaps);
 
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
@@ -136,7 +36,7 @@ void countLight(LabScene& scene, int i, int draws = 2)
                 {
                     if (draws-- > 0)
                     {
-                        drawVolume(scene, i, withCaps);
+                        drawVolume(gl, scene, i, withCaps);
                     }
                 });
 }
@@ -164,7 +64,7 @@ void drawFloor()
 void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsigned char>& away)
 {
     const bool floorAway = !(light.y > 0.0f);
-    if (scene.mesh.closed && !floorAway)
+    if (scene.mesh->shadow.closed && !floorAway)
     {
         away.clear();
         return;
@@ -180,11 +80,11 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
     glColor3ub(grey, grey, grey);
     drawFloor();
 
-    if (!scene.mesh.closed)
+    if (!scene.mesh->shadow.closed)
     {
         // Per corner: white on the front pass where the light is not strictly in front of
         // the polygon, on the back pass where it is not strictly behind.
-        const ShadowMesh& m = scene.mesh;
+        const ShadowMesh& m = scene.mesh->shadow;
         std::vector<unsigned char> front(m.triangles.size() * 3), back(front.size());
         for (int f = 0; f < m.faceCount(); f++)
         {
@@ -199,12 +99,12 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
             std::fill(back.begin() + long(begin), back.begin() + long(end), behind);
         }
         glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
+        glVertexPointer(3, GL_FLOAT, 0, scene.mesh->corners.data());
         glColorPointer(3, GL_UNSIGNED_BYTE, 0, front.data());
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
         glCullFace(GL_FRONT);
         glColorPointer(3, GL_UNSIGNED_BYTE, 0, back.data());
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
         glDisableClientState(GL_COLOR_ARRAY);
         glCullFace(GL_BACK);
     }
@@ -220,7 +120,7 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
     glEnable(GL_STENCIL_TEST);
 }
 
-void ambientPass(const LabScene& scene)
+void ambientPass(LabGl& gl, const LabScene& scene)
 {
     loadLabCamera(scene);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
@@ -232,7 +132,7 @@ void ambientPass(const LabScene& scene)
 
     // No light is enabled: the ambient term alone, and the depth buffer every later pass
     // tests against.
-    drawLabScene(scene);
+    drawLabScene(gl, scene);
 }
 } // namespace
 
@@ -258,39 +158,6 @@ void loadWindowSpace(int width, int height)
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-}
-
-LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options)
-{
-    LabScene scene;
-    scene.mesh = makeShadowMesh(mesh, orientation);
-    scene.box = meshBounds(mesh);
-    const ShadowMesh& m = scene.mesh;
-    scene.corners.reserve(m.triangles.size() * 3);
-    scene.normals.reserve(m.triangles.size() * 3);
-    for (int f = 0; f < m.faceCount(); f++)
-    {
-        const float* plane = &m.planes[std::size_t(f) * 4];
-        for (int t = m.firstTriangle[std::size_t(f)]; t < m.firstTriangle[std::size_t(f) + 1]; t++)
-        {
-            for (int k = 0; k < 3; k++)
-            {
-                const Vec3& p = m.positions[std::size_t(m.triangles[std::size_t(3 * t + k)])];
-                scene.corners.insert(scene.corners.end(), {p.x, p.y, p.z});
-                scene.normals.insert(scene.normals.end(), {plane[0], plane[1], plane[2]});
-            }
-        }
-    }
-    scene.lights = options.lights;
-    scene.lightOn.assign(scene.lights.size(), true);
-    scene.camera = options.camera;
-    scene.width = options.width;
-    scene.height = options.height;
-    scene.choice = options.choice;
-    scene.volumes.resize(scene.lights.size());
-    scene.countedWith.assign(scene.lights.size(), Counting{});
-    scene.buffers.lights.resize(scene.lights.size());
-    return scene;
 }
 
 void initLabGl(const LabScene& scene)
@@ -320,41 +187,26 @@ void initLabGl(const LabScene& scene)
     glEnableClientState(GL_NORMAL_ARRAY);
 }
 
-void drawLabScene(const LabScene& scene)
+void drawLabScene(LabGl& gl, const LabScene& scene)
 {
     drawFloor();
-
-    if (!scene.buffered)
+    pointAtMesh(gl, *scene.mesh);
+    if (scene.mesh->shadow.closed)
     {
-        glVertexPointer(3, GL_FLOAT, 0, scene.corners.data());
-        glNormalPointer(GL_FLOAT, 0, scene.normals.data());
-    }
-    else
-    {
-        uploadMesh(scene.buffers, scene.corners, scene.normals);
-        // The pointers are taken as offsets into the buffer bound while they are given; it is
-        // unbound after, so later client pointers stay pointers.
-        glBindBuffer(GL_ARRAY_BUFFER, scene.buffers.mesh);
-        glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
-        glNormalPointer(GL_FLOAT, 0, bufferOffset(scene.buffers.normalOffset));
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
-    if (scene.mesh.closed)
-    {
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
         return;
     }
     // Sheets are seen from either side, each side lit by its own normal.
     glDisable(GL_CULL_FACE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.corners.size() / 3));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glEnable(GL_CULL_FACE);
 }
 
-void renderLabFrame(LabScene& scene, int passes, const PassHook& hook)
+void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook)
 {
-    ambientPass(scene);
+    ambientPass(gl, scene);
     int left = passes - 1;
 
     // Each lit pass adds its colour to what the frame holds: its light's alone, without the
@@ -383,7 +235,7 @@ void renderLabFrame(LabScene& scene, int passes, const PassHook& hook)
         }
         const int draws = scene.choice.twoSided ? 1 : 2;
         note(LabPass::counting, true);
-        countLight(scene, i, left);
+        countLight(gl, scene, i, left);
         note(LabPass::counting, false);
         left -= draws;
         if (left < 0 || left-- == 0)
@@ -396,17 +248,17 @@ void renderLabFrame(LabScene& scene, int passes, const PassHook& hook)
             break;
         }
         note(LabPass::lit, true);
-        litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(scene); });
+        litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(gl, scene); });
         note(LabPass::lit, false);
     }
 
     glDisable(GL_BLEND);
 }
 
-void renderLightCounts(LabScene& scene, int light)
+void renderLightCounts(LabGl& gl, LabScene& scene, int light)
 {
-    ambientPass(scene);
-    countLight(scene, light);
+    ambientPass(gl, scene);
+    countLight(gl, scene, light);
     scene.countedLight = light;
 }
 

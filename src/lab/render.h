@@ -1,56 +1,13 @@
 // The lab's frame on the GL: the floor, the mesh and its lights, each light's shadow counted
-// by the method chosen for it, and the read-backs the snapshot views are made of.
+// by the method chosen for it, and the read-backs the snapshot views are made of. Every draw
+// takes the LabGl of the current context, whose buffers it may fill.
 #pragma once
 
 #include "lab/gl_buffers.h"
-#include "lab/options.h"
-#include "scene/mesh.h"
-#include "shadow/mesh_volume.h"
-#include "shadow/method.h"
+#include "lab/scene_state.h"
 
 #include <functional>
 #include <vector>
-
-struct LabScene
-{
-    ShadowMesh mesh;
-    Bounds box;
-    // The mesh as the GL draws it: 3 floats per corner of each fan triangle, in the order of
-    // ShadowMesh::triangles, and each corner's polygon's outward normal.
-    std::vector<float> corners;
-    std::vector<float> normals;
-
-    std::vector<Vec3> lights;
-    std::vector<bool> lightOn;
-    Camera camera;
-    int width = 600;
-    int height = 600;
-    MethodChoice choice;
-
-    // Rebuilt for each light that is on when it is counted: every frame unless buffered, else
-    // only when the light has moved or now needs caps its volume lacks.
-    std::vector<LightVolume> volumes;
-    // What each light was last counted with.
-    std::vector<Counting> countedWith;
-    // The light renderLightCounts counted last, whose mask readLightMask reads.
-    int countedLight = 0;
-
-    // true: the mesh is drawn from a GL buffer, and each light's volume from GL buffers kept
-    // until the light moves. false: the way the lab first drew, every volume rebuilt each
-    // frame and everything drawn from client memory. The two give the same pixels.
-    bool buffered = true;
-    // The GL's copies, made in the context current at the first draw and kept with the scene:
-    // drawing a const scene may fill them. A scene whose mesh, corners or normals change must
-    // be made anew.
-    mutable LabBuffers buffers;
-};
-
-// The scene of a mesh already in world space, with the options' lights, camera, size and method.
-LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options);
-
-// What light i is counted with: countingFor the scene's choice, its mesh and the near plane's
-// test for the light.
-Counting countingForLight(const LabScene& scene, int light);
 
 // The viewport of the scene's size, its projection and its camera's view as the modelview, for
 // drawing in world space. Leaves GL_MODELVIEW current.
@@ -66,9 +23,9 @@ void initLabGl(const LabScene& scene);
 
 // Draws the floor and the mesh as lit geometry under whatever lights are enabled; a mesh that
 // is not closed with culling off and two-sided lighting, then culling back on. Leaves the
-// vertex and normal arrays enabled, pointing at the mesh's corners (in its buffer when
+// vertex and normal arrays enabled, pointing at the mesh's corners (in gl's buffer when
 // buffered), and GL_ARRAY_BUFFER unbound.
-void drawLabScene(const LabScene& scene);
+void drawLabScene(LabGl& gl, const LabScene& scene);
 
 // The passes renderLabFrame reports to its hook, so a caller can time them on the GPU.
 enum class LabPass
@@ -89,11 +46,12 @@ constexpr int allPasses = 1 << 30;
 // then each volume draw of a counting and each lit pass one): the frame as it stands after
 // them, the stencil holding the counts of a counting pass it stopped at. Leaves the state as a
 // whole frame does. hook, when set, is told of each counting and lit pass.
-void renderLabFrame(LabScene& scene, int passes = allPasses, const PassHook& hook = nullptr);
+void renderLabFrame(LabGl& gl, LabScene& scene, int passes = allPasses,
+                    const PassHook& hook = nullptr);
 
 // The ambient pass, then light i's volume counted alone by its method: the stencil holds its
 // counts and the depth buffer the visible surface. Leaves the stencil test on.
-void renderLightCounts(LabScene& scene, int light);
+void renderLightCounts(LabGl& gl, LabScene& scene, int light);
 
 // After renderLightCounts, read back from the current framebuffer, rows bottom first: the
 // mask (255 lit, 0 shadowed, 128 no surface) and the raw counts. A side in view that faces

@@ -16,27 +16,6 @@ int savedStderr = -1;
 std::FILE* held = nullptr;
 } // namespace
 
-void fitToScreen(int& width, int& height, int screenWidth, int screenHeight)
-{
-    if (screenWidth <= 0 || screenHeight <= 0 || (width <= screenWidth && height <= screenHeight))
-    {
-        return;
-    }
-    // In integers: w * sw / W for the side that limits, so the fitting side is exactly the
-    // screen's.
-    const bool byWidth = long(width) * screenHeight >= long(height) * screenWidth;
-    if (byWidth)
-    {
-        height = std::max(1, int(long(height) * screenWidth / width));
-        width = screenWidth;
-    }
-    else
-    {
-        width = std::max(1, int(long(width) * screenHeight / height));
-        height = screenHeight;
-    }
-}
-
 void fitWindowToScreen(LabScene& scene)
 {
     const int asked[2] = {scene.width, scene.height};
@@ -48,12 +27,6 @@ void fitWindowToScreen(LabScene& scene)
                      asked[0], asked[1], glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
                      scene.width, scene.height);
     }
-}
-
-bool isDriverNotice(const char* line)
-{
-    static const char notice[] = "ATTENTION: default value of option vblank_mode overridden";
-    return std::strncmp(line, notice, sizeof notice - 1) == 0;
 }
 
 void beginDriverNoticeFilter()

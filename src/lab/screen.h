@@ -1,7 +1,7 @@
 // The lab's window against the screen it opens on, and the driver's start-up notices.
 #pragma once
 
-#include "lab/render.h"
+#include "lab/scene_state.h"
 
 // The size made to fit a screen of screenWidth x screenHeight: both sides scaled by the one
 // factor that makes the larger of them fit, rounded down and at least 1, so the camera's view

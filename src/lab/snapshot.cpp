@@ -103,14 +103,16 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
         truth = castTruth(*rays, scene.camera, w, h, scene.lights[std::size_t(light)]);
     }
 
+    // The GL objects of this context's frame; the window's view has its own with its views.
+    LabGl gl;
     bool written = false;
     std::string reason;
     const std::string& path = options.snapshotFile;
     if (options.view == View::shaded)
     {
         // The second frame is the steady one, as in a window that keeps drawing.
-        renderLabFrame(scene);
-        renderLabFrame(scene);
+        renderLabFrame(gl, scene);
+        renderLabFrame(gl, scene);
         written = writePngRgb(path, w, h, readColour(w, h), &reason);
     }
     else if (options.view == View::window)
@@ -130,7 +132,7 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
     }
     else
     {
-        renderLightCounts(scene, light);
+        renderLightCounts(gl, scene, light);
         std::vector<unsigned char> mask, counts;
         readLightMask(scene, mask, counts);
 

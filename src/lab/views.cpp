@@ -122,8 +122,8 @@ void drawVolumes(const LabScene& scene, VolumeView view, int only)
         {
             // The silhouette and the outline of the sides: every side's edges would cover a
             // smooth mesh's volume in lines.
-            outline = volumeOutline(scene.mesh.positions, volume.silhouette, scene.lights[i],
-                                    scene.camera.eye);
+            outline = volumeOutline(scene.mesh->shadow.positions, volume.silhouette,
+                                    scene.lights[i], scene.camera.eye);
             if (dashed)
             {
                 glEnable(GL_LINE_STIPPLE);
@@ -173,7 +173,7 @@ void drawSilhouettes(const LabScene& scene, const LightVolume& volume, const std
     glDisable(GL_DEPTH_TEST);
 
     // Indexed straight into the mesh's positions: the very points the volume grows from.
-    glVertexPointer(3, GL_FLOAT, 0, scene.mesh.positions.data());
+    glVertexPointer(3, GL_FLOAT, 0, scene.mesh->shadow.positions.data());
 
     // A dark edge first, so the lines read on a surface lit in their own colour.
     glLineWidth(silhouetteWidth + 2.0f);
@@ -293,34 +293,6 @@ void drawCountLegend(int width, int height)
 
     glEnable(GL_DEPTH_TEST);
     endOverlay();
-}
-
-TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth)
-{
-    TruthComparison result;
-    const std::size_t pixels = truth.lit.size();
-    if (mask.size() != pixels)
-    {
-        return result;
-    }
-    const std::vector<unsigned char> boundary = boundaryPixels(truth);
-    result.overlay.assign(pixels * 4, 0);
-    for (std::size_t p = 0; p < pixels; p++)
-    {
-        if (mask[p] == truth.lit[p])
-        {
-            continue;
-        }
-        result.differ++;
-        const Rgb& c = boundary[p] ? truthBoundaryColour : truthColour;
-        result.offBoundary += !boundary[p];
-        unsigned char* out = &result.overlay[p * 4];
-        out[0] = c.r;
-        out[1] = c.g;
-        out[2] = c.b;
-        out[3] = 255;
-    }
-    return result;
 }
 
 void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,

@@ -27,7 +27,7 @@ constexpr Rgb truthBoundaryColour = {150, 0, 150}; // differs on a boundary
 // The volume of each light that is on (of light only alone, when it is 0 or more) in the
 // light's colour (lightViewColours), hidden where the depth buffer holds something nearer;
 // writes no depth. As lines, volumeOutline's; filled, the sides translucent, both sides. A
-// light counted by depth-fail (LabScene::countedWith) has dashed lines, dotted sides. Loads
+// light counted by depth-fail (LabFrameState::countedWith) has dashed lines, dotted sides. Loads
 // the scene's camera.
 void drawVolumes(const LabScene& scene, VolumeView view, int only = -1);
 
