@@ -1,18 +1,38 @@
 // Writes a cube sphere of triangles as an OFF file: the benchmarks' mesh of about a million
-// polygons, loaded by the lab like any file.
+// polygons, loaded by the lab like any file; with --bowl only its upper half, one open sheet.
 #include "scene/generated.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::atoi(argv[1]) < 1)
+    const bool bowl = argc == 4 && std::string(argv[3]) == "--bowl";
+    if ((argc != 3 && !bowl) || std::atoi(argv[1]) < 1)
     {
-        std::fprintf(stderr, "usage: sphere_off N OUT.off (12 N^2 triangles)\n");
+        std::fprintf(stderr, "usage: sphere_off N OUT.off [--bowl] (12 N^2 triangles, or the "
+                             "6 N^2 above the equator)\n");
         return 2;
     }
-    const Mesh mesh = cubeSphere(std::atoi(argv[1]), true);
+    const Mesh sphere = cubeSphere(std::atoi(argv[1]), true);
+    Mesh mesh = sphere;
+    if (bowl)
+    {
+        // The triangles whose corners all lie above the equator: a bowl upside down, its rim
+        // open, the same positions kept (unused ones are dropped when it is loaded).
+        mesh.faceStarts = {0};
+        mesh.faceCorners.clear();
+        for (int f = 0; f < sphere.faceCount(); f++)
+        {
+            const int* c = sphere.corners(f);
+            if (sphere.positions[c[0]].y > 0.0f && sphere.positions[c[1]].y > 0.0f &&
+                sphere.positions[c[2]].y > 0.0f)
+            {
+                addFace(mesh, c, 3);
+            }
+        }
+    }
     std::FILE* out = std::fopen(argv[2], "w");
     if (!out)
     {

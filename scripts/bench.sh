@@ -48,8 +48,12 @@ sphere_n=289
 polygons=$(build-bench/bench/sphere_off "$sphere_n" "$work/sphere.off")
 big=$root/build-bench/sphere-$polygons.off
 mv "$work/sphere.off" "$big"
-# Two meshes that are not closed, drawn as sets of sheets, beside the closed ones.
-sheets="$meshes/three_peaks.off $meshes/elephant-with-holes.off"
+# Meshes that are not closed, drawn as sets of sheets, beside the closed ones: two of Debian's,
+# and one open sheet of about 10^5 triangles, the upper half of a sphere of 12 129^2.
+bowl_polygons=$(build-bench/bench/sphere_off 129 "$work/bowl.off" --bowl)
+bowl=$root/build-bench/bowl-$bowl_polygons.off
+mv "$work/bowl.off" "$bowl"
+sheets="$meshes/three_peaks.off $meshes/elephant-with-holes.off $bowl"
 files="$meshes/bunny00.off $meshes/armadillo.off $big $sheets"
 # The meshes the lab draws, from the lab's own cube to the sphere; "cube" is the lab's.
 frame_meshes="cube $meshes/star.off $meshes/sphere966.off $meshes/armadillo.off
