@@ -54,10 +54,14 @@ bowl_polygons=$(build-bench/bench/sphere_off 129 "$work/bowl.off" --bowl)
 bowl=$root/build-bench/bowl-$bowl_polygons.off
 mv "$work/bowl.off" "$bowl"
 sheets="$meshes/three_peaks.off $meshes/elephant-with-holes.off $bowl"
+# Its closed counterpart: a whole sphere of about as many triangles.
+ball_polygons=$(build-bench/bench/sphere_off 91 "$work/ball.off")
+ball=$root/build-bench/sphere-$ball_polygons.off
+mv "$work/ball.off" "$ball"
 files="$meshes/bunny00.off $meshes/armadillo.off $big $sheets"
 # The meshes the lab draws, from the lab's own cube to the sphere; "cube" is the lab's.
 frame_meshes="cube $meshes/star.off $meshes/sphere966.off $meshes/armadillo.off
-$meshes/bunny00.off $big $meshes/elephant.off $sheets"
+$meshes/bunny00.off $big $meshes/elephant.off $ball $sheets"
 
 echo "== Shadow code on the CPU (Google Benchmark, $reps runs each)" >&2
 # shellcheck disable=SC2086
