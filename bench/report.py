@@ -180,6 +180,19 @@ class Run:
     def lab_rows(self, size):
         return [row for row in self.lab if row["size"] == size]
 
+    def default_fps(self, mesh):
+        """The median frame rate of a mesh as the lab draws it by default (auto, two-pass, from
+        GL buffers) at the size every mesh was drawn at."""
+        for row in self.lab_rows(self.frame_size):
+            if (row["mesh"], row["method"], row["sides"], row["arrays"]) == (
+                    mesh, "auto", "two-pass", "buffers"):
+                return row["median"]
+        raise SystemExit(f"report.py: no default frame of {mesh} in labframes.csv")
+
+    def frame_size_name(self):
+        row = self.lab_rows(self.frame_size)[0]
+        return f"{row['width']}×{row['height']}"
+
     def lab_fps(self, mesh, setting):
         """The median frame rate of a mesh in a setting at the size every mesh was drawn at."""
         for row in self.lab_rows(self.frame_size):
@@ -202,6 +215,7 @@ def mesh_name(mesh, polygons):
 
 SILHOUETTE_TARGET_NS = 3.0
 REPLAY_TARGET = 0.95
+SHEET_FRAME_TARGET = 1.5
 
 
 def goals(run):
@@ -218,6 +232,22 @@ def goals(run):
                      f"(`{nearest.name}`, {thousands(nearest.counters['polygons'])})",
                      f"under {SILHOUETTE_TARGET_NS:g} ns per polygon", f"{ns:.2f} ns",
                      ns < SILHOUETTE_TARGET_NS))
+    # A set of sheets: its silhouette pass on one thread, and its frame against a closed mesh's of
+    # about as many polygons (the pair bench.sh names in the run's facts).
+    for sheet in family(run.benchmarks, "SheetSilhouettePass"):
+        ns = round(sheet.per_item()[0], 2)
+        rows.append((f"Silhouette pass of one open sheet, one thread (`{sheet.name}`, "
+                     f"{thousands(sheet.counters['polygons'])} polygons)",
+                     f"under {SILHOUETTE_TARGET_NS:g} ns per polygon", f"{ns:.2f} ns",
+                     ns < SILHOUETTE_TARGET_NS))
+    pair = getattr(run, "sheet_pair", None)
+    if pair:
+        open_fps, closed_fps = (run.default_fps(mesh) for mesh in pair)
+        cost = round(closed_fps / open_fps, 2)
+        rows.append((f"The frame of `{pair[0]}` (a set of sheets) against `{pair[1]}` (closed), "
+                     f"{run.frame_size_name()}, auto, both lights: {rate(open_fps)} against "
+                     f"{rate(closed_fps)} fps", f"at most {SHEET_FRAME_TARGET:g} times the cost",
+                     f"{cost:.2f} times", cost <= SHEET_FRAME_TARGET))
     # Every mesh and method: the lab's frame rate over its replay's, the median of the rounds.
     worst = min(run.replays, key=lambda r: r["ratio"])
     ratio = round(worst["ratio"], 3)
@@ -446,6 +476,8 @@ def main(argv):
         return
     run = Run(args.run)
     facts = read_facts(args.run / "run.txt")
+    if getattr(facts, "sheet", None):
+        run.sheet_pair = (facts.sheet, facts.sheet_closed)
     findings = (ROOT / "bench" / "findings.md").read_text(encoding="utf-8")
     write_plot_data(run, args.run / "plots")
     (ROOT / "bench" / "results.md").write_text(results(run, facts, findings), encoding="utf-8")

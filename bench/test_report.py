@@ -96,10 +96,38 @@ class Goals(unittest.TestCase):
             silhouette(0, 129, 15, 99846, 900.0),
             silhouette(1, 91, 1, 99372, 298.6),  # 3.005 ns: shown as 3.00, not under 3
             silhouette(1, 289, 1, 1002252, 1000.0),
+            report.Benchmark(gb_row("SheetSilhouettePass/real_time", (1, 0), "median", 250.0,
+                                    0.0, "us", polygons=99845, pass_threads=1)),
         ], replays=[{"mesh": "a.off", "method": "zpass", "ratio": 1.2},
                     {"mesh": "b.off", "method": "zfail", "ratio": 0.94951}])
         got = [(measured, met) for _, _, measured, met in report.goals(run)]
-        self.assertEqual(got, [("2.99 ns", True), ("3.00 ns", False), ("0.950", True)])
+        self.assertEqual(got, [("2.99 ns", True), ("3.00 ns", False), ("2.50 ns", True),
+                               ("0.950", True)])
+
+    def test_a_set_of_sheets_against_its_closed_pair(self):
+        def frame(mesh, method, sides, arrays, fps):
+            return {"mesh": mesh, "method": method, "sides": sides, "arrays": arrays,
+                    "width": "600", "height": "600", "size": 360000, "median": fps}
+
+        sheet = report.Benchmark(gb_row("SheetSilhouettePass/real_time", (0, 0), "median", 310.0,
+                                        0.0, "us", polygons=99845, pass_threads=1))
+        closed = report.Benchmark(gb_row("SilhouettePass/triangles:0/n:129/threads:1/real_time",
+                                         (0, 0), "median", 270.0, 0.0, "us", polygons=99846,
+                                         pass_threads=1))
+        run = report.Run.__new__(report.Run)
+        run.benchmarks = [closed, sheet]
+        run.replays = [{"mesh": "a.off", "method": "zpass", "ratio": 1.0}]
+        run.lab = [frame("bowl.off", "auto", "two-pass", "buffers", 20.0),
+                   frame("bowl.off", "auto", "two-pass", "client", 99.0),
+                   frame("bowl.off", "zpass", "two-pass", "buffers", 99.0),
+                   frame("ball.off", "auto", "two-pass", "buffers", 30.0)]
+        run.frame_size = 360000
+        run.sheet_pair = ("bowl.off", "ball.off")
+        got = [(measured, met) for _, _, measured, met in report.goals(run)]
+        # 3.10 ns is not under 3; 30 over 20 fps is 1.5 times the cost, which is allowed: the
+        # default setting's rows alone are read, not the faster ones beside them.
+        self.assertEqual(got, [("2.70 ns", True), ("3.10 ns", False), ("1.50 times", True),
+                               ("1.000", True)])
 
 
 class ReadmeSection(unittest.TestCase):

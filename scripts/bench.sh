@@ -90,6 +90,9 @@ XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_replay.sh "$lab" "$work" \
     echo "load=$load"
     echo "cpu=$cpu"
     echo "renderer=$renderer"
+    # The open sheet and the closed mesh of about as many polygons its frame is held against.
+    echo "sheet=$(basename "$bowl")"
+    echo "sheet_closed=$(basename "$ball")"
 } >"$work/run.txt"
 
 echo "== The report" >&2
