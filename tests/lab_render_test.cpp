@@ -596,6 +596,80 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
     expectClientPixels(scene, "original after its copy");
 }
 
+namespace
+{
+// The scene's views drawn with every pass given the whole mesh against those with the cuts,
+// byte for byte.
+void expectUncutPixels(LabScene& scene, const std::string& label)
+{
+    gl->cuts = false;
+    const Views want = viewsOf(*gl, scene);
+    gl->cuts = true;
+    const Views got = viewsOf(*gl, scene);
+    EXPECT_TRUE(got.shaded == want.shaded) << label << ": shaded";
+    for (int light = 0; light < 2; light++)
+    {
+        EXPECT_TRUE(got.counts[light] == want.counts[light]) << label << ": light " << light;
+        EXPECT_TRUE(got.masks[light] == want.masks[light]) << label << ": light " << light;
+    }
+}
+} // namespace
+
+// Closed meshes from outside, from inside both shadows, with the near plane cutting a volume,
+// and wound the other way in their file: every method, one-sided and two-sided.
+TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
+{
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool reversed;
+    };
+    const Case cases[] = {{"", outside, false},
+                          {"", underneath, false},
+                          {"", nearCut, false},
+                          {"", outside, true},
+                          {"sphere966.off", outside, false},
+                          {"sphere966.off", underneath, true},
+                          {"torus_quad.off", underneath, false},
+                          {"knot1.off", outside, false},
+                          {"bunny00.off", outside, false},
+                          {"bunny00.off", nearCut, false}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        const Orientation orientation = m.source.report.orientation;
+        const Orientation flipped = orientation == Orientation::outwardCcw
+                                        ? Orientation::outwardCw
+                                        : Orientation::outwardCcw;
+        LabOptions options;
+        options.camera = c.camera;
+        options.width = options.height = size;
+        LabScene scene = c.reversed ? makeLabScene(reversed(m.source.mesh), flipped, options)
+                                    : makeLabScene(m.source.mesh, orientation, options);
+        ASSERT_TRUE(scene.mesh->shadow.closed) << c.file;
+        for (const MethodChoice& choice : every)
+        {
+            scene.choice = choice;
+            expectUncutPixels(scene, std::string(c.file) + (c.reversed ? " reversed, " : ", ") +
+                                         choiceName(choice));
+        }
+        // Not a test of a cut that leaves everything in: about half the mesh turns from the
+        // eye, and on a curved mesh a light reaches only part of what is left (both lights
+        // reach both faces of the cube in view).
+        const int all = int(scene.mesh->corners.size());
+        EXPECT_LT(gl->buffers.eyeCut.count, all * 3 / 4) << c.file;
+        if (*c.file != '\0')
+        {
+            EXPECT_LT(gl->buffers.lights[0].litCut.count, gl->buffers.eyeCut.count) << c.file;
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

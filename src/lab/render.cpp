@@ -120,6 +120,20 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
     glEnable(GL_STENCIL_TEST);
 }
 
+// The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
+// on a closed mesh with gl's cuts on, only the triangles that pass can draw a pixel of.
+void drawPassScene(LabGl& gl, const LabScene& scene, int light)
+{
+    if (!gl.cuts || !scene.mesh->shadow.closed)
+    {
+        drawLabScene(gl, scene);
+        return;
+    }
+    drawFloor();
+    pointAtMesh(gl, *scene.mesh);
+    drawMeshCut(gl, scene, light);
+}
+
 void ambientPass(LabGl& gl, const LabScene& scene)
 {
     loadLabCamera(scene);
@@ -132,7 +146,7 @@ void ambientPass(LabGl& gl, const LabScene& scene)
 
     // No light is enabled: the ambient term alone, and the depth buffer every later pass
     // tests against.
-    drawLabScene(gl, scene);
+    drawPassScene(gl, scene, -1);
 }
 } // namespace
 
@@ -248,7 +262,7 @@ void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook
             break;
         }
         note(LabPass::lit, true);
-        litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(gl, scene); });
+        litPass(i, scene.lights[std::size_t(i)], [&] { drawPassScene(gl, scene, i); });
         note(LabPass::lit, false);
     }
 
