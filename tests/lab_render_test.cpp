@@ -1,4 +1,5 @@
 // The lab's counting methods on real Mesa, each light's stencil mask held against ray-cast truth.
+#include "lab/cuts.h"
 #include "lab/render.h"
 #include "lab/snapshot.h"
 #include "lab/source.h"
@@ -598,13 +599,13 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
 
 namespace
 {
-// The scene's views drawn with every pass given the whole mesh against those with the cuts,
-// byte for byte.
-void expectUncutPixels(LabScene& scene, const std::string& label)
+// The scene's views drawn with one of gl's savings off (every pass given the whole mesh, every
+// volume counted over the whole window) against those with it on, byte for byte.
+void expectPixelsWithout(bool LabGl::*saving, LabScene& scene, const std::string& label)
 {
-    gl->cuts = false;
+    gl->*saving = false;
     const Views want = viewsOf(*gl, scene);
-    gl->cuts = true;
+    gl->*saving = true;
     const Views got = viewsOf(*gl, scene);
     EXPECT_TRUE(got.shaded == want.shaded) << label << ": shaded";
     for (int light = 0; light < 2; light++)
@@ -612,6 +613,12 @@ void expectUncutPixels(LabScene& scene, const std::string& label)
         EXPECT_TRUE(got.counts[light] == want.counts[light]) << label << ": light " << light;
         EXPECT_TRUE(got.masks[light] == want.masks[light]) << label << ": light " << light;
     }
+}
+
+void expectUncutPixels(LabScene& scene, const std::string& label)
+{
+    expectPixelsWithout(&LabGl::cuts, scene, label + ", cuts");
+    expectPixelsWithout(&LabGl::scissor, scene, label + ", scissor");
 }
 } // namespace
 
@@ -666,6 +673,49 @@ TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         if (*c.file != '\0')
         {
             EXPECT_LT(gl->buffers.lights[0].litCut.count, gl->buffers.eyeCut.count) << c.file;
+        }
+    }
+}
+
+// Every pixel truth finds in a light's shadow lies in that light's rectangle, and the
+// rectangle leaves part of the window out.
+TEST(LabCuts, TheScissorHoldsEveryPixelTruthShadows)
+{
+    for (const char* file : {"", "sphere966.off", "knot1.off", "bunny00.off"})
+    {
+        Loaded m;
+        if (!load(file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        // From above and from low down, where the floor's shadow runs far off.
+        const Camera low = {{8.0f, 1.0f, 8.0f}, {0.0f, 0.5f, 0.0f}};
+        for (const Camera& camera : {outside, low})
+        {
+            LabScene scene = sceneOf(m, camera);
+            for (int light = 0; light < 2; light++)
+            {
+                const std::string label = std::string(file) + " light " + std::to_string(light);
+                PixelRect rect;
+                ASSERT_TRUE(shadowScissor(camera, size, size, scene.mesh->box,
+                                          scene.lights[std::size_t(light)], rect))
+                    << label;
+                EXPECT_LT(long(rect.width) * rect.height, long(size) * size * 9 / 10) << label;
+                const TruthImage truth =
+                    castTruth(*m.rays, camera, size, size, scene.lights[std::size_t(light)]);
+                ASSERT_GT(shadowPixels(truth), 100) << label;
+                long outsideRect = 0;
+                for (int y = 0; y < size; y++)
+                {
+                    for (int x = 0; x < size; x++)
+                    {
+                        const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y &&
+                                        y < rect.y + rect.height;
+                        outsideRect += !in && truth.lit[std::size_t(y) * size + x] == maskShadow;
+                    }
+                }
+                EXPECT_EQ(outsideRect, 0) << label;
+            }
         }
     }
 }

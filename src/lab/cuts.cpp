@@ -1,6 +1,7 @@
 // The triangles each pass of the lab's frame can change a pixel with.
 #include "lab/cuts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -71,4 +72,76 @@ void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEy
             corners.insert(corners.end(), {facingEye[k], facingEye[k + 1], facingEye[k + 2]});
         }
     }
+}
+
+bool shadowScissor(const Camera& camera, int width, int height, const Bounds& box,
+                   const Vec3& light, PixelRect& out)
+{
+    if (!(double(light.y) > double(box.max.y)))
+    {
+        return false;
+    }
+    // The floor's shadow of any point of the box above it lies within the convex hull of the
+    // shadows of the corners of the box's part above the floor: the box and those 8 floor
+    // points hold every receiver the volume can reach.
+    const double bottom = std::max(double(box.min.y), 0.0);
+    double points[16][3];
+    int n = 0;
+    for (int k = 0; k < 8; k++)
+    {
+        const double x = (k & 1) ? box.max.x : box.min.x;
+        const double y = (k & 2) ? box.max.y : box.min.y;
+        const double z = (k & 4) ? box.max.z : box.min.z;
+        points[n][0] = x;
+        points[n][1] = y;
+        points[n][2] = z;
+        n++;
+        const double above = (k & 2) ? std::max(double(box.max.y), 0.0) : bottom;
+        const double t = double(light.y) / (double(light.y) - above);
+        points[n][0] = double(light.x) + (x - light.x) * t;
+        points[n][1] = 0.0;
+        points[n][2] = double(light.z) + (z - light.z) * t;
+        n++;
+    }
+
+    const Matrix4 view = viewMatrix(camera);
+    const Matrix4 projection = infiniteProjection(double(width) / double(height));
+    double low[2] = {INFINITY, INFINITY};
+    double high[2] = {-INFINITY, -INFINITY};
+    for (const double* p : points)
+    {
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; r++)
+        {
+            eye[r] = view[r] * p[0] + view[4 + r] * p[1] + view[8 + r] * p[2] + view[12 + r];
+        }
+        for (int r = 0; r < 4; r++)
+        {
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] +
+                      projection[8 + r] * eye[2] + projection[12 + r] * eye[3];
+        }
+        // Behind the eye or in its plane, a point's image is not where the hull's image ends.
+        if (!(clip[3] > 0.0))
+        {
+            return false;
+        }
+        for (int a = 0; a < 2; a++)
+        {
+            low[a] = std::min(low[a], clip[a] / clip[3]);
+            high[a] = std::max(high[a], clip[a] / clip[3]);
+        }
+    }
+
+    // Every point with w > 0: the hull's image is the hull of the points' images.
+    const int size[2] = {width, height};
+    int from[2], to[2];
+    for (int a = 0; a < 2; a++)
+    {
+        const double lowPixel = (low[a] + 1.0) * 0.5 * size[a];
+        const double highPixel = (high[a] + 1.0) * 0.5 * size[a];
+        from[a] = int(std::clamp(std::floor(lowPixel) - 1.0, 0.0, double(size[a])));
+        to[a] = int(std::clamp(std::ceil(highPixel) + 1.0, 0.0, double(size[a])));
+    }
+    out = {from[0], from[1], to[0] - from[0], to[1] - from[1]};
+    return true;
 }

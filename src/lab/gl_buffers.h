@@ -80,6 +80,10 @@ struct LabGl
     // draws the whole mesh. The two give the same pixels; false is kept so tests and the
     // benchmark can hold them side by side.
     bool cuts = true;
+    // true: a light's volume is counted inside the window rectangle its shadow can reach
+    // (shadowScissor, cuts.h) where the counts stay exact there; false: over the whole window.
+    // The same pixels; false is kept to hold them side by side.
+    bool scissor = true;
     // Drawn from client memory: the lists of this frame.
     std::vector<unsigned> eyeCorners, litCorners;
 };

@@ -1,6 +1,7 @@
 // The lab's passes: ambient, then per light its volume counted and its light added.
 #include "lab/render.h"
 
+#include "lab/cuts.h"
 #include "shadow/method.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -18,6 +19,22 @@ const GLfloat lightColours[maxLights][4] = {
     {0.8f, 0.8f, 0.1f, 1.0f},
 };
 
+// True, with the rectangle in rect, when light i's counting by counting can be held to the
+// pixels its shadow can reach: depth-fail counts 0 off its volume wherever the eye is,
+// depth-pass only when the near plane is clear of the volume.
+bool countsInRect(const LabScene& scene, int i, Counting counting, PixelRect& rect)
+{
+    const Vec3& light = scene.lights[std::size_t(i)];
+    const Bounds& box = scene.mesh->box;
+    if (counting.depth == Depth::pass &&
+        nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height), light,
+                                box))
+    {
+        return false;
+    }
+    return shadowScissor(scene.camera, scene.width, scene.height, box, light, rect);
+}
+
 // Brings light i's volume up to date (buffered: only when its buffers do not hold it) and counts
 // it into the stencil by its method, drawing it at most draws times: the stencil then holds
 // the counts as they stand after those volume passes.
@@ -31,14 +48,27 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
+    PixelRect rect;
+    const bool scissored = gl.scissor && countsInRect(scene, i, counting, rect);
     countVolume(counting,
                 [&]
                 {
                     if (draws-- > 0)
                     {
+                        // Only after the counting's own clear: the stencil off the rectangle
+                        // must hold 0, not an earlier light's counts, for the lit pass.
+                        if (scissored)
+                        {
+                            glScissor(rect.x, rect.y, rect.width, rect.height);
+                            glEnable(GL_SCISSOR_TEST);
+                        }
                         drawVolume(gl, scene, i, withCaps);
                     }
                 });
+    if (scissored)
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
