@@ -87,6 +87,12 @@ void drawFloor()
     glEnd();
 }
 
+// A closed mesh's own shadow covers its far side, and the floor faces a light above it.
+bool noSideFacesAway(const LabScene& scene, const Vec3& light)
+{
+    return scene.mesh->shadow.closed && light.y > 0.0f;
+}
+
 // Into the colour buffer, at the depths the ambient pass left: white where the side in view
 // faces away from light (or lies in a plane through it), black where it faces the light. A
 // closed mesh's own shadow covers its far side already; only the floor is drawn for it, and
@@ -94,7 +100,7 @@ void drawFloor()
 void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsigned char>& away)
 {
     const bool floorAway = !(light.y > 0.0f);
-    if (scene.mesh->shadow.closed && !floorAway)
+    if (noSideFacesAway(scene, light))
     {
         away.clear();
         return;
@@ -248,7 +254,8 @@ void drawLabScene(LabGl& gl, const LabScene& scene)
     glEnable(GL_CULL_FACE);
 }
 
-void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook)
+void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook,
+                    const CountedHook& counted)
 {
     ambientPass(gl, scene);
     int left = passes - 1;
@@ -291,6 +298,10 @@ void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook
             glDepthFunc(GL_LEQUAL);
             break;
         }
+        if (counted)
+        {
+            counted(i);
+        }
         note(LabPass::lit, true);
         litPass(i, scene.lights[std::size_t(i)], [&] { drawPassScene(gl, scene, i); });
         note(LabPass::lit, false);
@@ -326,6 +337,11 @@ void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
         const bool lit = counts[p] == 0 && (away.empty() || away[p] == 0);
         mask[p] = depth[p] >= 1.0f ? 128 : lit ? 255 : 0;
     }
+}
+
+bool maskReadDrawsNothing(const LabScene& scene, int light)
+{
+    return noSideFacesAway(scene, scene.lights[std::size_t(light)]);
 }
 
 void countColour(unsigned char count, bool surface, unsigned char rgb[3])
