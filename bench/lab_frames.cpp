@@ -13,7 +13,8 @@
 // Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R
 //        --period SECONDS --timed SECONDS
 // S is zpass, zfail or auto, then -two-sided for the one-pass form, then -client for client
-// memory.
+// memory, then -no-cuts for every pass drawing the whole mesh and -no-scissor for every volume
+// counted over the whole window (each adds its own words to arrays).
 #include "lab/render.h"
 #include "lab/source.h"
 
@@ -36,6 +37,8 @@ struct Setting
 {
     MethodChoice choice;
     bool buffered;
+    bool cuts = true;
+    bool scissor = true;
 };
 
 struct Result
@@ -214,6 +217,8 @@ bool cutSuffix(std::string& text, const std::string& suffix)
 bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
+    setting.scissor = !cutSuffix(method, "-no-scissor");
+    setting.cuts = !cutSuffix(method, "-no-cuts");
     setting.buffered = !cutSuffix(method, "-client");
     setting.choice.twoSided = cutSuffix(method, "-two-sided");
     return parseMethod(method, setting.choice.method);
@@ -223,6 +228,17 @@ void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
 {
     labScene.choice = setting.choice;
     labGl.buffered = setting.buffered;
+    labGl.cuts = setting.cuts;
+    labGl.scissor = setting.scissor;
+}
+
+// The arrays column: buffers or client, then what the setting turned off.
+std::string arraysName(const Setting& setting)
+{
+    std::string name = setting.buffered ? "buffers" : "client";
+    name += setting.cuts ? "" : " no-cuts";
+    name += setting.scissor ? "" : " no-scissor";
+    return name;
 }
 
 int usage()
@@ -385,9 +401,9 @@ int main(int argc, char** argv)
                         name.c_str(), source.report.polygons, labScene.width, labScene.height,
                         methodName(settings[s].choice.method),
                         settings[s].choice.twoSided ? "two-sided" : "two-pass",
-                        settings[s].buffered ? "buffers" : "client", r.counted.c_str(),
-                        roundFps.c_str(), r.frames, r.ambient / perFrame, r.counting / perFrame,
-                        r.lit / perFrame, r.timed, r.dropped, r.timedFps);
+                        arraysName(settings[s]).c_str(), r.counted.c_str(), roundFps.c_str(),
+                        r.frames, r.ambient / perFrame, r.counting / perFrame, r.lit / perFrame,
+                        r.timed, r.dropped, r.timedFps);
             std::fflush(stdout);
         }
     }

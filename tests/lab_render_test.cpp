@@ -1,4 +1,5 @@
 // The lab's counting methods on real Mesa, each light's stencil mask held against ray-cast truth.
+#include "lab/cuts.h"
 #include "lab/render.h"
 #include "lab/snapshot.h"
 #include "lab/source.h"
@@ -594,6 +595,129 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
     copy.lights[0] = {-3.0f, 7.0f, 1.0f};
     expectClientPixels(copy, "copy moved", copyGl);
     expectClientPixels(scene, "original after its copy");
+}
+
+namespace
+{
+// The scene's views drawn with one of gl's savings off (every pass given the whole mesh, every
+// volume counted over the whole window) against those with it on, byte for byte.
+void expectPixelsWithout(bool LabGl::*saving, LabScene& scene, const std::string& label)
+{
+    gl->*saving = false;
+    const Views want = viewsOf(*gl, scene);
+    gl->*saving = true;
+    const Views got = viewsOf(*gl, scene);
+    EXPECT_TRUE(got.shaded == want.shaded) << label << ": shaded";
+    for (int light = 0; light < 2; light++)
+    {
+        EXPECT_TRUE(got.counts[light] == want.counts[light]) << label << ": light " << light;
+        EXPECT_TRUE(got.masks[light] == want.masks[light]) << label << ": light " << light;
+    }
+}
+
+void expectUncutPixels(LabScene& scene, const std::string& label)
+{
+    expectPixelsWithout(&LabGl::cuts, scene, label + ", cuts");
+    expectPixelsWithout(&LabGl::scissor, scene, label + ", scissor");
+}
+} // namespace
+
+// Closed meshes from outside, from inside both shadows, with the near plane cutting a volume,
+// and wound the other way in their file: every method, one-sided and two-sided.
+TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
+{
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool reversed;
+    };
+    const Case cases[] = {{"", outside, false},
+                          {"", underneath, false},
+                          {"", nearCut, false},
+                          {"", outside, true},
+                          {"sphere966.off", outside, false},
+                          {"sphere966.off", underneath, true},
+                          {"torus_quad.off", underneath, false},
+                          {"knot1.off", outside, false},
+                          {"bunny00.off", outside, false},
+                          {"bunny00.off", nearCut, false}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        const Orientation orientation = m.source.report.orientation;
+        const Orientation flipped = orientation == Orientation::outwardCcw
+                                        ? Orientation::outwardCw
+                                        : Orientation::outwardCcw;
+        LabOptions options;
+        options.camera = c.camera;
+        options.width = options.height = size;
+        LabScene scene = c.reversed ? makeLabScene(reversed(m.source.mesh), flipped, options)
+                                    : makeLabScene(m.source.mesh, orientation, options);
+        ASSERT_TRUE(scene.mesh->shadow.closed) << c.file;
+        for (const MethodChoice& choice : every)
+        {
+            scene.choice = choice;
+            expectUncutPixels(scene, std::string(c.file) + (c.reversed ? " reversed, " : ", ") +
+                                         choiceName(choice));
+        }
+        // Not a test of a cut that leaves everything in: about half the mesh turns from the
+        // eye, and on a curved mesh a light reaches only part of what is left (both lights
+        // reach both faces of the cube in view).
+        const int all = int(scene.mesh->corners.size());
+        EXPECT_LT(gl->buffers.eyeCut.count, all * 3 / 4) << c.file;
+        if (*c.file != '\0')
+        {
+            EXPECT_LT(gl->buffers.lights[0].litCut.count, gl->buffers.eyeCut.count) << c.file;
+        }
+    }
+}
+
+// Every pixel truth finds in a light's shadow lies in that light's rectangle, and the
+// rectangle leaves part of the window out.
+TEST(LabCuts, TheScissorHoldsEveryPixelTruthShadows)
+{
+    for (const char* file : {"", "sphere966.off", "knot1.off", "bunny00.off"})
+    {
+        Loaded m;
+        if (!load(file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        // From above and from low down, where the floor's shadow runs far off.
+        const Camera low = {{8.0f, 1.0f, 8.0f}, {0.0f, 0.5f, 0.0f}};
+        for (const Camera& camera : {outside, low})
+        {
+            LabScene scene = sceneOf(m, camera);
+            for (int light = 0; light < 2; light++)
+            {
+                const std::string label = std::string(file) + " light " + std::to_string(light);
+                PixelRect rect;
+                ASSERT_TRUE(shadowScissor(camera, size, size, scene.mesh->box,
+                                          scene.lights[std::size_t(light)], rect))
+                    << label;
+                EXPECT_LT(long(rect.width) * rect.height, long(size) * size * 9 / 10) << label;
+                const TruthImage truth =
+                    castTruth(*m.rays, camera, size, size, scene.lights[std::size_t(light)]);
+                ASSERT_GT(shadowPixels(truth), 100) << label;
+                long outsideRect = 0;
+                for (int y = 0; y < size; y++)
+                {
+                    for (int x = 0; x < size; x++)
+                    {
+                        const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y &&
+                                        y < rect.y + rect.height;
+                        outsideRect += !in && truth.lit[std::size_t(y) * size + x] == maskShadow;
+                    }
+                }
+                EXPECT_EQ(outsideRect, 0) << label;
+            }
+        }
+    }
 }
 
 int main(int argc, char** argv)

@@ -101,11 +101,16 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     const int step = control.step > 0 ? std::min(control.step, int(passes.size())) : 0;
     const bool stepCounts = step > 0 && passes[std::size_t(step - 1)].kind == FramePass::counting;
 
-    // The selected light counted alone first: the shaded frame then replaces its colour and
-    // leaves the very same depths for the views drawn over it.
-    if (control.counts || control.truth)
+    // The selected light's counts for the count and truth views: read from the frame's own
+    // counting when that reads without drawing, else counted alone first (the shaded frame
+    // then replaces its colour and leaves the very same depths for the views drawn over it).
+    const int selected = control.selected;
+    const bool readCounts = control.counts || control.truth;
+    const bool inFrame = readCounts && step == 0 && scene.lightOn[std::size_t(selected)] &&
+                         maskReadDrawsNothing(scene, selected);
+    if (readCounts && !inFrame)
     {
-        renderLightCounts(views.gl, scene, control.selected);
+        renderLightCounts(views.gl, scene, selected);
         readLightMask(scene, views.mask, views.counts);
 
         // Depth-pass counting leaves front faces culled, and the ambient pass draws under the
@@ -113,12 +118,21 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         glCullFace(GL_BACK);
         glDisable(GL_STENCIL_TEST);
     }
+    const CountedHook readSelected = [&](int light)
+    {
+        if (light == selected)
+        {
+            scene.countedLight = light;
+            readLightMask(scene, views.mask, views.counts);
+        }
+    };
 
     if (timer)
     {
         timer->beginFrame();
     }
-    renderLabFrame(views.gl, scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr);
+    renderLabFrame(views.gl, scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr,
+                   inFrame ? readSelected : nullptr);
 
     // A counting pass shows what it left in the stencil, in the count view's colours.
     if (stepCounts)

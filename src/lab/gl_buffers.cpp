@@ -2,6 +2,8 @@
 // and the draws from them, or from client memory when the benchmark asks.
 #include "lab/gl_buffers.h"
 
+#include "lab/cuts.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -29,7 +31,11 @@ void deleteAll(LabBuffers& buffers)
     {
         deleteName(light.vertices);
         deleteName(light.indices);
+        deleteName(light.litCut.indices);
     }
+    deleteName(buffers.eyeCut.indices);
+    buffers.eyeCut = CutBuffer();
+    buffers.eyeCorners.clear();
     buffers.meshSerial = 0;
     buffers.lights.clear();
 }
@@ -52,6 +58,36 @@ void drawTurned(GLsizei count, const void* indices)
     glFrontFace(GL_CW);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
     glFrontFace(GL_CCW);
+}
+
+bool sameBits(const unsigned bits[3], const Vec3& p)
+{
+    unsigned now[3];
+    bitsOf(p, now);
+    return bits[0] == now[0] && bits[1] == now[1] && bits[2] == now[2];
+}
+
+bool cutIsCurrent(const CutBuffer& cut, const Vec3& eye, const Vec3& light)
+{
+    return cut.filled && sameBits(cut.eyeBits, eye) && sameBits(cut.lightBits, light);
+}
+
+// Fresh storage of corners in cut's element buffer, made if it has none yet.
+void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const Vec3& eye,
+             const Vec3& light)
+{
+    if (cut.indices == 0)
+    {
+        glGenBuffers(1, &cut.indices);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(unsigned)),
+                 corners.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    cut.count = int(corners.size());
+    cut.filled = true;
+    bitsOf(eye, cut.eyeBits);
+    bitsOf(light, cut.lightBits);
 }
 
 template <class T> std::size_t bytesOf(const std::vector<T>& v) { return v.size() * sizeof(T); }
@@ -80,7 +116,8 @@ void fillPair(GLenum target, unsigned& name, const std::vector<T>& first,
 
 LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
-      meshSerial(std::exchange(other.meshSerial, 0ul)), lights(std::move(other.lights))
+      meshSerial(std::exchange(other.meshSerial, 0ul)), lights(std::move(other.lights)),
+      eyeCorners(std::move(other.eyeCorners)), eyeCut(std::exchange(other.eyeCut, CutBuffer()))
 {
     other.lights.clear();
 }
@@ -95,6 +132,8 @@ LabBuffers& LabBuffers::operator=(LabBuffers&& other) noexcept
         meshSerial = std::exchange(other.meshSerial, 0ul);
         lights = std::move(other.lights);
         other.lights.clear();
+        eyeCorners = std::move(other.eyeCorners);
+        eyeCut = std::exchange(other.eyeCut, CutBuffer());
     }
     return *this;
 }
@@ -114,7 +153,9 @@ void uploadMesh(LabBuffers& buffers, const LabMesh& mesh)
     for (LightBuffers& light : buffers.lights)
     {
         light.filled = false;
+        light.litCut.filled = false;
     }
+    buffers.eyeCut.filled = false;
 }
 
 bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps)
@@ -247,4 +288,49 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
+{
+    const LabMesh& mesh = *scene.mesh;
+    const Vec3& eye = scene.camera.eye;
+    if (!gl.buffered)
+    {
+        trianglesFacingEye(mesh, eye, gl.eyeCorners);
+        const std::vector<unsigned>* corners = &gl.eyeCorners;
+        if (light >= 0)
+        {
+            trianglesLitFrom(mesh, gl.eyeCorners, scene.lights[std::size_t(light)], gl.litCorners);
+            corners = &gl.litCorners;
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(corners->size()), GL_UNSIGNED_INT, corners->data());
+        return;
+    }
+
+    // The mesh's buffer is up to date (pointAtMesh), so a cut of another mesh is marked stale.
+    LabBuffers& held = gl.buffers;
+    if (!cutIsCurrent(held.eyeCut, eye, eye))
+    {
+        trianglesFacingEye(mesh, eye, held.eyeCorners);
+        fillCut(held.eyeCut, held.eyeCorners, eye, eye);
+    }
+    const CutBuffer* cut = &held.eyeCut;
+    if (light >= 0)
+    {
+        if (held.lights.size() < scene.lights.size())
+        {
+            held.lights.resize(scene.lights.size());
+        }
+        const Vec3& position = scene.lights[std::size_t(light)];
+        CutBuffer& lit = held.lights[std::size_t(light)].litCut;
+        if (!cutIsCurrent(lit, eye, position))
+        {
+            trianglesLitFrom(mesh, held.eyeCorners, position, gl.litCorners);
+            fillCut(lit, gl.litCorners, eye, position);
+        }
+        cut = &lit;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut->indices);
+    glDrawElements(GL_TRIANGLES, cut->count, GL_UNSIGNED_INT, bufferOffset(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -10,6 +10,17 @@
 #include <cstddef>
 #include <vector>
 
+// A list of the mesh's corners that a pass draws in place of all of them, in a GL element
+// buffer, and the eye and the light it was made for (the ambient pass's: the eye twice).
+struct CutBuffer
+{
+    unsigned indices = 0;
+    int count = 0;
+    bool filled = false;
+    unsigned eyeBits[3] = {0, 0, 0};
+    unsigned lightBits[3] = {0, 0, 0};
+};
+
 // One light's volume in two GL buffers, and what it was built for.
 struct LightBuffers
 {
@@ -26,6 +37,9 @@ struct LightBuffers
     bool filled = false;
     unsigned lightBits[3] = {0, 0, 0};
     bool withCaps = false;
+
+    // The triangles the light's lit pass draws: trianglesLitFrom (cuts.h).
+    CutBuffer litCut;
 };
 
 // The buffers of one context: the mesh's, for the mesh of serial meshSerial, and each light's.
@@ -38,6 +52,9 @@ struct LabBuffers
     std::size_t normalOffset = 0; // bytes into mesh where the normals start
     unsigned long meshSerial = 0; // LabMesh::serial of what mesh holds, 0 for nothing yet
     std::vector<LightBuffers> lights;
+    // The triangles the ambient pass draws (trianglesFacingEye, cuts.h), here and in eyeCut.
+    std::vector<unsigned> eyeCorners;
+    CutBuffer eyeCut;
 
     LabBuffers() = default;
     LabBuffers(const LabBuffers&) = delete;
@@ -58,6 +75,17 @@ struct LabGl
     // the lab first drew; kept only so the benchmark can weigh the two, and here alone. The
     // two give the same pixels.
     bool buffered = true;
+    // true: on a closed mesh the ambient pass draws only the triangles that may face the eye,
+    // and a lit pass only those that its light may also reach (cuts.h). false: every pass
+    // draws the whole mesh. The two give the same pixels; false is kept so tests and the
+    // benchmark can hold them side by side.
+    bool cuts = true;
+    // true: a light's volume is counted inside the window rectangle its shadow can reach
+    // (shadowScissor, cuts.h) where the counts stay exact there; false: over the whole window.
+    // The same pixels; false is kept to hold them side by side.
+    bool scissor = true;
+    // Drawn from client memory: the lists of this frame.
+    std::vector<unsigned> eyeCorners, litCorners;
 };
 
 // Light i's volume brought up to date for counting scene's light i, with caps when withCaps:
@@ -73,6 +101,11 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh);
 // Expects the vertex and normal arrays enabled and leaves them so; leaves GL_ARRAY_BUFFER and
 // GL_ELEMENT_ARRAY_BUFFER unbound.
 void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps);
+
+// Draws the mesh's triangles that may face the eye (light < 0), or of those the ones light
+// may light too, under the arrays pointAtMesh left; buffered, from element buffers kept until
+// the eye, that light or the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
+void drawMeshCut(LabGl& gl, const LabScene& scene, int light);
 
 // Fills buffers.mesh with mesh's corners then normals, unless it holds them already; a mesh of
 // another serial also empties every light's buffers. Leaves GL_ARRAY_BUFFER unbound.

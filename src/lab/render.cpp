@@ -1,6 +1,7 @@
 // The lab's passes: ambient, then per light its volume counted and its light added.
 #include "lab/render.h"
 
+#include "lab/cuts.h"
 #include "shadow/method.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -18,6 +19,22 @@ const GLfloat lightColours[maxLights][4] = {
     {0.8f, 0.8f, 0.1f, 1.0f},
 };
 
+// True, with the rectangle in rect, when light i's counting by counting can be held to the
+// pixels its shadow can reach: depth-fail counts 0 off its volume wherever the eye is,
+// depth-pass only when the near plane is clear of the volume.
+bool countsInRect(const LabScene& scene, int i, Counting counting, PixelRect& rect)
+{
+    const Vec3& light = scene.lights[std::size_t(i)];
+    const Bounds& box = scene.mesh->box;
+    if (counting.depth == Depth::pass &&
+        nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height), light,
+                                box))
+    {
+        return false;
+    }
+    return shadowScissor(scene.camera, scene.width, scene.height, box, light, rect);
+}
+
 // Brings light i's volume up to date (buffered: only when its buffers do not hold it) and counts
 // it into the stencil by its method, drawing it at most draws times: the stencil then holds
 // the counts as they stand after those volume passes.
@@ -31,14 +48,27 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
+    PixelRect rect;
+    const bool scissored = gl.scissor && countsInRect(scene, i, counting, rect);
     countVolume(counting,
                 [&]
                 {
                     if (draws-- > 0)
                     {
+                        // Only after the counting's own clear: the stencil off the rectangle
+                        // must hold 0, not an earlier light's counts, for the lit pass.
+                        if (scissored)
+                        {
+                            glScissor(rect.x, rect.y, rect.width, rect.height);
+                            glEnable(GL_SCISSOR_TEST);
+                        }
                         drawVolume(gl, scene, i, withCaps);
                     }
                 });
+    if (scissored)
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
@@ -57,6 +87,12 @@ void drawFloor()
     glEnd();
 }
 
+// A closed mesh's own shadow covers its far side, and the floor faces a light above it.
+bool noSideFacesAway(const LabScene& scene, const Vec3& light)
+{
+    return scene.mesh->shadow.closed && light.y > 0.0f;
+}
+
 // Into the colour buffer, at the depths the ambient pass left: white where the side in view
 // faces away from light (or lies in a plane through it), black where it faces the light. A
 // closed mesh's own shadow covers its far side already; only the floor is drawn for it, and
@@ -64,7 +100,7 @@ void drawFloor()
 void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsigned char>& away)
 {
     const bool floorAway = !(light.y > 0.0f);
-    if (scene.mesh->shadow.closed && !floorAway)
+    if (noSideFacesAway(scene, light))
     {
         away.clear();
         return;
@@ -120,6 +156,20 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
     glEnable(GL_STENCIL_TEST);
 }
 
+// The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
+// on a closed mesh with gl's cuts on, only the triangles that pass can draw a pixel of.
+void drawPassScene(LabGl& gl, const LabScene& scene, int light)
+{
+    if (!gl.cuts || !scene.mesh->shadow.closed)
+    {
+        drawLabScene(gl, scene);
+        return;
+    }
+    drawFloor();
+    pointAtMesh(gl, *scene.mesh);
+    drawMeshCut(gl, scene, light);
+}
+
 void ambientPass(LabGl& gl, const LabScene& scene)
 {
     loadLabCamera(scene);
@@ -132,7 +182,7 @@ void ambientPass(LabGl& gl, const LabScene& scene)
 
     // No light is enabled: the ambient term alone, and the depth buffer every later pass
     // tests against.
-    drawLabScene(gl, scene);
+    drawPassScene(gl, scene, -1);
 }
 } // namespace
 
@@ -204,7 +254,8 @@ void drawLabScene(LabGl& gl, const LabScene& scene)
     glEnable(GL_CULL_FACE);
 }
 
-void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook)
+void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook,
+                    const CountedHook& counted)
 {
     ambientPass(gl, scene);
     int left = passes - 1;
@@ -247,8 +298,12 @@ void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook
             glDepthFunc(GL_LEQUAL);
             break;
         }
+        if (counted)
+        {
+            counted(i);
+        }
         note(LabPass::lit, true);
-        litPass(i, scene.lights[std::size_t(i)], [&] { drawLabScene(gl, scene); });
+        litPass(i, scene.lights[std::size_t(i)], [&] { drawPassScene(gl, scene, i); });
         note(LabPass::lit, false);
     }
 
@@ -282,6 +337,11 @@ void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
         const bool lit = counts[p] == 0 && (away.empty() || away[p] == 0);
         mask[p] = depth[p] >= 1.0f ? 128 : lit ? 255 : 0;
     }
+}
+
+bool maskReadDrawsNothing(const LabScene& scene, int light)
+{
+    return noSideFacesAway(scene, scene.lights[std::size_t(light)]);
 }
 
 void countColour(unsigned char count, bool surface, unsigned char rgb[3])

@@ -46,8 +46,11 @@ constexpr int allPasses = 1 << 30;
 // then each volume draw of a counting and each lit pass one): the frame as it stands after
 // them, the stencil holding the counts of a counting pass it stopped at. Leaves the state as a
 // whole frame does. hook, when set, is told of each counting and lit pass.
+// counted, when set, is called with each light just after its counting, before its lit pass:
+// the stencil then holds that light's counts as renderLightCounts leaves them.
+using CountedHook = std::function<void(int light)>;
 void renderLabFrame(LabGl& gl, LabScene& scene, int passes = allPasses,
-                    const PassHook& hook = nullptr);
+                    const PassHook& hook = nullptr, const CountedHook& counted = nullptr);
 
 // The ambient pass, then light i's volume counted alone by its method: the stencil holds its
 // counts and the depth buffer the visible surface. Leaves the stencil test on.
@@ -59,6 +62,10 @@ void renderLightCounts(LabGl& gl, LabScene& scene, int light);
 // is 0 whatever its count; finding it draws over the colour buffer.
 void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
                    std::vector<unsigned char>& counts);
+
+// True when readLightMask for light draws nothing (a closed mesh, the light above the floor):
+// it can then read a frame's counts between its passes and leave the frame as it was.
+bool maskReadDrawsNothing(const LabScene& scene, int light);
 
 // The colour of a stencil count in the count view: see the README's legend.
 void countColour(unsigned char count, bool surface, unsigned char rgb[3]);

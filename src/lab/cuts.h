@@ -1,0 +1,33 @@
+// Which of the mesh's triangles a pass can change a pixel with: the geometry a pass may leave
+// out and still draw the very same frame. Pure arithmetic: nothing here calls GL.
+#pragma once
+
+#include "lab/scene_state.h"
+
+#include <vector>
+
+// The corners (3t, 3t + 1, 3t + 2 for triangle t, ascending) of every triangle of a closed mesh
+// that back-face culling may keep with the eye at eye: all but those turned clearly away from
+// it. A triangle seen nearly edge-on is kept, so no rounding of the GL's can draw one left out.
+void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsigned>& corners);
+
+// Of the triangles in facingEye (as trianglesFacingEye gives them), those a point light at
+// light can add colour to: some corner whose normal does not point clearly away from it. At the
+// others the diffuse term is 0 at every corner, so their lit pass adds nothing.
+void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEye,
+                      const Vec3& light, std::vector<unsigned>& corners);
+
+// A window rectangle in pixels, rows counted from the bottom as glScissor takes it.
+struct PixelRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The pixels where a point light at light can leave a nonzero count on a receiver of a mesh
+// inside box, for camera's view of a width x height window: a rectangle holding the screen
+// bounds of the box and of its shadow on the floor plane (y = 0) from that light, a pixel wider
+// on every side. False (out untouched) when no such bound holds: the light at or below the box's
+// top (its shadow then reaches the horizon), or a point of either behind the eye (the eye inside
+// them, or looking away).
+bool shadowScissor(const Camera& camera, int width, int height, const Bounds& box,
+                   const Vec3& light, PixelRect& out);

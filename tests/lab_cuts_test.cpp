@@ -1,0 +1,60 @@
+// The window rectangle a light's shadow can reach, worked out by hand.
+#include "lab/cuts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A box of side 1 on the floor at the origin, seen from 10 straight above in a 600 x 600
+// window: the light 2 above the floor throws the box's top (1 up) out to x, z = +-1 on the
+// floor, 10 below the eye: 1 / (10 tan 30) = 0.17320 of the half window, pixels 248.04 to
+// 351.96, then a pixel more on each side.
+const Bounds unitBox = {{-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}};
+const Camera above = {{0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+} // namespace
+
+TEST(ShadowScissor, BoundsTheBoxAndItsShadowOnTheFloor)
+{
+    struct Case
+    {
+        Camera camera;
+        Vec3 light;
+        PixelRect want;
+    };
+    const Case cases[] = {
+        {above, {0.0f, 2.0f, 0.0f}, {247, 247, 106, 106}},
+        // 1.05 up, the top's shadow reaches x, z = +-10.5: past the window, which holds it.
+        {above, {0.0f, 1.05f, 0.0f}, {0, 0, 600, 600}},
+    };
+    for (const Case& c : cases)
+    {
+        PixelRect got;
+        ASSERT_TRUE(shadowScissor(c.camera, 600, 600, unitBox, c.light, got)) << c.light.y;
+        EXPECT_EQ(got.x, c.want.x) << c.light.y;
+        EXPECT_EQ(got.y, c.want.y) << c.light.y;
+        EXPECT_EQ(got.width, c.want.width) << c.light.y;
+        EXPECT_EQ(got.height, c.want.height) << c.light.y;
+    }
+}
+
+TEST(ShadowScissor, NoBoundWhereTheShadowIsUnboundedOrBehindTheEye)
+{
+    struct Case
+    {
+        const char* what;
+        Camera camera;
+        Vec3 light;
+    };
+    const Case cases[] = {
+        {"light level with the box's top", above, {3.0f, 1.0f, 0.0f}},
+        {"light below the floor", above, {0.0f, -1.0f, 0.0f}},
+        {"eye inside the box", {{0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}}, {0.0f, 2.0f, 0.0f}},
+        {"box behind the eye", {{0.0f, 5.0f, 5.0f}, {0.0f, 10.0f, 10.0f}}, {0.0f, 2.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        PixelRect got = {1, 2, 3, 4};
+        EXPECT_FALSE(shadowScissor(c.camera, 600, 600, unitBox, c.light, got)) << c.what;
+        EXPECT_EQ(got.x, 1) << c.what << ": left as it was";
+    }
+}
