@@ -45,10 +45,17 @@ void classifyRange(const float* planes, std::size_t begin, std::size_t end, cons
     }
 }
 
-// classifyRange's sum for faces 0 .. count - 1 into faceLit, and into faceSide its sign: +1
-// above 0 (the same bit as faceLit), -1 below, 0 at 0.
+// -1, 0 or +1 as d is below, at or above 0.
+signed char signOf(double d)
+{
+    return static_cast<signed char>((d > 0.0) - (d < 0.0));
+}
+
+// classifyRange's sum for faces 0 .. count - 1 into faceLit, into faceSide its sign (+1 above 0,
+// the same bit as faceLit; -1 below; 0 at 0), and into sideTurns what each polygon side adds to
+// its edge's multiplicity: the sign at 2f + 1 (the side runs v0 -> v1), its negation at 2f.
 void classifySides(const float* planes, std::size_t count, const Vec3& light,
-                   unsigned char* faceLit, signed char* faceSide)
+                   unsigned char* faceLit, signed char* faceSide, signed char* sideTurns)
 {
     const Double2 lx = {double(light.x), double(light.x)};
     const Double2 ly = {double(light.y), double(light.y)};
@@ -62,18 +69,27 @@ void classifySides(const float* planes, std::size_t count, const Vec3& light,
         const Double2 z = {double(p[2]), double(p[6])};
         const Double2 w = {double(p[3]), double(p[7])};
         const Double2 d = x * lx + y * ly + z * lz + w;
-        faceLit[f] = d[0] > 0.0;
-        faceLit[f + 1] = d[1] > 0.0;
-        faceSide[f] = static_cast<signed char>((d[0] > 0.0) - (d[0] < 0.0));
-        faceSide[f + 1] = static_cast<signed char>((d[1] > 0.0) - (d[1] < 0.0));
+        const signed char s0 = signOf(d[0]);
+        const signed char s1 = signOf(d[1]);
+        faceLit[f] = s0 > 0;
+        faceLit[f + 1] = s1 > 0;
+        faceSide[f] = s0;
+        faceSide[f + 1] = s1;
+        sideTurns[2 * f] = static_cast<signed char>(-s0);
+        sideTurns[2 * f + 1] = s0;
+        sideTurns[2 * f + 2] = static_cast<signed char>(-s1);
+        sideTurns[2 * f + 3] = s1;
     }
     for (; f < count; f++)
     {
         const float* p = planes + 4 * f;
         const double d =
             double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
-        faceLit[f] = d > 0.0;
-        faceSide[f] = static_cast<signed char>((d > 0.0) - (d < 0.0));
+        const signed char s = signOf(d);
+        faceLit[f] = s > 0;
+        faceSide[f] = s;
+        sideTurns[2 * f] = static_cast<signed char>(-s);
+        sideTurns[2 * f + 1] = s;
     }
 }
 
@@ -270,6 +286,17 @@ void listEdgeSides(ShadowMesh& m)
     }
 }
 
+// Edge e's multiplicity: the sum of what each of its polygon sides adds (sideTurns).
+int sumOfSides(const ShadowMesh& mesh, const signed char* turns, std::size_t e)
+{
+    int m = 0;
+    for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
+    {
+        m += turns[mesh.edgeSides[std::size_t(k)]];
+    }
+    return m;
+}
+
 // A set of sheets' volume for light: each polygon's side, the edges by multiplicity, and,
 // when withCaps, every polygon as a light cap and its image at infinity as a dark cap.
 void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
@@ -278,38 +305,34 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     const std::size_t faces = std::size_t(mesh.faceCount());
     volume.faceLit.resize(faces);
     volume.faceSide.resize(faces + 1);
-    signed char* turns = volume.faceSide.data();
-    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), turns);
-    turns[faces] = 0;
+    volume.sideTurns.resize(2 * faces + 2);
+    signed char* turns = volume.sideTurns.data();
+    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), volume.faceSide.data(),
+                  turns);
+    // No polygon: the second side of an edge of one.
+    volume.faceSide[faces] = 0;
+    turns[2 * faces] = turns[2 * faces + 1] = 0;
 
-    volume.silhouette.clear();
-    volume.multiplicity.clear();
+    // Sizes and pointers in locals: the pushes below could otherwise be taken to change them.
+    const std::size_t edgeCount = mesh.edges.size();
+    const EdgeFaces* edges = mesh.edges.data();
     const int* pairs = mesh.sidePairs.data();
-    for (std::size_t e = 0; e < mesh.edges.size(); e++)
+    std::vector<int>& silhouette = volume.silhouette;
+    std::vector<int>& multiplicity = volume.multiplicity;
+    silhouette.clear();
+    multiplicity.clear();
+    for (std::size_t e = 0; e < edgeCount; e++)
     {
-        // +1 or -1 for the way each side runs, times the way its polygon is turned; no branch
-        // on either, as in the closed mesh's pass.
         const int a = pairs[2 * e];
         const int b = pairs[2 * e + 1];
-        int m = 0;
-        if (a >= 0)
-        {
-            m = ((a & 1) * 2 - 1) * turns[a >> 1] + ((b & 1) * 2 - 1) * turns[b >> 1];
-        }
-        else
-        {
-            for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
-            {
-                const int s = mesh.edgeSides[std::size_t(k)];
-                m += ((s & 1) * 2 - 1) * turns[s >> 1];
-            }
-        }
+        // An edge of more than two sides is rare: only then are its sides read one by one.
+        const int m = a >= 0 ? turns[a] + turns[b] : sumOfSides(mesh, turns, e);
         if (m != 0)
         {
-            const EdgeFaces& edge = mesh.edges[e];
-            volume.silhouette.push_back(m > 0 ? edge.v0 : edge.v1);
-            volume.silhouette.push_back(m > 0 ? edge.v1 : edge.v0);
-            volume.multiplicity.push_back(m > 0 ? m : -m);
+            const EdgeFaces& edge = edges[e];
+            silhouette.push_back(m > 0 ? edge.v0 : edge.v1);
+            silhouette.push_back(m > 0 ? edge.v1 : edge.v0);
+            multiplicity.push_back(m > 0 ? m : -m);
         }
     }
 
@@ -483,6 +506,7 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
     }
     const int count = threads >= 1 ? threads : hardwareThreads();
     volume.faceSide.clear();
+    volume.sideTurns.clear();
     volume.multiplicity.clear();
     volume.turnedLightCap = 0;
     findLightSilhouette(mesh, light, count, volume.faceLit, volume.silhouette);

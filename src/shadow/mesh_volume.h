@@ -86,6 +86,9 @@ struct LightVolume
     // strictly on the other, 0 in its plane (such a polygon casts nothing); then one more 0,
     // for no polygon.
     std::vector<signed char> faceSide;
+    // Sheets only, the pass's own: what each polygon side adds to its edge's multiplicity,
+    // indexed as ShadowMesh::edgeSides, faceSide[f] at 2f + 1 and -faceSide[f] at 2f.
+    std::vector<signed char> sideTurns;
     // On a closed mesh, the silhouette's edges once each. On sheets, every edge of nonzero
     // multiplicity, a then b as its sides run, and its |multiplicity| in multiplicity.
     std::vector<int> silhouette;
