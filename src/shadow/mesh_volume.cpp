@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace
@@ -15,6 +16,8 @@ namespace
 // the same order, so a face's bit comes out the same; the compiler then emits one instruction
 // for two faces where it would not vectorise the plain loop.
 typedef double Double2 __attribute__((vector_size(16)));
+// Two edges' sides in one load: the sheets' edge walk is bound by its loads.
+typedef int Int4 __attribute__((vector_size(16)));
 
 // faceLit[f] for faces begin .. end - 1: the sign of n . light + d, summed left to right in
 // double from the float plane.
@@ -321,12 +324,11 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     std::vector<int>& multiplicity = volume.multiplicity;
     silhouette.clear();
     multiplicity.clear();
-    for (std::size_t e = 0; e < edgeCount; e++)
+    const auto keep = [&](std::size_t e)
     {
         const int a = pairs[2 * e];
-        const int b = pairs[2 * e + 1];
         // An edge of more than two sides is rare: only then are its sides read one by one.
-        const int m = a >= 0 ? turns[a] + turns[b] : sumOfSides(mesh, turns, e);
+        const int m = a >= 0 ? turns[a] + turns[pairs[2 * e + 1]] : sumOfSides(mesh, turns, e);
         if (m != 0)
         {
             const EdgeFaces& edge = edges[e];
@@ -334,6 +336,24 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
             silhouette.push_back(m > 0 ? edge.v1 : edge.v0);
             multiplicity.push_back(m > 0 ? m : -m);
         }
+    };
+    std::size_t e = 0;
+    for (; e + 2 <= edgeCount; e += 2)
+    {
+        // Two edges a step, one test for both: nearly every pair has two sides each and casts
+        // nothing.
+        Int4 p;
+        std::memcpy(&p, pairs + 2 * e, sizeof p);
+        if ((p[0] | p[2]) >= 0 && ((turns[p[0]] + turns[p[1]]) | (turns[p[2]] + turns[p[3]])) == 0)
+        {
+            continue;
+        }
+        keep(e);
+        keep(e + 1);
+    }
+    for (; e < edgeCount; e++)
+    {
+        keep(e);
     }
 
     volume.sides.clear();
