@@ -54,11 +54,10 @@ signed char signOf(double d)
     return static_cast<signed char>((d > 0.0) - (d < 0.0));
 }
 
-// classifyRange's sum for faces 0 .. count - 1 into faceLit, into faceSide its sign (+1 above 0,
-// the same bit as faceLit; -1 below; 0 at 0), and into sideTurns what each polygon side adds to
-// its edge's multiplicity: the sign at 2f + 1 (the side runs v0 -> v1), its negation at 2f.
+// classifyRange's sum for faces 0 .. count - 1 into faceLit, and into faceSide its sign: +1
+// above 0 (the same bit as faceLit), -1 below, 0 at 0.
 void classifySides(const float* planes, std::size_t count, const Vec3& light,
-                   unsigned char* faceLit, signed char* faceSide, signed char* sideTurns)
+                   unsigned char* faceLit, signed char* faceSide)
 {
     const Double2 lx = {double(light.x), double(light.x)};
     const Double2 ly = {double(light.y), double(light.y)};
@@ -72,27 +71,31 @@ void classifySides(const float* planes, std::size_t count, const Vec3& light,
         const Double2 z = {double(p[2]), double(p[6])};
         const Double2 w = {double(p[3]), double(p[7])};
         const Double2 d = x * lx + y * ly + z * lz + w;
-        const signed char s0 = signOf(d[0]);
-        const signed char s1 = signOf(d[1]);
-        faceLit[f] = s0 > 0;
-        faceLit[f + 1] = s1 > 0;
-        faceSide[f] = s0;
-        faceSide[f + 1] = s1;
-        sideTurns[2 * f] = static_cast<signed char>(-s0);
-        sideTurns[2 * f + 1] = s0;
-        sideTurns[2 * f + 2] = static_cast<signed char>(-s1);
-        sideTurns[2 * f + 3] = s1;
+        faceLit[f] = d[0] > 0.0;
+        faceLit[f + 1] = d[1] > 0.0;
+        faceSide[f] = signOf(d[0]);
+        faceSide[f + 1] = signOf(d[1]);
     }
     for (; f < count; f++)
     {
         const float* p = planes + 4 * f;
         const double d =
             double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
-        const signed char s = signOf(d);
-        faceLit[f] = s > 0;
-        faceSide[f] = s;
-        sideTurns[2 * f] = static_cast<signed char>(-s);
-        sideTurns[2 * f + 1] = s;
+        faceLit[f] = d > 0.0;
+        faceSide[f] = signOf(d);
+    }
+}
+
+// What each polygon side adds to its edge's multiplicity, by side code (edgeSides): the
+// polygon's sign at 2f + 1 (the side runs v0 -> v1), its negation at 2f. Apart from
+// classifySides: stored there byte by byte beside the sums, these bytes were what its loop
+// waited on; here the compiler makes a few wide instructions of every 16 polygons.
+void sideTurnsOf(const signed char* faceSide, std::size_t count, signed char* sideTurns)
+{
+    for (std::size_t f = 0; f < count; f++)
+    {
+        sideTurns[2 * f] = static_cast<signed char>(-faceSide[f]);
+        sideTurns[2 * f + 1] = faceSide[f];
     }
 }
 
@@ -310,11 +313,10 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     volume.faceSide.resize(faces + 1);
     volume.sideTurns.resize(2 * faces + 2);
     signed char* turns = volume.sideTurns.data();
-    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), volume.faceSide.data(),
-                  turns);
+    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), volume.faceSide.data());
     // No polygon: the second side of an edge of one.
     volume.faceSide[faces] = 0;
-    turns[2 * faces] = turns[2 * faces + 1] = 0;
+    sideTurnsOf(volume.faceSide.data(), faces + 1, turns);
 
     // Sizes and pointers in locals: the pushes below could otherwise be taken to change them.
     const std::size_t edgeCount = mesh.edges.size();
