@@ -49,10 +49,7 @@ void classifyRange(const float* planes, std::size_t begin, std::size_t end, cons
 }
 
 // -1, 0 or +1 as d is below, at or above 0.
-signed char signOf(double d)
-{
-    return static_cast<signed char>((d > 0.0) - (d < 0.0));
-}
+signed char signOf(double d) { return static_cast<signed char>((d > 0.0) - (d < 0.0)); }
 
 // classifyRange's sum for faces 0 .. count - 1 into faceLit, and into faceSide its sign: +1
 // above 0 (the same bit as faceLit), -1 below, 0 at 0.
