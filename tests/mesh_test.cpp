@@ -764,7 +764,7 @@ TEST(ShadowMesh, SheetsPassGivesThePlainSumOverEverySide)
                             tangledSheets(21, false, 3)};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f);
-    bool oddEdges = false, manySides = false, twice = false, inPlane = false;
+    bool lastAlone = false, manySides = false, twice = false, inPlane = false;
     for (const Mesh& source : sources)
     {
         for (const Mesh& mesh : {source, reversed(source)})
@@ -808,7 +808,7 @@ TEST(ShadowMesh, SheetsPassGivesThePlainSumOverEverySide)
                     }
                 }
                 side.push_back(0);
-                oddEdges = oddEdges || (sum.size() % 2 == 1 && sum.back() != 0);
+                lastAlone = lastAlone || (sum.size() % 4 != 0 && sum.back() != 0);
                 std::vector<int> silhouette, multiplicity;
                 std::vector<float> quads;
                 for (std::size_t e = 0; e < sum.size(); e++)
@@ -853,9 +853,10 @@ TEST(ShadowMesh, SheetsPassGivesThePlainSumOverEverySide)
             }
         }
     }
-    // The cases the fast pass takes apart, each met: an odd edge left after the pairs casting,
-    // edges of more than two sides, a multiplicity above 1 and a light in a polygon's plane.
-    EXPECT_TRUE(oddEdges);
+    // The cases the fast pass takes apart, each met: a last edge that casts, left after the
+    // pass's steps of four, edges of more than two sides, a multiplicity above 1 and a light in a
+    // polygon's plane.
+    EXPECT_TRUE(lastAlone);
     EXPECT_TRUE(manySides);
     EXPECT_TRUE(twice);
     EXPECT_TRUE(inPlane);

@@ -282,8 +282,9 @@ void listEdgeSides(ShadowMesh& m)
     {
         const int first = m.edgeSideStarts[e];
         const int count = m.edgeSideStarts[e + 1] - first;
-        m.sidePairs[2 * e] = count > 2 ? -1 : m.edgeSides[std::size_t(first)];
-        m.sidePairs[2 * e + 1] = count > 2    ? -1
+        const int many = 2 * m.faceCount() + 2;
+        m.sidePairs[2 * e] = count > 2 ? many : m.edgeSides[std::size_t(first)];
+        m.sidePairs[2 * e + 1] = count > 2    ? many
                                  : count == 2 ? m.edgeSides[std::size_t(first) + 1]
                                               : 2 * m.faceCount();
     }
@@ -308,12 +309,16 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     const std::size_t faces = std::size_t(mesh.faceCount());
     volume.faceLit.resize(faces);
     volume.faceSide.resize(faces + 1);
-    volume.sideTurns.resize(2 * faces + 2);
+    volume.sideTurns.resize(2 * faces + 3);
     signed char* turns = volume.sideTurns.data();
     classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), volume.faceSide.data());
     // No polygon: the second side of an edge of one.
     volume.faceSide[faces] = 0;
     sideTurnsOf(volume.faceSide.data(), faces + 1, turns);
+    // Not a side: the mark of an edge of more than two, nonzero so that the walk below stops at
+    // it.
+    const int many = int(2 * faces + 2);
+    turns[many] = 1;
 
     // Sizes and pointers in locals: the pushes below could otherwise be taken to change them.
     const std::size_t edgeCount = mesh.edges.size();
@@ -327,7 +332,7 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     {
         const int a = pairs[2 * e];
         // An edge of more than two sides is rare: only then are its sides read one by one.
-        const int m = a >= 0 ? turns[a] + turns[pairs[2 * e + 1]] : sumOfSides(mesh, turns, e);
+        const int m = a != many ? turns[a] + turns[pairs[2 * e + 1]] : sumOfSides(mesh, turns, e);
         if (m != 0)
         {
             const EdgeFaces& edge = edges[e];
@@ -337,18 +342,23 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
         }
     };
     std::size_t e = 0;
-    for (; e + 2 <= edgeCount; e += 2)
+    for (; e + 4 <= edgeCount; e += 4)
     {
-        // Two edges a step, one test for both: nearly every pair has two sides each and casts
-        // nothing.
-        Int4 p;
+        // Four edges a step, one test for all: nearly every edge has two sides and casts
+        // nothing. An edge of more than two is marked so that its sum is never 0 here.
+        Int4 p, q;
         std::memcpy(&p, pairs + 2 * e, sizeof p);
-        if ((p[0] | p[2]) >= 0 && ((turns[p[0]] + turns[p[1]]) | (turns[p[2]] + turns[p[3]])) == 0)
+        std::memcpy(&q, pairs + 2 * e + 4, sizeof q);
+        const int m = ((turns[p[0]] + turns[p[1]]) | (turns[p[2]] + turns[p[3]])) |
+                      ((turns[q[0]] + turns[q[1]]) | (turns[q[2]] + turns[q[3]]));
+        if (m == 0)
         {
             continue;
         }
         keep(e);
         keep(e + 1);
+        keep(e + 2);
+        keep(e + 3);
     }
     for (; e < edgeCount; e++)
     {
