@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <random>
 
 namespace
 {
@@ -699,6 +701,165 @@ TEST(ShadowMesh, SheetEdgesAreExtrudedByTheirMultiplicity)
         // Four open edges of one each, and the shared one |m| times.
         EXPECT_EQ(volume.sides.size(), std::size_t(16 * (4 + c.shared))) << c.name;
     }
+}
+
+namespace
+{
+// A cube sphere made into sheets of every kind the pass meets: polygons wound the other way,
+// polygons left out (open edges), fins on some edges and some polygons twice (three and four
+// sides on one edge), a polygon of no area and, its edges last, a flat quad in the plane
+// z = 0.5.
+Mesh tangledSheets(int n, bool triangles, unsigned seed)
+{
+    const Mesh sphere = cubeSphere(n, triangles);
+    std::mt19937 random(seed);
+    Mesh m;
+    m.positions = sphere.positions;
+    for (int f = 0; f < sphere.faceCount(); f++)
+    {
+        std::vector<int> c(sphere.corners(f), sphere.corners(f) + sphere.cornerCount(f));
+        const unsigned r = random() % 16;
+        if (r == 0)
+        {
+            continue;
+        }
+        if (r < 6)
+        {
+            std::reverse(c.begin(), c.end());
+        }
+        addFace(m, c.data(), int(c.size()));
+        if (r == 7)
+        {
+            const Vec3& a = m.positions[std::size_t(c[0])];
+            const Vec3& b = m.positions[std::size_t(c[1])];
+            m.positions.push_back({0.7f * (a.x + b.x), 0.7f * (a.y + b.y), 0.7f * (a.z + b.z)});
+            const int fin[3] = {c[0], c[1], int(m.positions.size()) - 1};
+            addFace(m, fin, 3);
+        }
+        if (r == 8)
+        {
+            addFace(m, c.data(), int(c.size()));
+        }
+    }
+    const int first = int(m.positions.size());
+    for (const Vec3& p : {Vec3{2, 2, 0.5f}, Vec3{3, 2, 0.5f}, Vec3{3, 3, 0.5f}, Vec3{2, 3, 0.5f},
+                          Vec3{-2, -2, -2}, Vec3{-2.5f, -2, -2}, Vec3{-3, -2, -2}})
+    {
+        m.positions.push_back(p);
+    }
+    const int quad[4] = {first, first + 1, first + 2, first + 3};
+    const int flat[3] = {first + 4, first + 5, first + 6};
+    addFace(m, flat, 3);
+    addFace(m, quad, 4);
+    return m;
+}
+} // namespace
+
+TEST(ShadowMesh, SheetsPassGivesThePlainSumOverEverySide)
+{
+    // The plain walk: each polygon's sign from its plane, every side of every polygon added to
+    // its edge, +sign where it runs v0 -> v1; then the edges of nonzero sum in edge order, a
+    // quad |m| times each.
+    const Mesh sources[] = {tangledSheets(5, false, 1), tangledSheets(8, true, 2),
+                            tangledSheets(21, false, 3)};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f);
+    bool lastAlone = false, manySides = false, twice = false, inPlane = false;
+    for (const Mesh& source : sources)
+    {
+        for (const Mesh& mesh : {source, reversed(source)})
+        {
+            const ShadowMesh sheets = makeShadowMesh(mesh, Orientation::none);
+            ASSERT_FALSE(sheets.closed);
+            std::map<std::pair<int, int>, std::size_t> edgeOf;
+            for (std::size_t e = 0; e < sheets.edges.size(); e++)
+            {
+                const EdgeFaces& edge = sheets.edges[e];
+                edgeOf[std::minmax(edge.v0, edge.v1)] = e;
+            }
+            std::vector<Vec3> lights = {{2.5f, 2.5f, 0.5f}};
+            for (int k = 0; k < 12; k++)
+            {
+                lights.push_back({coordinate(random), coordinate(random), coordinate(random)});
+            }
+            for (const Vec3& light : lights)
+            {
+                std::vector<unsigned char> lit;
+                std::vector<signed char> side;
+                std::vector<int> sum(sheets.edges.size(), 0), sides(sheets.edges.size(), 0);
+                for (int f = 0; f < sheets.faceCount(); f++)
+                {
+                    const float* p = &sheets.planes[4 * std::size_t(f)];
+                    const double d = double(p[0]) * light.x + double(p[1]) * light.y +
+                                     double(p[2]) * light.z + double(p[3]);
+                    const int sign = (d > 0.0) - (d < 0.0);
+                    inPlane = inPlane || sign == 0;
+                    lit.push_back(d > 0.0);
+                    side.push_back(static_cast<signed char>(sign));
+                    const int start = sheets.faceStarts[std::size_t(f)];
+                    const int n = sheets.faceStarts[std::size_t(f) + 1] - start;
+                    for (int k = 0; k < n; k++)
+                    {
+                        const int a = sheets.faceCorners[std::size_t(start + k)];
+                        const int b = sheets.faceCorners[std::size_t(start + (k + 1) % n)];
+                        const std::size_t e = edgeOf.at(std::minmax(a, b));
+                        sum[e] += a == sheets.edges[e].v0 ? sign : -sign;
+                        sides[e]++;
+                    }
+                }
+                side.push_back(0);
+                lastAlone = lastAlone || (sum.size() % 4 != 0 && sum.back() != 0);
+                std::vector<int> silhouette, multiplicity;
+                std::vector<float> quads;
+                for (std::size_t e = 0; e < sum.size(); e++)
+                {
+                    manySides = manySides || sides[e] > 2;
+                    if (sum[e] == 0)
+                    {
+                        continue;
+                    }
+                    twice = twice || std::abs(sum[e]) > 1;
+                    const EdgeFaces& edge = sheets.edges[e];
+                    const int a = sum[e] > 0 ? edge.v0 : edge.v1;
+                    const int b = sum[e] > 0 ? edge.v1 : edge.v0;
+                    silhouette.insert(silhouette.end(), {a, b});
+                    multiplicity.push_back(std::abs(sum[e]));
+                    const Vec3& pa = sheets.positions[std::size_t(a)];
+                    const Vec3& pb = sheets.positions[std::size_t(b)];
+                    for (int copy = 0; copy < std::abs(sum[e]); copy++)
+                    {
+                        quads.insert(quads.end(),
+                                     {pa.x, pa.y, pa.z, 1.0f, float(double(pa.x) - light.x),
+                                      float(double(pa.y) - light.y), float(double(pa.z) - light.z),
+                                      0.0f, float(double(pb.x) - light.x),
+                                      float(double(pb.y) - light.y), float(double(pb.z) - light.z),
+                                      0.0f, pb.x, pb.y, pb.z, 1.0f});
+                    }
+                }
+
+                LightVolume volume;
+                buildLightVolume(sheets, light, false, volume, 1);
+                const std::string where = std::to_string(sheets.faceCount()) + " polygons, light " +
+                                          std::to_string(light.x) + " " + std::to_string(light.y) +
+                                          " " + std::to_string(light.z);
+                ASSERT_EQ(volume.faceLit, lit) << where;
+                ASSERT_EQ(volume.faceSide, side) << where;
+                ASSERT_EQ(volume.silhouette, silhouette) << where;
+                ASSERT_EQ(volume.multiplicity, multiplicity) << where;
+                ASSERT_EQ(volume.sides.size(), quads.size()) << where;
+                EXPECT_TRUE(quads.empty() || std::memcmp(volume.sides.data(), quads.data(),
+                                                         quads.size() * sizeof(float)) == 0)
+                    << where;
+            }
+        }
+    }
+    // The cases the fast pass takes apart, each met: a last edge that casts, left after the
+    // pass's steps of four, edges of more than two sides, a multiplicity above 1 and a light in a
+    // polygon's plane.
+    EXPECT_TRUE(lastAlone);
+    EXPECT_TRUE(manySides);
+    EXPECT_TRUE(twice);
+    EXPECT_TRUE(inPlane);
 }
 
 TEST(NearClip, TouchesTheVolumeOnlyWhenTheNearPlaneCan)

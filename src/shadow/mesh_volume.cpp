@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace
@@ -15,6 +16,8 @@ namespace
 // the same order, so a face's bit comes out the same; the compiler then emits one instruction
 // for two faces where it would not vectorise the plain loop.
 typedef double Double2 __attribute__((vector_size(16)));
+// Two edges' sides in one load: the sheets' edge walk is bound by its loads.
+typedef int Int4 __attribute__((vector_size(16)));
 
 // faceLit[f] for faces begin .. end - 1: the sign of n . light + d, summed left to right in
 // double from the float plane.
@@ -45,6 +48,9 @@ void classifyRange(const float* planes, std::size_t begin, std::size_t end, cons
     }
 }
 
+// -1, 0 or +1 as d is below, at or above 0.
+signed char signOf(double d) { return static_cast<signed char>((d > 0.0) - (d < 0.0)); }
+
 // classifyRange's sum for faces 0 .. count - 1 into faceLit, and into faceSide its sign: +1
 // above 0 (the same bit as faceLit), -1 below, 0 at 0.
 void classifySides(const float* planes, std::size_t count, const Vec3& light,
@@ -64,8 +70,8 @@ void classifySides(const float* planes, std::size_t count, const Vec3& light,
         const Double2 d = x * lx + y * ly + z * lz + w;
         faceLit[f] = d[0] > 0.0;
         faceLit[f + 1] = d[1] > 0.0;
-        faceSide[f] = static_cast<signed char>((d[0] > 0.0) - (d[0] < 0.0));
-        faceSide[f + 1] = static_cast<signed char>((d[1] > 0.0) - (d[1] < 0.0));
+        faceSide[f] = signOf(d[0]);
+        faceSide[f + 1] = signOf(d[1]);
     }
     for (; f < count; f++)
     {
@@ -73,7 +79,20 @@ void classifySides(const float* planes, std::size_t count, const Vec3& light,
         const double d =
             double(p[0]) * light.x + double(p[1]) * light.y + double(p[2]) * light.z + double(p[3]);
         faceLit[f] = d > 0.0;
-        faceSide[f] = static_cast<signed char>((d > 0.0) - (d < 0.0));
+        faceSide[f] = signOf(d);
+    }
+}
+
+// What each polygon side adds to its edge's multiplicity, by side code (edgeSides): the
+// polygon's sign at 2f + 1 (the side runs v0 -> v1), its negation at 2f. Apart from
+// classifySides: stored there byte by byte beside the sums, these bytes were what its loop
+// waited on; here the compiler makes a few wide instructions of every 16 polygons.
+void sideTurnsOf(const signed char* faceSide, std::size_t count, signed char* sideTurns)
+{
+    for (std::size_t f = 0; f < count; f++)
+    {
+        sideTurns[2 * f] = static_cast<signed char>(-faceSide[f]);
+        sideTurns[2 * f + 1] = faceSide[f];
     }
 }
 
@@ -263,11 +282,23 @@ void listEdgeSides(ShadowMesh& m)
     {
         const int first = m.edgeSideStarts[e];
         const int count = m.edgeSideStarts[e + 1] - first;
-        m.sidePairs[2 * e] = count > 2 ? -1 : m.edgeSides[std::size_t(first)];
-        m.sidePairs[2 * e + 1] = count > 2    ? -1
+        const int many = 2 * m.faceCount() + 2;
+        m.sidePairs[2 * e] = count > 2 ? many : m.edgeSides[std::size_t(first)];
+        m.sidePairs[2 * e + 1] = count > 2    ? many
                                  : count == 2 ? m.edgeSides[std::size_t(first) + 1]
                                               : 2 * m.faceCount();
     }
+}
+
+// Edge e's multiplicity: the sum of what each of its polygon sides adds (sideTurns).
+int sumOfSides(const ShadowMesh& mesh, const signed char* turns, std::size_t e)
+{
+    int m = 0;
+    for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
+    {
+        m += turns[mesh.edgeSides[std::size_t(k)]];
+    }
+    return m;
 }
 
 // A set of sheets' volume for light: each polygon's side, the edges by multiplicity, and,
@@ -278,39 +309,60 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     const std::size_t faces = std::size_t(mesh.faceCount());
     volume.faceLit.resize(faces);
     volume.faceSide.resize(faces + 1);
-    signed char* turns = volume.faceSide.data();
-    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), turns);
-    turns[faces] = 0;
+    volume.sideTurns.resize(2 * faces + 3);
+    signed char* turns = volume.sideTurns.data();
+    classifySides(mesh.planes.data(), faces, light, volume.faceLit.data(), volume.faceSide.data());
+    // No polygon: the second side of an edge of one.
+    volume.faceSide[faces] = 0;
+    sideTurnsOf(volume.faceSide.data(), faces + 1, turns);
+    // Not a side: the mark of an edge of more than two, nonzero so that the walk below stops at
+    // it.
+    const int many = int(2 * faces + 2);
+    turns[many] = 1;
 
-    volume.silhouette.clear();
-    volume.multiplicity.clear();
+    // Sizes and pointers in locals: the pushes below could otherwise be taken to change them.
+    const std::size_t edgeCount = mesh.edges.size();
+    const EdgeFaces* edges = mesh.edges.data();
     const int* pairs = mesh.sidePairs.data();
-    for (std::size_t e = 0; e < mesh.edges.size(); e++)
+    std::vector<int>& silhouette = volume.silhouette;
+    std::vector<int>& multiplicity = volume.multiplicity;
+    silhouette.clear();
+    multiplicity.clear();
+    const auto keep = [&](std::size_t e)
     {
-        // +1 or -1 for the way each side runs, times the way its polygon is turned; no branch
-        // on either, as in the closed mesh's pass.
         const int a = pairs[2 * e];
-        const int b = pairs[2 * e + 1];
-        int m = 0;
-        if (a >= 0)
-        {
-            m = ((a & 1) * 2 - 1) * turns[a >> 1] + ((b & 1) * 2 - 1) * turns[b >> 1];
-        }
-        else
-        {
-            for (int k = mesh.edgeSideStarts[e]; k < mesh.edgeSideStarts[e + 1]; k++)
-            {
-                const int s = mesh.edgeSides[std::size_t(k)];
-                m += ((s & 1) * 2 - 1) * turns[s >> 1];
-            }
-        }
+        // An edge of more than two sides is rare: only then are its sides read one by one.
+        const int m = a != many ? turns[a] + turns[pairs[2 * e + 1]] : sumOfSides(mesh, turns, e);
         if (m != 0)
         {
-            const EdgeFaces& edge = mesh.edges[e];
-            volume.silhouette.push_back(m > 0 ? edge.v0 : edge.v1);
-            volume.silhouette.push_back(m > 0 ? edge.v1 : edge.v0);
-            volume.multiplicity.push_back(m > 0 ? m : -m);
+            const EdgeFaces& edge = edges[e];
+            silhouette.push_back(m > 0 ? edge.v0 : edge.v1);
+            silhouette.push_back(m > 0 ? edge.v1 : edge.v0);
+            multiplicity.push_back(m > 0 ? m : -m);
         }
+    };
+    std::size_t e = 0;
+    for (; e + 4 <= edgeCount; e += 4)
+    {
+        // Four edges a step, one test for all: nearly every edge has two sides and casts
+        // nothing. An edge of more than two is marked so that its sum is never 0 here.
+        Int4 p, q;
+        std::memcpy(&p, pairs + 2 * e, sizeof p);
+        std::memcpy(&q, pairs + 2 * e + 4, sizeof q);
+        const int m = ((turns[p[0]] + turns[p[1]]) | (turns[p[2]] + turns[p[3]])) |
+                      ((turns[q[0]] + turns[q[1]]) | (turns[q[2]] + turns[q[3]]));
+        if (m == 0)
+        {
+            continue;
+        }
+        keep(e);
+        keep(e + 1);
+        keep(e + 2);
+        keep(e + 3);
+    }
+    for (; e < edgeCount; e++)
+    {
+        keep(e);
     }
 
     volume.sides.clear();
@@ -483,6 +535,7 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
     }
     const int count = threads >= 1 ? threads : hardwareThreads();
     volume.faceSide.clear();
+    volume.sideTurns.clear();
     volume.multiplicity.clear();
     volume.turnedLightCap = 0;
     findLightSilhouette(mesh, light, count, volume.faceLit, volume.silhouette);

@@ -43,8 +43,8 @@ struct ShadowMesh
     std::vector<int> edgeSideStarts;
     std::vector<int> edgeSides;
     // Sheets only: the same for the silhouette pass, two per edge. An edge of one side gets
-    // 2 * faceCount() (no polygon) as its second; an edge of more than two gets -1, -1 and is
-    // read from edgeSides.
+    // 2 * faceCount() (no polygon) as its second; an edge of more than two gets
+    // 2 * faceCount() + 2 twice and is read from edgeSides.
     std::vector<int> sidePairs;
 
     int faceCount() const { return int(faceStarts.size()) - 1; }
@@ -86,6 +86,10 @@ struct LightVolume
     // strictly on the other, 0 in its plane (such a polygon casts nothing); then one more 0,
     // for no polygon.
     std::vector<signed char> faceSide;
+    // Sheets only, the pass's own: what each polygon side adds to its edge's multiplicity,
+    // indexed as ShadowMesh::edgeSides and sidePairs, faceSide[f] at 2f + 1 and -faceSide[f]
+    // at 2f; 0 twice for no polygon, then 1, the mark of an edge of more than two sides.
+    std::vector<signed char> sideTurns;
     // On a closed mesh, the silhouette's edges once each. On sheets, every edge of nonzero
     // multiplicity, a then b as its sides run, and its |multiplicity| in multiplicity.
     std::vector<int> silhouette;
