@@ -89,7 +89,15 @@ bool parseSize(const char* text, int& width, int& height)
     return parseInt(w.c_str(), width) && parseInt(x + 1, height);
 }
 
-std::string quoted(const char* text) { return "'" + printableName(text) + "'"; }
+std::string quoted(const char* text)
+{
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + a string in an
+    // optimised build.
+    std::string out = "'";
+    out += printableName(text);
+    out += '\'';
+    return out;
+}
 
 // What the options so far have set, beside the options themselves.
 struct Parse

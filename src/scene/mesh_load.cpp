@@ -94,9 +94,18 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
     if (format == MeshFormat::unsupported)
     {
         const std::string ext = meshFileExtension(path);
-        reason = "unsupported format: " +
-                 (ext.empty() ? std::string("not OFF, OBJ, PLY, STL, glTF 2.0 or GLB")
-                              : "." + printableName(ext));
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + a string in an
+        // optimised build.
+        reason = "unsupported format: ";
+        if (ext.empty())
+        {
+            reason += "not OFF, OBJ, PLY, STL, glTF 2.0 or GLB";
+        }
+        else
+        {
+            reason += '.';
+            reason += printableName(ext);
+        }
         return false;
     }
     if (format == MeshFormat::gltf || format == MeshFormat::glb)
