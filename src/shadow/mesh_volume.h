@@ -70,6 +70,14 @@ void findSilhouette(const ShadowMesh& mesh, const std::vector<unsigned char>& fa
 void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
                          std::vector<unsigned char>& faceLit, std::vector<int>& silhouette);
 
+// How far a light's volume reaches: to infinity (far ends at w = 0), or ended on a plane just
+// under every receiver where that counts the same.
+enum class VolumeReach
+{
+    infinite,
+    clamped
+};
+
 // One light's volume, in homogeneous coordinates (x, y, z, w) ready for GL_QUADS and indexed
 // triangles. Points at w = 0 are directions: p - light, the point pushed to infinity.
 //
