@@ -33,7 +33,7 @@ struct LabSession
     int width = 600;
     int height = 600;
     MethodChoice choice;
-    VolumeReach volumes = VolumeReach::clamped;
+    VolumeReach volumeReach = VolumeReach::clamped;
 };
 
 // What the last frame's counting left, per light: the views draw from it.
