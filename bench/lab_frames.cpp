@@ -1,20 +1,31 @@
 // The lab's frame, drawn back to back in a window with buffer swaps as the lab draws when its
 // frame rate is on: frames per second for each counting method and window size, then the GPU
-// time of each pass from GL_TIME_ELAPSED queries read back frames later, never in their own.
+// time of each pass from GL_TIME_ELAPSED queries read back frames later, never in their own,
+// with the CPU time the calling thread spent in each pass; then, in frames of their own, the
+// fragments the volume draws give.
 // Prints CSV (bench/report.py reads it): a header, then one row per size and setting of
-//   mesh,polygons,width,height,method,sides,arrays,counted,round_fps,frames,ambient_ms,
-//   counting_ms,lit_ms,timed_frames,dropped,timed_fps
+//   mesh,polygons,width,height,method,sides,arrays,volumes,counted,round_fps,frames,ambient_ms,
+//   counting_ms,lit_ms,timed_frames,dropped,timed_fps,ambient_cpu_ms,counting_cpu_ms,
+//   lit_cpu_ms,frame_cpu_ms,raster_threads,volume_passing,volume_rasterised
 // sides is two-pass or two-sided; arrays buffers (the lab's way: GL buffers, each volume kept
 // until its light moves) or client (every volume rebuilt each frame, all drawn from client
-// memory); counted what each light was counted with (auto decides per light) and round_fps the
-// frame rate of each round, both space-separated; frames all untimed frames drawn; the pass
-// times are means per frame over timed_frames frames, dropped frames whose results had not come
-// back three frames later, timed_fps the frame rate while they were timed.
+// memory); volumes infinite or clamped, how far the volumes reach; counted what each light was
+// counted with (auto decides per light) and round_fps the frame rate of each round, both
+// space-separated; frames all untimed frames drawn; the pass times are means per frame over
+// timed_frames frames, dropped frames whose results had not come back three frames later,
+// timed_fps the frame rate while they were timed. The _cpu_ms columns are the calling thread's
+// CPU time (CLOCK_THREAD_CPUTIME_ID) per timed frame in each pass's GL calls and in the whole
+// frame with its swap: on llvmpipe that thread does the vertex work, setup and binning.
+// raster_threads is LP_NUM_THREADS as the process found it ("default" when unset).
+// volume_passing is the fragments of every light's volume draws in one frame that pass the
+// depth test as counting has it (a GL_SAMPLES_PASSED query), volume_rasterised the same with
+// the depth test off: every fragment the volume draws rasterise inside the scissor.
 // Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R
 //        --period SECONDS --timed SECONDS
 // S is zpass, zfail or auto, then -two-sided for the one-pass form, then -client for client
 // memory, then -no-cuts for every pass drawing the whole mesh and -no-scissor for every volume
-// counted over the whole window (each adds its own words to arrays).
+// counted over the whole window (each adds its own words to arrays), then -infinite for
+// volumes reaching to infinity instead of clamped ones.
 #include "lab/render.h"
 #include "lab/source.h"
 
@@ -24,6 +35,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -39,6 +51,7 @@ struct Setting
     bool buffered;
     bool cuts = true;
     bool scissor = true;
+    VolumeReach volumes = VolumeReach::clamped;
 };
 
 struct Result
@@ -49,6 +62,10 @@ struct Result
     long timed = 0;
     long dropped = 0;
     double timedFps = 0.0;
+    // The calling thread's CPU time in ns, summed over the timed frames.
+    double ambientCpu = 0.0, countingCpu = 0.0, litCpu = 0.0, frameCpu = 0.0;
+    long cpuFrames = 0;
+    long long passing = 0, rasterised = 0;
     std::string counted;
 };
 
@@ -116,17 +133,50 @@ void endQuery()
     }
 }
 
-// The ambient pass runs from the frame's start to the first light's counting.
+// -- The calling thread's CPU time per pass --
+
+double threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e9 * double(now.tv_sec) + double(now.tv_nsec);
+}
+
+// The pass running and when it began on the thread's clock; the sums of the frames so far.
+int cpuKind = -1; // 0 ambient, 1 counting, 2 lit, -1 between passes
+double cpuFrom = 0.0;
+double cpuSums[3] = {};
+
+void beginCpu(int kind)
+{
+    cpuKind = kind;
+    cpuFrom = threadCpuNs();
+}
+
+void endCpu()
+{
+    if (cpuKind >= 0)
+    {
+        cpuSums[cpuKind] += threadCpuNs() - cpuFrom;
+        cpuKind = -1;
+    }
+}
+
+// The ambient pass runs from the frame's start to the first light's counting. The thread's
+// clock is read outside the GPU queries, which so do not time it.
 void timePass(LabPass pass, bool begin)
 {
     if (begin)
     {
         endQuery();
+        endCpu();
+        beginCpu(pass == LabPass::counting ? 1 : 2);
         beginQuery(pass == LabPass::counting ? 1 : 2);
     }
     else
     {
         endQuery();
+        endCpu();
     }
 }
 
@@ -158,6 +208,8 @@ bool collect(TimedFrame& frame, Result& result)
 void timeFrames(double period, Result& result)
 {
     long long frame = 0;
+    cpuSums[0] = cpuSums[1] = cpuSums[2] = 0.0;
+    const double cpuStart = threadCpuNs();
     const auto start = Clock::now();
     while (seconds(start) < period || frame < 2 * ringSize)
     {
@@ -170,15 +222,22 @@ void timeFrames(double period, Result& result)
         slot.pending = true;
         timing = &slot;
 
+        beginCpu(0);
         beginQuery(0);
         renderLabFrame(*gl, *scene, allPasses, timePass);
         endQuery();
+        endCpu();
 
         glutSwapBuffers();
         glutMainLoopEvent();
         frame++;
     }
     result.timedFps = double(frame) / seconds(start);
+    result.frameCpu = threadCpuNs() - cpuStart;
+    result.ambientCpu = cpuSums[0];
+    result.countingCpu = cpuSums[1];
+    result.litCpu = cpuSums[2];
+    result.cpuFrames = frame;
     glFinish();
     for (TimedFrame& slot : ring)
     {
@@ -188,6 +247,46 @@ void timeFrames(double period, Result& result)
         }
         slot.pending = false;
     }
+}
+
+// -- Fragments of the volume draws, in frames of their own --
+
+GLuint fragmentQuery = 0;
+
+// The fragments every light's volume draws give in one frame: each counting pass inside a
+// GL_SAMPLES_PASSED query, with the depth test as counting has it or off, so every fragment
+// rasterised inside the scissor counts. Clears and the other passes add none. The frame waits
+// for each result; its counts and picture are thrown away.
+long long volumeFragments(bool depthTest)
+{
+    long long sum = 0;
+    const PassHook count = [&](LabPass pass, bool begin)
+    {
+        if (pass != LabPass::counting)
+        {
+            return;
+        }
+        if (begin)
+        {
+            if (!depthTest)
+            {
+                glDisable(GL_DEPTH_TEST);
+            }
+            glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery);
+        }
+        else
+        {
+            glEndQuery(GL_SAMPLES_PASSED);
+            glEnable(GL_DEPTH_TEST);
+            GLuint64 samples = 0;
+            glGetQueryObjectui64v(fragmentQuery, GL_QUERY_RESULT, &samples);
+            sum += (long long)samples;
+        }
+    };
+    renderLabFrame(*gl, *scene, allPasses, count);
+    glutSwapBuffers();
+    glutMainLoopEvent();
+    return sum;
 }
 
 std::vector<std::string> split(const std::string& text)
@@ -217,6 +316,8 @@ bool cutSuffix(std::string& text, const std::string& suffix)
 bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
+    setting.volumes = cutSuffix(method, "-infinite") ? VolumeReach::infinite
+                                                     : VolumeReach::clamped;
     setting.scissor = !cutSuffix(method, "-no-scissor");
     setting.cuts = !cutSuffix(method, "-no-cuts");
     setting.buffered = !cutSuffix(method, "-client");
@@ -227,6 +328,7 @@ bool parseSetting(const std::string& text, Setting& setting)
 void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
 {
     labScene.choice = setting.choice;
+    labScene.volumeReach = setting.volumes;
     labGl.buffered = setting.buffered;
     labGl.cuts = setting.cuts;
     labGl.scissor = setting.scissor;
@@ -337,9 +439,14 @@ int main(int argc, char** argv)
     {
         glGenQueries(queriesPerFrame, slot.queries);
     }
+    glGenQueries(1, &fragmentQuery);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const std::string rasterThreads = threads && *threads ? threads : "default";
 
-    std::printf("mesh,polygons,width,height,method,sides,arrays,counted,round_fps,frames,"
-                "ambient_ms,counting_ms,lit_ms,timed_frames,dropped,timed_fps\n");
+    std::printf("mesh,polygons,width,height,method,sides,arrays,volumes,counted,round_fps,"
+                "frames,ambient_ms,counting_ms,lit_ms,timed_frames,dropped,timed_fps,"
+                "ambient_cpu_ms,counting_cpu_ms,lit_cpu_ms,frame_cpu_ms,raster_threads,"
+                "volume_passing,volume_rasterised\n");
     for (int size : sizes)
     {
         // The window takes its size once the server has it; frames wait for that.
@@ -384,6 +491,8 @@ int main(int argc, char** argv)
             drawFrame();
             Result& r = results[s];
             timeFrames(timedPeriod, r);
+            r.passing = volumeFragments(true);
+            r.rasterised = volumeFragments(false);
             for (std::size_t i = 0; i < labScene.lights.size(); i++)
             {
                 r.counted += i ? " " : "";
@@ -397,13 +506,19 @@ int main(int argc, char** argv)
                 roundFps += figure;
             }
             const double perFrame = r.timed > 0 ? 1e6 * double(r.timed) : 1.0;
-            std::printf("%s,%d,%d,%d,%s,%s,%s,%s,%s,%ld,%.4f,%.4f,%.4f,%ld,%ld,%.2f\n",
+            const double perCpuFrame = 1e6 * double(r.cpuFrames);
+            std::printf("%s,%d,%d,%d,%s,%s,%s,%s,%s,%s,%ld,%.4f,%.4f,%.4f,%ld,%ld,%.2f,%.4f,"
+                        "%.4f,%.4f,%.4f,%s,%lld,%lld\n",
                         name.c_str(), source.report.polygons, labScene.width, labScene.height,
                         methodName(settings[s].choice.method),
                         settings[s].choice.twoSided ? "two-sided" : "two-pass",
-                        arraysName(settings[s]).c_str(), r.counted.c_str(), roundFps.c_str(),
-                        r.frames, r.ambient / perFrame, r.counting / perFrame, r.lit / perFrame,
-                        r.timed, r.dropped, r.timedFps);
+                        arraysName(settings[s]).c_str(),
+                        settings[s].volumes == VolumeReach::clamped ? "clamped" : "infinite",
+                        r.counted.c_str(), roundFps.c_str(), r.frames, r.ambient / perFrame,
+                        r.counting / perFrame, r.lit / perFrame, r.timed, r.dropped, r.timedFps,
+                        r.ambientCpu / perCpuFrame, r.countingCpu / perCpuFrame,
+                        r.litCpu / perCpuFrame, r.frameCpu / perCpuFrame, rasterThreads.c_str(),
+                        r.passing, r.rasterised);
             std::fflush(stdout);
         }
     }
