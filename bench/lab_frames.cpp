@@ -35,8 +35,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -316,8 +316,7 @@ bool cutSuffix(std::string& text, const std::string& suffix)
 bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
-    setting.volumes = cutSuffix(method, "-infinite") ? VolumeReach::infinite
-                                                     : VolumeReach::clamped;
+    setting.volumes = cutSuffix(method, "-infinite") ? VolumeReach::infinite : VolumeReach::clamped;
     setting.scissor = !cutSuffix(method, "-no-scissor");
     setting.cuts = !cutSuffix(method, "-no-cuts");
     setting.buffered = !cutSuffix(method, "-client");

@@ -60,3 +60,23 @@ plot for [m in methods] \
      data.'/pixels-auto-two-pass-client.dat' \
          title pixelmesh.', auto, two-pass, client memory' noenhanced lw 2 dt 3 lc 'black', \
      data.'/pixels-umbrascope.dat' title 'umbrascope, both lights' noenhanced lw 2 lc 'red'
+
+# -- The lab's frame rate with its volumes clamped and to infinity --
+set output out.'/bench-reach.png'
+set title sprintf('The lab: frame rate of auto, two-pass, %dx%d, both lights', \
+    reachside, reachside) noenhanced
+unset logscale x
+unset logscale y
+set format x '%g'
+set autoscale x
+set yrange [0:*]
+set xlabel ''
+set ylabel 'frames per second'
+set key top right
+set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.8 border -1
+set xtics rotate by -20 noenhanced
+plot data.'/reach.dat' using 2:xtic(1) title 'infinite, no cuts, no scissor (before)', \
+     '' using 3 title 'infinite, cuts and scissor', \
+     '' using 4 title 'clamped, cuts and scissor (the default)'

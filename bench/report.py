@@ -3,8 +3,8 @@
 
 Reads, in the run's folder: run.txt (when and where it ran, from scripts/bench.sh),
 shadow_bench.json (Google Benchmark, with repetitions: only its median aggregates are read),
-frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh), labreplay.csv and
-labmemory.csv (bench/lab_replay.sh). Writes bench/results.md (every figure,
+frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh), labreach.csv
+(bench/lab_reach.sh, when the run has it), labreplay.csv and labmemory.csv (bench/lab_replay.sh). Writes bench/results.md (every figure,
 the goals beside their targets, then bench/findings.md as written), the README's section
 between its benchmark markers, and the plots' data files for bench/plots.gp.
 
@@ -153,7 +153,9 @@ class Run:
             figures["titles"] = [int(r["title_frames"]) for r in rounds]
             self.frames[int(size), setting] = figures
         self.lab = read_csv(folder / "labframes.csv")
-        for row in self.lab:
+        reach = folder / "labreach.csv"
+        self.reach = read_csv(reach) if reach.exists() else []
+        for row in self.lab + self.reach:
             row["fps"] = [float(fps) for fps in row["round_fps"].split()]
             row["median"] = statistics.median(row["fps"])
             row["size"] = int(row["width"]) * int(row["height"])
@@ -206,6 +208,28 @@ def setting_name(row):
     return name + (", client memory" if row["arrays"] == "client" else "")
 
 
+# The three frames the reach rows hold side by side: (volumes, arrays) of each.
+REACH_KINDS = {"clamped": ("clamped", "buffers"), "infinite": ("infinite", "buffers"),
+               "before": ("infinite", "buffers no-cuts no-scissor")}
+REACH_SHOWN = {"clamped": "clamped volumes, the cuts and the scissor (the lab's default)",
+               "infinite": "volumes to infinity, the cuts and the scissor",
+               "before": "volumes to infinity, no cuts, no scissor (the frame before all three)"}
+
+
+def reach_groups(rows):
+    """The reach rows by (mesh, polygons, width, height, raster_threads, method, sides), each a
+    dict from clamped, infinite and before to its row, in the order they first appear."""
+    groups = {}
+    for row in rows:
+        kind = next((k for k, v in REACH_KINDS.items()
+                     if v == (row["volumes"], row["arrays"])), None)
+        if kind:
+            key = tuple(row[k] for k in ("mesh", "polygons", "width", "height", "raster_threads",
+                                         "method", "sides"))
+            groups.setdefault(key, {})[kind] = row
+    return groups
+
+
 def mesh_name(mesh, polygons):
     shown = "the lab's cube" if mesh == "cube" else f"`{mesh}`"
     return f"{shown} ({thousands(polygons)} polygons)"
@@ -216,6 +240,30 @@ def mesh_name(mesh, polygons):
 SILHOUETTE_TARGET_NS = 3.0
 REPLAY_TARGET = 0.95
 SHEET_FRAME_TARGET = 1.5
+REACH_TARGET = 2.0
+# Where the clamped volumes' goal is read: the window's side and LP_NUM_THREADS.
+REACH_SIDE = "600"
+REACH_THREADS = "3"
+
+
+def reach_goals(run):
+    """Clamped over the frame before the issue's three changes, auto, two-pass, on every mesh
+    but the cube; the ratio against infinite volumes with the cuts and the scissor beside it."""
+    rows = []
+    for (mesh, _, width, height, threads, method, sides), kinds in reach_groups(
+            getattr(run, "reach", [])).items():
+        if (mesh == "cube" or (width, height, threads, method, sides) !=
+                (REACH_SIDE, REACH_SIDE, REACH_THREADS, "auto", "two-pass")):
+            continue
+        clamped, infinite, before = (kinds[k]["median"] for k in ("clamped", "infinite", "before"))
+        ratio = round(clamped / before, 2)
+        rows.append((f"Clamped volumes with the cuts and the scissor over the frame before them "
+                     f"(infinite, no cuts, no scissor), `{mesh}`, {width}×{height}, auto, both "
+                     f"lights, LP_NUM_THREADS={threads}: {rate(clamped)} against {rate(before)} "
+                     f"fps (against infinite with the cuts and the scissor, {rate(infinite)} fps: "
+                     f"{clamped / infinite:.2f} times)", f"at least {REACH_TARGET:g} times",
+                     f"{ratio:.2f} times", ratio >= REACH_TARGET))
+    return rows
 
 
 def goals(run):
@@ -248,6 +296,7 @@ def goals(run):
                      f"{run.frame_size_name()}, auto, both lights: {rate(open_fps)} against "
                      f"{rate(closed_fps)} fps", f"at most {SHEET_FRAME_TARGET:g} times the cost",
                      f"{cost:.2f} times", cost <= SHEET_FRAME_TARGET))
+    rows += reach_goals(run)
     # Every mesh and method: the lab's frame rate over its replay's, the median of the rounds.
     worst = min(run.replays, key=lambda r: r["ratio"])
     ratio = round(worst["ratio"], 3)
@@ -319,6 +368,69 @@ def lab_table(rows):
                  lines)
 
 
+def reach_table(run):
+    lines = []
+    for (mesh, polygons, width, height, threads, method, sides), kinds in reach_groups(
+            run.reach).items():
+        fps = {k: kinds[k]["median"] if k in kinds else None for k in REACH_KINDS}
+        shown = [f"**{rate(fps[k])}**" if fps[k] else "" for k in REACH_KINDS]
+        over = [f"{fps['clamped'] / fps[k]:.2f}" if fps["clamped"] and fps[k] else ""
+                for k in ("infinite", "before")]
+        lines.append((mesh_name(mesh, int(polygons)), f"{width}×{height}", threads,
+                      f"{method}, {sides}", *shown, *over))
+    return table(("Mesh", "Window", "LP_NUM_THREADS", "Setting", "fps, clamped",
+                  "fps, infinite", "fps, before", "clamped / infinite", "clamped / before"),
+                 lines)
+
+
+def reach_detail_table(run):
+    lines = []
+    for r in run.reach:
+        kind = next((k for k, v in REACH_KINDS.items() if v == (r["volumes"], r["arrays"])), "")
+        screens = [int(r[key]) / r["size"] for key in ("volume_passing", "volume_rasterised")]
+        cpu = [float(r[key]) for key in ("ambient_cpu_ms", "counting_cpu_ms", "lit_cpu_ms")]
+        gpu = [float(r[key]) for key in ("ambient_ms", "counting_ms", "lit_ms")]
+        lines.append((mesh_name(r["mesh"], int(r["polygons"])), f"{r['width']}×{r['height']}",
+                      r["raster_threads"], r["setting"], kind, r["counted"],
+                      f"**{rate(r['median'])}**",
+                      " / ".join(f"{s:.2f}" for s in screens),
+                      " / ".join(f"{ms:.1f}" for ms in cpu), f"{float(r['frame_cpu_ms']):.1f}",
+                      f"{1e3 / float(r['timed_fps']):.1f}",
+                      " / ".join(f"{ms:.2f}" for ms in gpu)))
+    return table(("Mesh", "Window", "LP_NUM_THREADS", "Setting", "Frame", "Counted with", "fps",
+                  "volume fragments per frame, in windows: passing / rasterised",
+                  "main thread CPU ms: ambient / counting / lit", "main thread CPU ms, frame",
+                  "wall ms, timed frame", "GPU ms: ambient / counting / lit"), lines)
+
+
+def reach_section(run):
+    if not run.reach:
+        return []
+    return [
+        "## The lab's volumes clamped and to infinity, both lights\n",
+        paragraph("Three frames side by side, each in every method: **clamped** is "
+                  f"{REACH_SHOWN['clamped']}; **infinite** {REACH_SHOWN['infinite']}; "
+                  f"**before** {REACH_SHOWN['before']}, in auto only. The cuts: the ambient and"
+                  " lit passes draw only the polygons that can face the eye, a lit pass only those"
+                  " its light also reaches; the scissor: a light's volume counted inside the"
+                  " window rectangle its shadow can reach. The medians of the rounds' frame rates,"
+                  " and the ratios of those medians. LP_NUM_THREADS is llvmpipe's raster threads"
+                  " (a process each)."),
+        reach_table(run),
+        "### Each frame's volume fragments and main-thread time\n",
+        paragraph("Volume fragments: every light's volume draws of one frame inside a"
+                  " GL_SAMPLES_PASSED query, in frames of their own after the timed ones, in"
+                  " windows' worth of pixels: passing the depth test as the counting pass has it,"
+                  " and rasterised (the same draws with the depth test off; inside the scissor"
+                  " where it is on). Main thread CPU: CLOCK_THREAD_CPUTIME_ID of the thread"
+                  " making the GL calls, per timed frame, in each pass (counting includes"
+                  " bringing the volume up to date) and in the whole frame with its swap; on"
+                  " llvmpipe it does the vertex work, setup and binning, the raster threads the"
+                  " rest. Wall ms is a timed frame's, beside them."),
+        reach_detail_table(run),
+    ]
+
+
 def replay_table(run):
     return table(("Mesh", "Method", "fps", "title", "replay fps", "program/replay",
                   "rounds' ratios", "rounds"),
@@ -358,6 +470,7 @@ def results(run, args, findings):
         f"## The lab's frames of `{run.pixel_mesh}` at the other window sizes\n",
         lab_table([row for row in run.lab if row["mesh"] == run.pixel_mesh
                    and row["size"] in others]),
+        *reach_section(run),
         "## The real lab beside its GL replay\n", replay_table(run),
         "## The real lab's memory\n", memory_table(run),
         findings,
@@ -380,6 +493,19 @@ def readme_section(run, args):
                   *(run.lab_fps(mesh, setting) for setting in shown),
                   f"{memory[mesh] / 1024:.0f}" if mesh in memory else "")
                  for (mesh,), rows in grouped(run.lab_rows(run.frame_size), ("mesh",)).items()])
+    reach = []
+    rows = [(mesh_name(mesh, int(polygons)), threads,
+             *(rate(kinds[k]["median"]) if k in kinds else "" for k in REACH_KINDS))
+            for (mesh, polygons, width, _, threads, method, sides), kinds in
+            reach_groups(run.reach).items()
+            if (width, method, sides) == (REACH_SIDE, "auto", "two-pass")]
+    if rows:
+        reach = [f"The lab's volumes at {REACH_SIDE}×{REACH_SIDE}, auto, two-pass, both lights, "
+                 "frames per second: clamped with the cuts and the scissor, infinite with them, "
+                 "infinite without them (before):\n",
+                 table(("Mesh", "LP_NUM_THREADS", "clamped", "infinite", "before"), rows),
+                 "![The lab's frame rate with its volumes clamped, to infinity, and to infinity"
+                 " without the cuts and the scissor](docs/bench-reach.png)\n"]
     return "\n".join(part.rstrip("\n") + "\n" for part in [
         "## Benchmarks\n",
         paragraph("`./scripts/bench.sh` installs what it needs, builds optimised in"
@@ -392,7 +518,7 @@ def readme_section(run, args):
                   f" load average {args.load} at the start."),
         goals_table(run),
         "`umbrascope`, frames per second:\n", umbrascope,
-        f"The lab at {side}×{side}, both lights, from GL buffers:\n", lab,
+        f"The lab at {side}×{side}, both lights, from GL buffers:\n", lab, *reach,
         "![The silhouette pass's time per polygon against polygons, one thread and every core,"
         " beside the cube code's path](docs/bench-silhouette.png)\n",
         "![The lab's frame time against its mesh's polygons for each counting"
@@ -441,6 +567,15 @@ def write_plot_data(run, folder):
                                    if r["setting"] == setting])
         write(f"pixels-{name}", [(r["size"] / 1e6, 1e3 / r["median"]) for r in rows
                                  if r["mesh"] == run.pixel_mesh])
+    # The three frames of each mesh and thread count at the goal's size, auto, two-pass: a
+    # quoted label (only a quote is special in it, and dropped) and the three frame rates.
+    with open(folder / "reach.dat", "w", encoding="utf-8") as file:
+        for (mesh, _, width, _, threads, method, sides), kinds in reach_groups(
+                run.reach).items():
+            if (width, method, sides) == (REACH_SIDE, "auto", "two-pass") and len(kinds) == 3:
+                label = f"{mesh}, {threads} threads".replace('"', "")
+                file.write(f'"{label}" ' + " ".join(f"{kinds[k]['median']:.6g}" for k in
+                                                     ("before", "infinite", "clamped")) + "\n")
     write("pixels-umbrascope", [(size * size / 1e6, 1e3 / f["fps"])
                                 for (size, setting), f in run.frames.items() if setting == "both"])
     methods = " ".join(dict.fromkeys(r["method"] for r in run.lab))
@@ -449,7 +584,8 @@ def write_plot_data(run, folder):
     names = {"pixelmesh": run.pixel_mesh, "methods": methods, "volume": volumes[0].family,
              "pass": passes[0].family}
     with open(folder / "plotvars.gp", "w", encoding="utf-8") as file:
-        file.write(f"cores = {int(most)}\nframesize = {round(run.frame_size ** 0.5)}\n")
+        file.write(f"cores = {int(most)}\nframesize = {round(run.frame_size ** 0.5)}\n"
+                   f"reachside = {int(REACH_SIDE)}\n")
         file.writelines(f"{key} = '{value.replace(chr(39), chr(39) * 2)}'\n"
                         for key, value in names.items())
 

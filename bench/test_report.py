@@ -130,6 +130,45 @@ class Goals(unittest.TestCase):
                                ("1.000", True)])
 
 
+    def test_clamped_volumes_against_the_frame_before_them(self):
+        def frame(mesh, side, threads, sides, volumes, arrays, fps):
+            return {"mesh": mesh, "polygons": "1000", "width": side, "height": side,
+                    "raster_threads": threads, "method": "auto", "sides": sides,
+                    "volumes": volumes, "arrays": arrays, "median": fps}
+
+        def three(mesh, side, threads, sides, clamped, infinite, before):
+            return [frame(mesh, side, threads, sides, "clamped", "buffers", clamped),
+                    frame(mesh, side, threads, sides, "infinite", "buffers", infinite),
+                    frame(mesh, side, threads, sides, "infinite", "buffers no-cuts no-scissor",
+                          before)]
+
+        silhouette = report.Benchmark(gb_row("SilhouettePass/triangles:0/n:129/threads:1/"
+                                             "real_time", (0, 0), "median", 200.0, 0.0, "us",
+                                             polygons=100000, pass_threads=1))
+        sheet = report.Benchmark(gb_row("SheetSilhouettePass/real_time", (1, 0), "median",
+                                        250.0, 0.0, "us", polygons=100000, pass_threads=1))
+        # Only 600x600, 3 raster threads, auto two-pass, the cube left out; a row with one cut
+        # off is none of the three frames, however fast.
+        reach = (three("bunny.off", "600", "3", "two-pass", 30.0, 20.0, 15.0) +
+                 three("bunny.off", "600", "15", "two-pass", 90.0, 20.0, 15.0) +
+                 three("bunny.off", "1200", "3", "two-pass", 90.0, 20.0, 15.0) +
+                 three("bunny.off", "600", "3", "two-sided", 90.0, 20.0, 15.0) +
+                 [frame("bunny.off", "600", "3", "two-pass", "clamped", "buffers no-scissor",
+                        99.0)] +
+                 three("cube", "600", "3", "two-pass", 10.0, 10.0, 10.0) +
+                 three("arm.off", "600", "3", "two-pass", 19.94, 12.0, 10.0))
+        run = types.SimpleNamespace(benchmarks=[silhouette, sheet], reach=reach, replays=[
+            {"mesh": "a.off", "method": "zpass", "ratio": 1.0}])
+        got = report.goals(run)
+        # 2.00 is at least 2; 1.994 is shown as 1.99, which is not.
+        self.assertEqual([(measured, met) for _, _, measured, met in got],
+                         [("2.00 ns", True), ("2.50 ns", True), ("2.00 times", True),
+                          ("1.99 times", False), ("1.000", True)])
+        self.assertIn("`bunny.off`", got[2][0])
+        self.assertIn("30.0 against 15.0 fps", got[2][0])
+        self.assertIn("20.0 fps: 1.50 times", got[2][0])
+
+
 class ReadmeSection(unittest.TestCase):
     def test_replaces_only_between_the_markers(self):
         text = f"# T\nbefore\n{report.BEGIN}\nold\nlines\n\n{report.END}\nafter\n"

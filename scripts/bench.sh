@@ -3,11 +3,11 @@
 # headless at three window sizes and four light settings beside the GL replay of the same
 # frames, the CPU cost of the shadow code and how it scales past the cube; and the lab's: mesh
 # files loaded, edge lists and silhouette passes from 10^3 to 10^6 polygons, frame rates and GPU
-# pass times per counting method, mesh and window size, the real lab beside its GL replay, and
-# its memory. Each step writes JSON or CSV into build-bench/run; bench/report.py turns them into
+# pass times per counting method, mesh and window size, its volumes clamped beside infinite ones
+# at two sizes and two raster thread counts, the real lab beside its GL replay, and its memory. Each step writes JSON or CSV into build-bench/run; bench/report.py turns them into
 # bench/results.md, the plots' data (drawn into docs/ by bench/plots.gp) and the section between
 # the benchmark markers of README.md, and prints the section.
-# Takes about twelve minutes here; not part of the test suite.
+# Takes about twenty minutes here; not part of the test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -77,6 +77,10 @@ echo "== The lab's frames per counting method, mesh and size" >&2
 # shellcheck disable=SC2086
 XVFB_SCREEN=2560x2560x24 tests/with_xvfb.sh bench/lab_frames.sh build-bench/bench/lab_frames \
     "$work/labframes.csv" "$meshes/bunny00.off" $frame_meshes
+
+echo "== The lab's volumes clamped and infinite, per method, size and raster threads" >&2
+XVFB_SCREEN=1300x1300x24 tests/with_xvfb.sh bench/lab_reach.sh build-bench/bench/lab_frames \
+    "$work/labreach.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big"
 
 echo "== The real lab beside its GL replay, and its memory" >&2
 # shellcheck disable=SC2086
