@@ -203,15 +203,16 @@ bool collect(TimedFrame& frame, Result& result)
     return true;
 }
 
-// Frames with their passes timed for at least `period` seconds; results are read back only
-// once ringSize - 1 later frames have been drawn, then at the end after a glFinish.
+// Frames with their passes timed for at least `period` seconds, and enough for the ring to come
+// round once; results are read back only once ringSize - 1 later frames have been drawn, then
+// at the end after a glFinish.
 void timeFrames(double period, Result& result)
 {
     long long frame = 0;
     cpuSums[0] = cpuSums[1] = cpuSums[2] = 0.0;
     const double cpuStart = threadCpuNs();
     const auto start = Clock::now();
-    while (seconds(start) < period || frame < 2 * ringSize)
+    while (seconds(start) < period || frame <= ringSize)
     {
         TimedFrame& slot = ring[frame % ringSize];
         if (slot.pending && !collect(slot, result))

@@ -21,7 +21,7 @@ done
 settings+=auto-no-cuts-no-scissor-infinite
 # Fewer and shorter rounds than bench/lab_frames.sh's: 4 meshes x 2 sizes x 2 thread counts x
 # 13 settings must fit in a few minutes.
-rounds=3
+rounds=2
 period=0.2
 timed=0.2
 
