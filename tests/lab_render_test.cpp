@@ -176,6 +176,48 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
     }
 }
 
+// Side quads seen almost edge-on: llvmpipe culls some in both cull modes though it draws them
+// with culling off, so a two-pass count lost them and left lone shadowed pixels outside every
+// shadow (600x600, the bunny from the default camera, light 0: depth-fail counted 1 at window
+// pixel (448, 196), and depth-pass elsewhere). Counted apart with culling off, they are gone.
+TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
+{
+    Loaded m;
+    if (!load("bunny00.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    LabOptions options;
+    LabScene scene = makeLabScene(m.source.mesh, m.source.report.orientation, options);
+    ASSERT_EQ(scene.width, 600);
+    // The window of the lab's default size, then the tests' own again. The pixel lies off
+    // light 0's scissor rectangle, which would hide the fault there.
+    ASSERT_TRUE(openOffscreenTarget(600, 600));
+    gl->scissor = false;
+    const TruthImage truth = castTruth(*m.rays, scene.camera, 600, 600, scene.lights[0]);
+    // From outside, where both are exact, the two give one mask; off truth's boundaries it
+    // keeps the few pixels where the mask and truth part anyway (9 here).
+    EXPECT_EQ(truth.lit[196 * 600 + 448], maskLit);
+    std::vector<unsigned char> masks[2];
+    for (const MethodChoice choice : {MethodChoice{Method::zpass, false}, {Method::zfail, false}})
+    {
+        scene.choice = choice;
+        std::vector<unsigned char>& mask = masks[choice.method == Method::zfail];
+        mask = maskOf(scene, 0);
+        EXPECT_LE(disagreements(mask, truth, true), 9) << choiceName(choice);
+        EXPECT_EQ(mask[196 * 600 + 448], maskLit) << choiceName(choice);
+    }
+    EXPECT_TRUE(masks[0] == masks[1]);
+
+    // Culled with the rest, they leave the pixel in shadow.
+    gl->thinSidesApart = false;
+    scene.choice = {Method::zfail, false};
+    EXPECT_EQ(maskOf(scene, 0)[196 * 600 + 448], maskShadow);
+    gl->thinSidesApart = true;
+    gl->scissor = true;
+    ASSERT_TRUE(openOffscreenTarget(size, size));
+}
+
 TEST(LabMethods, BothWindingsGiveTheSamePicture)
 {
     for (const char* file : {"", "sphere966.off"})

@@ -223,7 +223,48 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
+namespace
+{
+// The sides' quads, under the vertex pointer given: all of them but those in thin, or (only)
+// just those. One draw of every quad when thin is empty.
+void drawSides(int quads, const std::vector<int>& thin, bool only)
+{
+    if (thin.empty())
+    {
+        if (!only)
+        {
+            glDrawArrays(GL_QUADS, 0, 4 * quads);
+        }
+        return;
+    }
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    int start = 0;
+    for (const int q : thin)
+    {
+        if (only)
+        {
+            firsts.push_back(4 * q);
+            counts.push_back(4);
+        }
+        else if (q > start)
+        {
+            firsts.push_back(4 * start);
+            counts.push_back(4 * (q - start));
+        }
+        start = q + 1;
+    }
+    if (!only && start < quads)
+    {
+        firsts.push_back(4 * start);
+        counts.push_back(4 * (quads - start));
+    }
+    glMultiDrawArrays(GL_QUADS, firsts.data(), counts.data(), GLsizei(firsts.size()));
+}
+} // namespace
+
+void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
+                const std::vector<int>& thin)
 {
     glDisableClientState(GL_NORMAL_ARRAY);
 
@@ -231,7 +272,7 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
     {
         const LightVolume& volume = scene.volumes[std::size_t(i)];
         glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
-        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+        drawSides(int(volume.sides.size() / 16), thin, false);
 
         if (withCaps)
         {
@@ -259,7 +300,7 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
     const LightBuffers& held = gl.buffers.lights[std::size_t(i)];
     glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
     glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
-    glDrawArrays(GL_QUADS, 0, held.sideVertices);
+    drawSides(held.sideVertices / 4, thin, false);
 
     if (withCaps)
     {
@@ -286,6 +327,23 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin)
+{
+    glDisableClientState(GL_NORMAL_ARRAY);
+    if (gl.buffered)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, gl.buffers.lights[std::size_t(i)].vertices);
+        glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
+    }
+    else
+    {
+        glVertexPointer(4, GL_FLOAT, 0, scene.volumes[std::size_t(i)].sides.data());
+    }
+    drawSides(0, thin, true);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_NORMAL_ARRAY);
 }

@@ -84,6 +84,10 @@ struct LabGl
     // (shadowScissor, cuts.h) where the counts stay exact there; false: over the whole window.
     // The same pixels; false is kept to hold them side by side.
     bool scissor = true;
+    // true: side quads seen nearly edge-on (findThinSides) are counted apart with culling off,
+    // where the GL offers separate stencil operations; false: culled with the rest, as the lab
+    // first counted them, kept so a test can show the lone pixels that left.
+    bool thinSidesApart = true;
     // Drawn from client memory: the lists of this frame.
     std::vector<unsigned> eyeCorners, litCorners;
 };
@@ -97,10 +101,16 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps);
 // buffered, filled first if it holds another mesh). Leaves GL_ARRAY_BUFFER unbound.
 void pointAtMesh(LabGl& gl, const LabMesh& mesh);
 
-// Draws light i's volume as prepareVolume left it: sides always, both caps when withCaps.
-// Expects the vertex and normal arrays enabled and leaves them so; leaves GL_ARRAY_BUFFER and
-// GL_ELEMENT_ARRAY_BUFFER unbound.
-void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps);
+// Draws light i's volume as prepareVolume left it: sides always, but for the quads in thin
+// (ascending, as findThinSides gives them), both caps when withCaps. Expects the vertex and
+// normal arrays enabled and leaves them so; leaves GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER
+// unbound.
+void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
+                const std::vector<int>& thin = {});
+
+// Draws just the side quads in thin of light i's volume as prepareVolume left it, under the
+// same expectations, leaving the same state.
+void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin);
 
 // Draws the mesh's triangles that may face the eye (light < 0), or of those the ones light
 // may light too, under the arrays pointAtMesh left; buffered, from element buffers kept until
