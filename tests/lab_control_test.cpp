@@ -621,6 +621,22 @@ TEST(FitHudText, FullLinesWhereTheyFitShorterOnesWrappedOrCutWhereTheyDoNot)
     EXPECT_NE(narrow[0].find("..."), std::string::npos) << narrow[0];
 }
 
+// The session's reach on the first line, what each light was counted with on the second: a
+// light the session clamps may still have been counted infinite.
+TEST(HudText, TheVolumesReachAsAskedAndAsEachLightWasCounted)
+{
+    HudFacts f = bunnyFacts();
+    f.volumes = VolumeReach::clamped;
+    f.lights[0].reach = VolumeReach::clamped;
+    f.lights[1].reach = VolumeReach::infinite;
+    const std::array<std::string, 3> full = hudText(f);
+    EXPECT_EQ(full[0],
+              "bunny00.off, 75408 polygons | method zpass, two-sided off, volumes clamped");
+    EXPECT_EQ(full[1], "L0: zpass, clamped, 2993 edges | L1: zpass, infinite, 2682 edges");
+    f.volumes = VolumeReach::infinite;
+    EXPECT_EQ(shortHudText(f)[0], "bunny00.off, 75408 polys | zpass, infinite");
+}
+
 TEST(FontText, Latin1AsItsBytesOtherCharactersAndBadBytesEscaped)
 {
     const std::pair<const char*, const char*> cases[] = {
