@@ -831,6 +831,37 @@ TEST(LabClamped, ClampedMasksDifferFromInfiniteOnesOnlyOnTruthsBoundaries)
     }
 }
 
+// The eye under the floor, inside light 0's infinite volume, looking up at the cube's bottom:
+// depth-fail counts the clamped volume as the infinite one; depth-pass, which counts from a near
+// plane under the clamped volume, keeps its infinite volume and so its very mask.
+TEST(LabClamped, UnderTheFloorOnlyDepthFailIsClamped)
+{
+    Loaded m;
+    ASSERT_TRUE(load("", m));
+    const Camera under = {{1.5f, -1.0f, -1.0f}, {1.5f, 2.0f, -1.5f}};
+    LabScene scene = sceneOf(m, under);
+    const TruthImage truth = castTruth(*m.rays, under, size, size, scene.lights[0]);
+    ASSERT_GT(shadowPixels(truth), 500);
+    for (const MethodChoice& choice : every)
+    {
+        const std::string label = choiceName(choice);
+        scene.choice = choice;
+        scene.volumeReach = VolumeReach::infinite;
+        const std::vector<unsigned char> infinite = maskOf(scene, 0);
+        scene.volumeReach = VolumeReach::clamped;
+        const std::vector<unsigned char> clamped = maskOf(scene, 0);
+        if (scene.countedWith[0].depth == Depth::pass)
+        {
+            EXPECT_EQ(scene.volumes[0].reach, VolumeReach::infinite) << label;
+            EXPECT_TRUE(clamped == infinite) << label;
+            continue;
+        }
+        EXPECT_EQ(scene.volumes[0].reach, VolumeReach::clamped) << label;
+        EXPECT_EQ(clampedOffTheBoundaries(clamped, infinite, truth).all, 0) << label;
+        EXPECT_EQ(disagreements(clamped, truth, true), 0) << label;
+    }
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
