@@ -831,34 +831,45 @@ TEST(LabClamped, ClampedMasksDifferFromInfiniteOnesOnlyOnTruthsBoundaries)
     }
 }
 
-// The eye under the floor, inside light 0's infinite volume, looking up at the cube's bottom:
-// depth-fail counts the clamped volume as the infinite one; depth-pass, which counts from a near
-// plane under the clamped volume, keeps its infinite volume and so its very mask.
+// The eye under the floor looking up at the cube's bottom, inside light 0's infinite volume or
+// clear of it: depth-fail counts the clamped volume as the infinite one; depth-pass, chosen or
+// taken by auto, keeps its infinite volume and so its very mask (the clamped dark cap, which it
+// does not draw, lies between the near plane and the mesh).
 TEST(LabClamped, UnderTheFloorOnlyDepthFailIsClamped)
 {
     Loaded m;
     ASSERT_TRUE(load("", m));
-    const Camera under = {{1.5f, -1.0f, -1.0f}, {1.5f, 2.0f, -1.5f}};
-    LabScene scene = sceneOf(m, under);
-    const TruthImage truth = castTruth(*m.rays, under, size, size, scene.lights[0]);
-    ASSERT_GT(shadowPixels(truth), 500);
-    for (const MethodChoice& choice : every)
+    const Camera inside = {{1.5f, -1.0f, -1.0f}, {1.5f, 2.0f, -1.5f}};
+    const Camera clear = {{-2.5f, -1.0f, 2.5f}, {0.0f, 2.0f, 0.0f}};
+    for (const bool isClear : {false, true})
     {
-        const std::string label = choiceName(choice);
-        scene.choice = choice;
-        scene.volumeReach = VolumeReach::infinite;
-        const std::vector<unsigned char> infinite = maskOf(scene, 0);
-        scene.volumeReach = VolumeReach::clamped;
-        const std::vector<unsigned char> clamped = maskOf(scene, 0);
-        if (scene.countedWith[0].depth == Depth::pass)
+        const Camera& camera = isClear ? clear : inside;
+        LabScene scene = sceneOf(m, camera);
+        const TruthImage truth = castTruth(*m.rays, camera, size, size, scene.lights[0]);
+        ASSERT_GT(shadowPixels(truth), 500);
+        bool autoTookDepthPass = false;
+        for (const MethodChoice& choice : every)
         {
-            EXPECT_EQ(scene.volumes[0].reach, VolumeReach::infinite) << label;
-            EXPECT_TRUE(clamped == infinite) << label;
-            continue;
+            const std::string label =
+                std::string(isClear ? "clear, " : "inside, ") + choiceName(choice);
+            scene.choice = choice;
+            scene.volumeReach = VolumeReach::infinite;
+            const std::vector<unsigned char> infinite = maskOf(scene, 0);
+            scene.volumeReach = VolumeReach::clamped;
+            const std::vector<unsigned char> clamped = maskOf(scene, 0);
+            if (scene.countedWith[0].depth == Depth::pass)
+            {
+                autoTookDepthPass |= choice.method == Method::autoSelect;
+                EXPECT_EQ(scene.volumes[0].reach, VolumeReach::infinite) << label;
+                EXPECT_TRUE(clamped == infinite) << label;
+                continue;
+            }
+            EXPECT_EQ(scene.volumes[0].reach, VolumeReach::clamped) << label;
+            EXPECT_EQ(clampedOffTheBoundaries(clamped, infinite, truth).all, 0) << label;
+            EXPECT_EQ(disagreements(clamped, truth, true), 0) << label;
         }
-        EXPECT_EQ(scene.volumes[0].reach, VolumeReach::clamped) << label;
-        EXPECT_EQ(clampedOffTheBoundaries(clamped, infinite, truth).all, 0) << label;
-        EXPECT_EQ(disagreements(clamped, truth, true), 0) << label;
+        // Clear of the volume, auto counts by depth-pass: the case a clamped depth-pass fails.
+        EXPECT_EQ(autoTookDepthPass, isClear);
     }
 }
 

@@ -1029,34 +1029,33 @@ TEST(ClampedVolume, CountsAsTheInfiniteOneOnlyWhereDerived)
         double lightY, lowestY, highestY;
         bool depthFail;
         double eyeY, farthest, nearLowestY;
-        bool nearMayTouch;
         bool clamped;
     };
     const Case cases[] = {
-        {"depth-pass from outside", 6.0, 1.0, 3.0, false, 4.0, 35.0, 3.94, false, true},
-        {"depth-fail from outside", 6.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, false, true},
-        {"light level with the top", 3.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, false, false},
-        {"light under the top", 2.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, false, false},
-        {"mesh on the floor", 6.0, 0.0, 2.0, true, 4.0, 35.0, 3.94, false, true},
-        {"mesh through the floor", 6.0, -0.01, 2.0, true, 4.0, 35.0, 3.94, false, false},
+        {"depth-pass from outside", 6.0, 1.0, 3.0, false, 4.0, 35.0, 3.94, true},
+        {"depth-fail from outside", 6.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, true},
+        {"light level with the top", 3.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, false},
+        {"light under the top", 2.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, false},
+        {"mesh on the floor", 6.0, 0.0, 2.0, true, 4.0, 35.0, 3.94, true},
+        {"mesh through the floor", 6.0, -0.01, 2.0, true, 4.0, 35.0, 3.94, false},
         // Inside the volume, the near plane in it but above the plane: both wrong alike.
-        {"depth-pass inside", 6.0, 1.0, 3.0, false, 0.5, 35.0, 0.44, true, true},
-        {"depth-fail inside", 6.0, 1.0, 3.0, true, 0.5, 35.0, 0.44, true, true},
-        // The eye under the floor: depth-fail alike; depth-pass only with the near plane clear.
-        {"depth-fail under the floor", 6.0, 1.0, 3.0, true, -1.0, 35.0, -1.06, true, true},
-        {"depth-pass under, in the volume", 6.0, 1.0, 3.0, false, -1.0, 35.0, -1.06, true, false},
-        {"depth-pass under, clear", 6.0, 1.0, 3.0, false, -1.0, 35.0, -1.06, false, true},
-        {"near plane down to the plane", 6.0, 1.0, 3.0, false, 0.0, 35.0, -0.05, true, false},
-        {"near plane just above it", 6.0, 1.0, 3.0, false, 0.0, 35.0, -0.0499, true, true},
+        {"depth-pass inside", 6.0, 1.0, 3.0, false, 0.5, 35.0, 0.44, true},
+        {"depth-fail inside", 6.0, 1.0, 3.0, true, 0.5, 35.0, 0.44, true},
+        // Under the floor: depth-fail alike; depth-pass, which draws no caps, would miss the
+        // clamped dark cap between the near plane and the mesh.
+        {"depth-fail under the floor", 6.0, 1.0, 3.0, true, -1.0, 35.0, -1.06, true},
+        {"depth-pass under the floor", 6.0, 1.0, 3.0, false, -1.0, 35.0, -1.06, false},
+        {"near plane down to the plane", 6.0, 1.0, 3.0, false, 0.0, 35.0, -0.05, false},
+        {"near plane just above it", 6.0, 1.0, 3.0, false, 0.0, 35.0, -0.0499, true},
         // The floor and the plane must part by resolvedDepthSteps steps at the farthest receiver.
-        {"eye 30 over the floor", 35.0, 1.0, 3.0, true, 30.0, 41.2, 29.94, false, true},
-        {"eye 32 over the floor", 35.0, 1.0, 3.0, true, 32.0, 42.6, 31.94, false, false},
-        {"eye 32 under the floor", 35.0, 1.0, 3.0, true, -32.0, 42.6, -32.06, false, false},
+        {"eye 30 over the floor", 35.0, 1.0, 3.0, true, 30.0, 41.2, 29.94, true},
+        {"eye 32 over the floor", 35.0, 1.0, 3.0, true, 32.0, 42.6, 31.94, false},
+        {"eye 32 under the floor", 35.0, 1.0, 3.0, true, -32.0, 42.6, -32.06, false},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(clampedCountsAsInfinite(c.lightY, c.lowestY, c.highestY, c.depthFail, c.eyeY,
-                                          c.farthest, c.nearLowestY, c.nearMayTouch),
+                                          c.farthest, c.nearLowestY),
                   c.clamped)
             << c.name;
     }

@@ -97,11 +97,8 @@ VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)
     {
         nearLowest = std::min(nearLowest, double(c.y));
     }
-    const bool fail = counting.depth == Depth::fail;
-    // The near plane's test matters to depth-pass alone.
-    const bool mayTouch = !fail && nearPlaneMayTouchVolume(scene.camera, aspect, position, box);
-    return clampedCountsAsInfinite(position.y, box.min.y, box.max.y, fail, eye.y, farthest,
-                                   nearLowest, mayTouch)
+    return clampedCountsAsInfinite(position.y, box.min.y, box.max.y, counting.depth == Depth::fail,
+                                   eye.y, farthest, nearLowest)
                ? VolumeReach::clamped
                : VolumeReach::infinite;
 }

@@ -498,7 +498,9 @@ void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4])
 // A count is a sum of the volume's faces crossed along the pixel's ray, each +1 or -1 by the
 // way it faces: on a closed surface, the difference of its winding numbers at the two ends of
 // the part of the ray counted. Depth-pass counts from the near plane's point N to the surface
-// point X: w(X) - w(N). Depth-fail counts from X to the far end of the ray: w(X) - w(far).
+// point X, and draws no caps: w(X) - w(N) for as long as no cap lies between them, as none of
+// the infinite volume can (its light cap is the lit surface, its dark cap at infinity).
+// Depth-fail counts from X to the far end of the ray, caps and all: w(X) - w(far).
 //
 // With the light strictly above the mesh's highest point and the mesh above the plane, every
 // ray from the light through a corner runs down and meets the plane beyond the corner: the
@@ -511,11 +513,11 @@ void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4])
 // w(X) is the same; so is w(far) = 0 for depth-fail, for the clamped volume is bounded and the
 // infinite one's cap at infinity is counted where its ray ends in it. Depth-fail counts the
 // same for any eye: above the floor, below it, inside a volume, the near plane cutting one.
-// Depth-pass counts the same when w(N) agrees too: when the near plane's rectangle lies above
-// the plane, or when it is clear of the infinite volume (both are then 0 on it; the clamped
-// volume lies inside the infinite one). With the eye under the plane and the near plane inside
-// the infinite volume, w(N) differs: such a depth-pass count is wrong infinite and right
-// clamped, and is left infinite so that each method keeps counting as it does.
+// Depth-pass counts the same when the near plane's rectangle lies above the plane: w(N) agrees
+// there, and no segment from it to a receiver (y >= 0) crosses the plane, so none crosses the
+// clamped dark cap, which it does not draw. A near plane reaching under the plane keeps the
+// infinite volume, even clear of every volume: from there a ray up to the mesh's dark side
+// passes the clamped cap, and its count would be one short.
 //
 // Depth: with the far plane at infinity a point at eye distance z has window depth 1 - n / z
 // (n the near plane). From an eye h above the plane (or h under it), a receiver at distance z,
@@ -525,8 +527,7 @@ void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4])
 // camera for which the bound falls under resolvedDepthSteps steps at the farthest receiver (an
 // eye about 30 high over the floor's middle) keeps the infinite volume.
 bool clampedCountsAsInfinite(double lightY, double lowestY, double highestY, bool depthFail,
-                             double eyeY, double farthestReceiver, double nearLowestY,
-                             bool nearMayTouch)
+                             double eyeY, double farthestReceiver, double nearLowestY)
 {
     if (!(lightY > highestY) || !(lowestY >= 0.0))
     {
@@ -539,7 +540,7 @@ bool clampedCountsAsInfinite(double lightY, double lowestY, double highestY, boo
     {
         return false;
     }
-    return depthFail || nearLowestY > clampedFloorY || !nearMayTouch;
+    return depthFail || nearLowestY > clampedFloorY;
 }
 
 void classifyFaces(const ShadowMesh& mesh, const Vec3& light, std::vector<unsigned char>& faceLit)

@@ -90,12 +90,11 @@ void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4]);
 // True when a volume clamped to y = clampedFloorY counts, at every receiver (every point at
 // y >= 0 of the floor and of a mesh inside y from lowestY to highestY), exactly what the
 // infinite one counts: for a light at height lightY, counted by depth-fail (depthFail) or
-// depth-pass, the eye at height eyeY, no receiver farther than farthestReceiver from it, the
-// near plane's rectangle no lower than nearLowestY and, for depth-pass, nearMayTouch the
-// result of nearPlaneMayTouchVolume for the infinite volume. False: count it infinite.
+// depth-pass (which draws no caps), the eye at height eyeY, no receiver farther than
+// farthestReceiver from it and the near plane's rectangle no lower than nearLowestY. False:
+// count it infinite.
 bool clampedCountsAsInfinite(double lightY, double lowestY, double highestY, bool depthFail,
-                             double eyeY, double farthestReceiver, double nearLowestY,
-                             bool nearMayTouch);
+                             double eyeY, double farthestReceiver, double nearLowestY);
 
 // One light's volume, in homogeneous coordinates (x, y, z, w) ready for GL_QUADS and indexed
 // triangles. Points at w = 0 are directions: p - light, the point pushed to infinity; a clamped
