@@ -886,6 +886,11 @@ long unmatchedEdges(const ShadowMesh& mesh, const LightVolume& volume)
     std::map<std::pair<Point4, Point4>, int> run;
     const auto edge = [&](const Point4& a, const Point4& b)
     {
+        // Ends rounded to one point (p - light from a light far away) make no edge at all.
+        if (a == b)
+        {
+            return;
+        }
         if (a < b)
         {
             run[{a, b}]++;
@@ -999,6 +1004,7 @@ TEST(ClampedVolume, EndsOnThePlaneAlongEachRayAndStaysClosed)
         {"cube", &cube, Orientation::outwardCw, {0.3f, 7.0f, -0.2f}},
         {"sphere", &sphere, Orientation::outwardCw, {-3.0f, 6.0f, 2.0f}},
         {"sphere, light just above", &sphere, Orientation::outwardCw, {2.5f, 3.01f, 0.5f}},
+        {"sphere, light far away", &sphere, Orientation::outwardCw, {3e8f, 1e9f, -2e8f}},
         {"sheets", &sheets, Orientation::none, {3.0f, 9.0f, -2.0f}},
     };
     for (const Case& c : cases)

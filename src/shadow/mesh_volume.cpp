@@ -483,13 +483,14 @@ void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4])
         awayFrom(light, p, out);
         return;
     }
-    // The ray light + t (p - light) meets the plane at this t, beyond p (t > 1) when the light
-    // is above p and p above the plane. The plane's height is taken as it is, so every far end
-    // lies in one plane of floats.
-    const double t = (double(light.y) - clampedFloorY) / (double(light.y) - p.y);
-    out[0] = float(double(light.x) + (double(p.x) - light.x) * t);
+    // The ray from the light through p goes on past p by s (p - light) to the plane, s > 0 when
+    // the light is above p and p above the plane; taken from p, not from a light perhaps 1e9
+    // away, so nothing cancels. The plane's height is taken as it is, so every far end lies in
+    // one plane of floats.
+    const double s = (double(p.y) - clampedFloorY) / (double(light.y) - p.y);
+    out[0] = float(double(p.x) + (double(p.x) - light.x) * s);
     out[1] = float(clampedFloorY);
-    out[2] = float(double(light.z) + (double(p.z) - light.z) * t);
+    out[2] = float(double(p.z) + (double(p.z) - light.z) * s);
     out[3] = 1.0f;
 }
 
