@@ -158,12 +158,14 @@ void uploadMesh(LabBuffers& buffers, const LabMesh& mesh)
     buffers.eyeCut.filled = false;
 }
 
-bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps)
+bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps,
+                     VolumeReach reach)
 {
     unsigned bits[3];
     bitsOf(position, bits);
-    return light.filled && (light.withCaps || !withCaps) && bits[0] == light.lightBits[0] &&
-           bits[1] == light.lightBits[1] && bits[2] == light.lightBits[2];
+    return light.filled && (light.withCaps || !withCaps) && light.reach == reach &&
+           bits[0] == light.lightBits[0] && bits[1] == light.lightBits[1] &&
+           bits[2] == light.lightBits[2];
 }
 
 void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& position,
@@ -180,16 +182,17 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.filled = true;
     bitsOf(position, light.lightBits);
     light.withCaps = withCaps;
+    light.reach = volume.reach;
 }
 
-void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps)
+void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach reach)
 {
     const LabMesh& mesh = *scene.mesh;
     const Vec3& light = scene.lights[std::size_t(i)];
     LightVolume& volume = scene.volumes[std::size_t(i)];
     if (!gl.buffered)
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume);
+        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
         return;
     }
     // The light cap is drawn from the mesh's buffer.
@@ -199,9 +202,9 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps)
         gl.buffers.lights.resize(scene.lights.size());
     }
     LightBuffers& held = gl.buffers.lights[std::size_t(i)];
-    if (!volumeIsCurrent(held, light, withCaps))
+    if (!volumeIsCurrent(held, light, withCaps, reach))
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume);
+        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
         uploadVolume(held, volume, light, withCaps);
     }
 }

@@ -44,7 +44,7 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
     const Counting counting = countingForLight(scene, i);
     scene.countedWith[std::size_t(i)] = counting;
     const bool withCaps = methodRow(counting).needsCaps;
-    prepareVolume(gl, scene, i, withCaps);
+    prepareVolume(gl, scene, i, withCaps, reachForLight(scene, i, counting));
 
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
