@@ -146,6 +146,8 @@ cli_cases=(
     "--mesh a.off b.off|^unexpected argument 'b.off'"
     "--mesh a.off --mesh b.off|^--mesh given twice$"
     "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto\)$"
+    "--volumes clamp|^--volumes: unknown value 'clamp' \(one of infinite, clamped\)$"
+    "--volumes|^--volumes needs infinite or clamped$"
     "--view diff|^--view, --mask-light and --step go with --snapshot$"
     "--snapshot x.png --step 0|^--step takes a pass number from 1: '0'$"
     "--up w|^--up: unknown value 'w'"

@@ -190,6 +190,8 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
         {'v', "volumes lines"},
         {'v', "volumes filled"},
         {'v', "volumes off"},
+        {'e', "volumes infinite"},
+        {'e', "volumes clamped"},
         {'s', "silhouettes on"},
         {'c', "counts on"},
         {'g', "truth on"},
@@ -220,6 +222,7 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
     EXPECT_EQ(scene.choice.method, Method::autoSelect);
     EXPECT_FALSE(scene.choice.twoSided);
     EXPECT_EQ(control.volumes, VolumeView::off);
+    EXPECT_EQ(scene.volumeReach, VolumeReach::clamped);
 
     // Mid-way states the lines name.
     pressKey(control, scene, 'm');
@@ -230,6 +233,8 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
     EXPECT_EQ(control.selected, 1);
     pressKey(control, scene, 'g');
     EXPECT_TRUE(control.truth);
+    pressKey(control, scene, 'e');
+    EXPECT_EQ(scene.volumeReach, VolumeReach::infinite);
 }
 
 TEST(PressKey, QuitKeysPrintNothingAndEveryOtherByteHasALine)
@@ -310,6 +315,7 @@ TEST(PressKey, UpperCaseLettersAndEqualsAreTheKeysTheyStandFor)
         EXPECT_EQ(rb.line, ra.line) << lower;
         EXPECT_EQ(rb.quit, ra.quit) << lower;
         EXPECT_EQ(b.choice, a.choice) << lower;
+        EXPECT_EQ(b.volumeReach, a.volumeReach) << lower;
         EXPECT_EQ(cb.selected, ca.selected) << lower;
         EXPECT_EQ(cb.volumes, ca.volumes) << lower;
         EXPECT_EQ(cb.counts, ca.counts) << lower;
@@ -615,6 +621,22 @@ TEST(FitHudText, FullLinesWhereTheyFitShorterOnesWrappedOrCutWhereTheyDoNot)
     EXPECT_NE(narrow[0].find("..."), std::string::npos) << narrow[0];
 }
 
+// The session's reach on the first line, what each light was counted with on the second: a
+// light the session clamps may still have been counted infinite.
+TEST(HudText, TheVolumesReachAsAskedAndAsEachLightWasCounted)
+{
+    HudFacts f = bunnyFacts();
+    f.volumes = VolumeReach::clamped;
+    f.lights[0].reach = VolumeReach::clamped;
+    f.lights[1].reach = VolumeReach::infinite;
+    const std::array<std::string, 3> full = hudText(f);
+    EXPECT_EQ(full[0],
+              "bunny00.off, 75408 polygons | method zpass, two-sided off, volumes clamped");
+    EXPECT_EQ(full[1], "L0: zpass, clamped, 2993 edges | L1: zpass, infinite, 2682 edges");
+    f.volumes = VolumeReach::infinite;
+    EXPECT_EQ(shortHudText(f)[0], "bunny00.off, 75408 polys | zpass, infinite");
+}
+
 TEST(FontText, Latin1AsItsBytesOtherCharactersAndBadBytesEscaped)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -671,6 +693,57 @@ TEST(DriverNotice, OnlyMesasVblankLine)
     EXPECT_FALSE(isDriverNotice(" ATTENTION: default value of option vblank_mode overridden\n"));
 }
 
+// The fitted cube, [-1, 1] x [1, 3] x [-1, 1], and the lab's default lights and eye: which
+// lights a clamped session counts clamped, method by method.
+TEST(VolumeReach, ClampedForEachLightWhereItCountsAsTheInfiniteVolume)
+{
+    Mesh cube = cubeMesh();
+    fitToScene(cube);
+    LabScene scene = makeLabScene(cube, Orientation::outwardCw, LabOptions());
+    const Counting pass = {Depth::pass, false};
+    const Counting fail = {Depth::fail, false};
+    struct Case
+    {
+        const char* name;
+        Camera camera;
+        Vec3 light0;
+        VolumeReach session;
+        Counting counting;
+        VolumeReach want;
+    };
+    const Camera start = scene.camera;
+    // Under the floor, inside light 0's infinite volume, looking up at the cube.
+    const Camera under = {{1.5f, -1.0f, -1.0f}, {1.5f, 2.0f, -1.5f}};
+    const Camera high = {{0.0f, 40.0f, 0.1f}, {0.0f, 0.0f, 0.0f}};
+    const Case cases[] = {
+        {"default, depth-pass", start, scene.lights[0], VolumeReach::clamped, pass,
+         VolumeReach::clamped},
+        {"default, depth-fail", start, scene.lights[0], VolumeReach::clamped, fail,
+         VolumeReach::clamped},
+        {"asked infinite", start, scene.lights[0], VolumeReach::infinite, fail,
+         VolumeReach::infinite},
+        {"light under the top",
+         start,
+         {-3.0f, 2.9f, 2.0f},
+         VolumeReach::clamped,
+         fail,
+         VolumeReach::infinite},
+        {"under the floor, depth-pass", under, scene.lights[0], VolumeReach::clamped, pass,
+         VolumeReach::infinite},
+        {"under the floor, depth-fail", under, scene.lights[0], VolumeReach::clamped, fail,
+         VolumeReach::clamped},
+        {"too high to part floor and plane", high, scene.lights[0], VolumeReach::clamped, fail,
+         VolumeReach::infinite},
+    };
+    for (const Case& c : cases)
+    {
+        scene.camera = c.camera;
+        scene.lights[0] = c.light0;
+        scene.volumeReach = c.session;
+        EXPECT_EQ(reachForLight(scene, 0, c.counting), c.want) << c.name;
+    }
+}
+
 // The unit cube's top face lit by a light straight above it, seen from the front: the front side
 // faces the eye, the other three face away, so the outline's edges to infinity leave from the
 // front two corners only.
@@ -682,7 +755,7 @@ TEST(VolumeOutline, TheSilhouetteAndTheSidesEdgesOnlyWhereTheOutlineFolds)
     const std::vector<int> silhouette = {0, 1, 1, 2, 2, 3, 3, 0};
     const Vec3 light = {0.0f, 5.0f, 0.0f};
     const std::vector<float> lines =
-        volumeOutline(positions, silhouette, light, {0.0f, 0.5f, 10.0f});
+        volumeOutline(positions, silhouette, light, {0.0f, 0.5f, 10.0f}, VolumeReach::infinite);
 
     ASSERT_EQ(lines.size(), 8u * 6u);
     for (int k = 0; k < 4; k++)
@@ -697,14 +770,30 @@ TEST(VolumeOutline, TheSilhouetteAndTheSidesEdgesOnlyWhereTheOutlineFolds)
                                      1.0f,  1.0f, 1.0f, 1.0f, 1.0f,  -4.0f, 1.0f, 0.0f};
     EXPECT_EQ(edges, want);
 
+    // Clamped, the same edges end where their rays from the light meet the plane under the
+    // floor: 5.05 / 4 of the way from the light through the corner.
+    const std::vector<float> clamped =
+        volumeOutline(positions, silhouette, light, {0.0f, 0.5f, 10.0f}, VolumeReach::clamped);
+    ASSERT_EQ(clamped.size(), lines.size());
+    EXPECT_EQ(std::vector<float>(clamped.begin(), clamped.begin() + 32),
+              std::vector<float>(lines.begin(), lines.begin() + 32));
+    const float y = float(clampedFloorY);
+    const std::vector<float> wantClamped = {-1.0f, 1.0f, 1.0f, 1.0f, -1.2625f, y, 1.2625f, 1.0f,
+                                            1.0f,  1.0f, 1.0f, 1.0f, 1.2625f,  y, 1.2625f, 1.0f};
+    EXPECT_EQ(std::vector<float>(clamped.begin() + 32, clamped.end()), wantClamped);
+
     // From straight above the light every side faces away: no fold, no edge to infinity.
-    EXPECT_EQ(volumeOutline(positions, silhouette, light, {0.0f, 50.0f, 0.0f}).size(), 32u);
+    EXPECT_EQ(
+        volumeOutline(positions, silhouette, light, {0.0f, 50.0f, 0.0f}, VolumeReach::infinite)
+            .size(),
+        32u);
 
     // An open chain ends at both its ends; a second end along the same direction from the light
     // (twice as far) adds nothing.
     const std::vector<Vec3> chain = {
         {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, {3.0f, 1.0f, 0.0f}};
-    const std::vector<float> open = volumeOutline(chain, {0, 1, 2, 3}, light, {0.0f, 1.0f, 10.0f});
+    const std::vector<float> open =
+        volumeOutline(chain, {0, 1, 2, 3}, light, {0.0f, 1.0f, 10.0f}, VolumeReach::infinite);
     EXPECT_EQ(open.size(), 8u * 5u);
 }
 } // namespace

@@ -176,6 +176,48 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
     }
 }
 
+// Side quads seen almost edge-on: llvmpipe culls some in both cull modes though it draws them
+// with culling off, so a two-pass count lost them and left lone shadowed pixels outside every
+// shadow (600x600, the bunny from the default camera, light 0: depth-fail counted 1 at window
+// pixel (448, 196), and depth-pass elsewhere). Counted apart with culling off, they are gone.
+TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
+{
+    Loaded m;
+    if (!load("bunny00.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    LabOptions options;
+    LabScene scene = makeLabScene(m.source.mesh, m.source.report.orientation, options);
+    ASSERT_EQ(scene.width, 600);
+    // The window of the lab's default size, then the tests' own again. The pixel lies off
+    // light 0's scissor rectangle, which would hide the fault there.
+    ASSERT_TRUE(openOffscreenTarget(600, 600));
+    gl->scissor = false;
+    const TruthImage truth = castTruth(*m.rays, scene.camera, 600, 600, scene.lights[0]);
+    // From outside, where both are exact, the two give one mask; off truth's boundaries it
+    // keeps the few pixels where the mask and truth part anyway (9 here).
+    EXPECT_EQ(truth.lit[196 * 600 + 448], maskLit);
+    std::vector<unsigned char> masks[2];
+    for (const MethodChoice choice : {MethodChoice{Method::zpass, false}, {Method::zfail, false}})
+    {
+        scene.choice = choice;
+        std::vector<unsigned char>& mask = masks[choice.method == Method::zfail];
+        mask = maskOf(scene, 0);
+        EXPECT_LE(disagreements(mask, truth, true), 9) << choiceName(choice);
+        EXPECT_EQ(mask[196 * 600 + 448], maskLit) << choiceName(choice);
+    }
+    EXPECT_TRUE(masks[0] == masks[1]);
+
+    // Culled with the rest, they leave the pixel in shadow.
+    gl->thinSidesApart = false;
+    scene.choice = {Method::zfail, false};
+    EXPECT_EQ(maskOf(scene, 0)[196 * 600 + 448], maskShadow);
+    gl->thinSidesApart = true;
+    gl->scissor = true;
+    ASSERT_TRUE(openOffscreenTarget(size, size));
+}
+
 TEST(LabMethods, BothWindingsGiveTheSamePicture)
 {
     for (const char* file : {"", "sphere966.off"})
@@ -717,6 +759,159 @@ TEST(LabCuts, TheScissorHoldsEveryPixelTruthShadows)
                 EXPECT_EQ(outsideRect, 0) << label;
             }
         }
+    }
+}
+
+namespace
+{
+// Pixels more than one pixel from every pixel of truth's boundaries where the clamped mask
+// differs from the infinite one: those where the clamped one disagrees with truth (wrong), and
+// all of them.
+struct OffBoundary
+{
+    long wrong = 0;
+    long all = 0;
+};
+
+OffBoundary clampedOffTheBoundaries(const std::vector<unsigned char>& clamped,
+                                    const std::vector<unsigned char>& infinite,
+                                    const TruthImage& truth)
+{
+    const std::vector<unsigned char> boundary = boundaryPixels(truth);
+    OffBoundary n;
+    for (int y = 0; y < size; y++)
+    {
+        for (int x = 0; x < size; x++)
+        {
+            const std::size_t p = std::size_t(y) * size + std::size_t(x);
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; dy++)
+            {
+                for (int dx = -1; dx <= 1 && !near; dx++)
+                {
+                    const int qx = x + dx, qy = y + dy;
+                    near = qx >= 0 && qy >= 0 && qx < size && qy < size &&
+                           boundary[std::size_t(qy) * size + std::size_t(qx)] != 0;
+                }
+            }
+            const bool differ = clamped[p] != infinite[p] && !near;
+            n.all += differ;
+            n.wrong += differ && clamped[p] != truth.lit[p];
+        }
+    }
+    return n;
+}
+} // namespace
+
+// The volumes clamped under the floor against the infinite ones, on closed and open meshes,
+// from outside, from inside a shadow, with the near plane cutting a volume and wound either
+// way, by every method: the masks differ only on truth's boundaries and at the infinite
+// volume's own pinholes, and off the boundaries the clamped one is wrong no more often.
+TEST(LabClamped, ClampedMasksDifferFromInfiniteOnesOnlyOnTruthsBoundaries)
+{
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool reversed;
+    };
+    const Camera low = {{8.0f, 1.0f, 8.0f}, {0.0f, 0.5f, 0.0f}};
+    const Case cases[] = {{"", outside, false},
+                          {"", underneath, false},
+                          {"", nearCut, true},
+                          {"sphere966.off", underneath, true},
+                          {"torus_quad.off", outside, false},
+                          {"bunny00.off", outside, false},
+                          {"bunny00.off", low, false},
+                          {"knot1.off", nearCut, false},
+                          {"open_cube.off", underneath, false},
+                          {"quad.off", behind, false},
+                          {"elephant-with-holes.off", outside, false}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        const Orientation orientation = m.source.report.orientation;
+        const Orientation flipped = orientation == Orientation::outwardCcw
+                                        ? Orientation::outwardCw
+                                        : Orientation::outwardCcw;
+        LabOptions options;
+        options.camera = c.camera;
+        options.width = options.height = size;
+        LabScene scene = c.reversed ? makeLabScene(reversed(m.source.mesh), flipped, options)
+                                    : makeLabScene(m.source.mesh, orientation, options);
+        for (int light = 0; light < 2; light++)
+        {
+            const TruthImage truth =
+                castTruth(*m.rays, c.camera, size, size, scene.lights[std::size_t(light)]);
+            for (const MethodChoice& choice : every)
+            {
+                const std::string label = std::string(c.file) + (c.reversed ? " reversed" : "") +
+                                          ", light " + std::to_string(light) + ", " +
+                                          choiceName(choice);
+                scene.choice = choice;
+                scene.volumeReach = VolumeReach::infinite;
+                const std::vector<unsigned char> infinite = maskOf(scene, light);
+                ASSERT_EQ(scene.volumes[std::size_t(light)].reach, VolumeReach::infinite);
+                scene.volumeReach = VolumeReach::clamped;
+                const std::vector<unsigned char> clamped = maskOf(scene, light);
+                // Every scene here has the light above the mesh and the eye above the floor:
+                // each is counted clamped.
+                ASSERT_EQ(scene.volumes[std::size_t(light)].reach, VolumeReach::clamped) << label;
+                // Off the boundaries they differ only where the infinite volume's count is
+                // the wrong one (its pinholes).
+                const OffBoundary off = clampedOffTheBoundaries(clamped, infinite, truth);
+                EXPECT_EQ(off.wrong, 0) << label;
+                EXPECT_LE(off.all, 2) << label;
+                EXPECT_LE(disagreements(clamped, truth, true), disagreements(infinite, truth, true))
+                    << label;
+            }
+        }
+    }
+}
+
+// The eye under the floor looking up at the cube's bottom, inside light 0's infinite volume or
+// clear of it: depth-fail counts the clamped volume as the infinite one; depth-pass, chosen or
+// taken by auto, keeps its infinite volume and so its very mask (the clamped dark cap, which it
+// does not draw, lies between the near plane and the mesh).
+TEST(LabClamped, UnderTheFloorOnlyDepthFailIsClamped)
+{
+    Loaded m;
+    ASSERT_TRUE(load("", m));
+    const Camera inside = {{1.5f, -1.0f, -1.0f}, {1.5f, 2.0f, -1.5f}};
+    const Camera clear = {{-2.5f, -1.0f, 2.5f}, {0.0f, 2.0f, 0.0f}};
+    for (const bool isClear : {false, true})
+    {
+        const Camera& camera = isClear ? clear : inside;
+        LabScene scene = sceneOf(m, camera);
+        const TruthImage truth = castTruth(*m.rays, camera, size, size, scene.lights[0]);
+        ASSERT_GT(shadowPixels(truth), 500);
+        bool autoTookDepthPass = false;
+        for (const MethodChoice& choice : every)
+        {
+            const std::string label =
+                std::string(isClear ? "clear, " : "inside, ") + choiceName(choice);
+            scene.choice = choice;
+            scene.volumeReach = VolumeReach::infinite;
+            const std::vector<unsigned char> infinite = maskOf(scene, 0);
+            scene.volumeReach = VolumeReach::clamped;
+            const std::vector<unsigned char> clamped = maskOf(scene, 0);
+            if (scene.countedWith[0].depth == Depth::pass)
+            {
+                autoTookDepthPass |= choice.method == Method::autoSelect;
+                EXPECT_EQ(scene.volumes[0].reach, VolumeReach::infinite) << label;
+                EXPECT_TRUE(clamped == infinite) << label;
+                continue;
+            }
+            EXPECT_EQ(scene.volumes[0].reach, VolumeReach::clamped) << label;
+            EXPECT_EQ(clampedOffTheBoundaries(clamped, infinite, truth).all, 0) << label;
+            EXPECT_EQ(disagreements(clamped, truth, true), 0) << label;
+        }
+        // Clear of the volume, auto counts by depth-pass: the case a clamped depth-pass fails.
+        EXPECT_EQ(autoTookDepthPass, isClear);
     }
 }
 

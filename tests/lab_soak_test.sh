@@ -85,6 +85,7 @@ volumes=0
 declare -A toggle=([s]=0 [c]=0 [g]=0 [h]=0 [k]=1 [b]=1)
 declare -A toggle_name=([s]=silhouettes [c]=counts [g]=truth [h]=help [k]=markers [b]=heads-up)
 one_volume=0
+clamped=1
 # Light positions in quarters of the fitted scene's unit, the step of one move.
 lx=(-12 12) ly=(24 20) lz=(8 -8)
 quarters() { awk -v q="$1" 'BEGIN { printf "%.2f", q / 4 }'; }
@@ -102,6 +103,7 @@ key_line()
     l) selected=$(((selected + 1) % 2)); line="selected light $selected" ;;
     v) volumes=$(((volumes + 1) % 3)); line="volumes ${views[volumes]}" ;;
     s | c | g | h | k | b) toggle[$1]=$((1 - toggle[$1])); line="${toggle_name[$1]} $(onoff "${toggle[$1]}")" ;;
+    e) clamped=$((1 - clamped)); [ "$clamped" -eq 1 ] && line="volumes clamped" || line="volumes infinite" ;;
     a)
         one_volume=$((1 - one_volume))
         [ "$one_volume" -eq 1 ] && line="volumes of the selected light" || line="volumes of every light"
@@ -128,7 +130,7 @@ key_line()
     esac
 }
 # Every key but f (the frame rate stays on), q and Escape (they end the program).
-keys=(m t 1 2 3 4 l v s c g h a k b o plus minus r Left Right Up Down Prior Next x Return space F5 End)
+keys=(m t 1 2 3 4 l v s c g h a e k b o plus minus r Left Right Up Down Prior Next x Return space F5 End)
 
 presses=0
 # press_keys COUNT: that many random keys in one xdotool call, then exactly their lines.

@@ -139,6 +139,7 @@ steps=(
     "o|lights at (-3.00, 6.00, 2.00), (3.00, 5.00, -2.00)"
     "v|volumes lines" "v|volumes filled" "v|volumes off"
     "a|volumes of the selected light" "a|volumes of every light"
+    "e|volumes infinite" "e|volumes clamped"
     "k|markers off" "k|markers on" "b|heads-up off" "b|heads-up on"
     "s|silhouettes on" "s|silhouettes off" "c|counts on" "c|counts off"
     "h|help on" "h|help off"

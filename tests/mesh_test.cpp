@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -860,6 +861,210 @@ TEST(ShadowMesh, SheetsPassGivesThePlainSumOverEverySide)
     EXPECT_TRUE(manySides);
     EXPECT_TRUE(twice);
     EXPECT_TRUE(inPlane);
+}
+
+namespace
+{
+using Point4 = std::array<std::uint32_t, 4>;
+
+Point4 pointBits(const float* p)
+{
+    return {floatBits(p[0]), floatBits(p[1]), floatBits(p[2]), floatBits(p[3])};
+}
+
+Point4 positionBits(const Vec3& p)
+{
+    const float xyzw[4] = {p.x, p.y, p.z, 1.0f};
+    return pointBits(xyzw);
+}
+
+// Every edge of the volume's polygons (sides, light cap, dark cap) counted +1 along the way each
+// polygon runs and -1 the other way, by the bits of its ends: a closed surface leaves 0 on
+// every edge. The sheets' turned light caps run the other way, as GL draws them.
+long unmatchedEdges(const ShadowMesh& mesh, const LightVolume& volume)
+{
+    std::map<std::pair<Point4, Point4>, int> run;
+    const auto edge = [&](const Point4& a, const Point4& b)
+    {
+        // Ends rounded to one point (p - light from a light far away) make no edge at all.
+        if (a == b)
+        {
+            return;
+        }
+        if (a < b)
+        {
+            run[{a, b}]++;
+        }
+        else
+        {
+            run[{b, a}]--;
+        }
+    };
+    for (std::size_t q = 0; q + 16 <= volume.sides.size(); q += 16)
+    {
+        const float* s = &volume.sides[q];
+        for (int k = 0; k < 4; k++)
+        {
+            edge(pointBits(s + 4 * k), pointBits(s + 4 * ((k + 1) % 4)));
+        }
+    }
+    const std::size_t facing = volume.lightCap.size() - volume.turnedLightCap;
+    for (std::size_t t = 0; t + 3 <= volume.lightCap.size(); t += 3)
+    {
+        Point4 c[3];
+        for (int k = 0; k < 3; k++)
+        {
+            const int corner = mesh.triangles[volume.lightCap[t + std::size_t(k)]];
+            c[k] = positionBits(mesh.positions[std::size_t(corner)]);
+        }
+        if (t >= facing)
+        {
+            std::swap(c[1], c[2]);
+        }
+        edge(c[0], c[1]);
+        edge(c[1], c[2]);
+        edge(c[2], c[0]);
+    }
+    for (std::size_t t = 0; t + 3 <= volume.darkCap.size(); t += 3)
+    {
+        Point4 c[3];
+        for (int k = 0; k < 3; k++)
+        {
+            c[k] = pointBits(&volume.farPositions[4 * volume.darkCap[t + std::size_t(k)]]);
+        }
+        edge(c[0], c[1]);
+        edge(c[1], c[2]);
+        edge(c[2], c[0]);
+    }
+    long unmatched = 0;
+    for (const auto& [ends, count] : run)
+    {
+        unmatched += std::abs(count);
+    }
+    return unmatched;
+}
+
+// Every far end of the clamped volume for light: on the plane, w = 1, and on the ray from the
+// light through its corner, x and z the nearest floats to the exact point.
+void expectFarEndsOnTheRays(const ShadowMesh& mesh, const Vec3& light, const LightVolume& volume,
+                            const std::string& label)
+{
+    const auto check = [&](const Vec3& p, const float* far)
+    {
+        EXPECT_EQ(floatBits(far[1]), floatBits(float(clampedFloorY))) << label;
+        EXPECT_EQ(far[3], 1.0f) << label;
+        const long double t = ((long double)light.y - (long double)clampedFloorY) /
+                              ((long double)light.y - (long double)p.y);
+        const long double exact[2] = {light.x + ((long double)p.x - light.x) * t,
+                                      light.z + ((long double)p.z - light.z) * t};
+        for (int k = 0; k < 2; k++)
+        {
+            // Half a step to the next float towards the exact value, and the double's own
+            // rounding on the way.
+            const float got = far[2 * k];
+            const float next = std::nextafter(got, exact[k] > got ? INFINITY : -INFINITY);
+            EXPECT_LE(std::fabs(got - exact[k]), 0.5L * std::fabs(next - got) * (1.0L + 1e-9L))
+                << label << ", " << (k ? "z" : "x");
+        }
+    };
+    for (std::size_t v = 0; v < mesh.positions.size(); v++)
+    {
+        check(mesh.positions[v], &volume.farPositions[4 * v]);
+    }
+    for (std::size_t q = 0; q + 16 <= volume.sides.size(); q += 16)
+    {
+        const float* s = &volume.sides[q];
+        check({s[0], s[1], s[2]}, s + 4);
+        check({s[12], s[13], s[14]}, s + 8);
+    }
+}
+} // namespace
+
+// Closed meshes and tangled sheets lifted above the floor, lit from above: both reaches give a
+// closed surface, the same silhouette and caps, and the clamped far ends on their rays.
+TEST(ClampedVolume, EndsOnThePlaneAlongEachRayAndStaysClosed)
+{
+    Mesh cube = cubeMesh();
+    fitToScene(cube);
+    Mesh sphere = cubeSphere(12, true);
+    fitToScene(sphere);
+    Mesh sheets = tangledSheets(8, false, 7);
+    for (Vec3& p : sheets.positions)
+    {
+        p.y += 4.0f;
+    }
+    struct Case
+    {
+        const char* name;
+        const Mesh* mesh;
+        Orientation orientation;
+        Vec3 light;
+    };
+    const Case cases[] = {
+        {"cube", &cube, Orientation::outwardCw, {0.3f, 7.0f, -0.2f}},
+        {"sphere", &sphere, Orientation::outwardCw, {-3.0f, 6.0f, 2.0f}},
+        {"sphere, light just above", &sphere, Orientation::outwardCw, {2.5f, 3.01f, 0.5f}},
+        {"sphere, light far away", &sphere, Orientation::outwardCw, {3e8f, 1e9f, -2e8f}},
+        {"sheets", &sheets, Orientation::none, {3.0f, 9.0f, -2.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const ShadowMesh m = makeShadowMesh(*c.mesh, c.orientation);
+        LightVolume infinite, clamped;
+        buildLightVolume(m, c.light, true, infinite, 1, VolumeReach::infinite);
+        buildLightVolume(m, c.light, true, clamped, 1, VolumeReach::clamped);
+        EXPECT_EQ(infinite.reach, VolumeReach::infinite) << c.name;
+        EXPECT_EQ(clamped.reach, VolumeReach::clamped) << c.name;
+        ASSERT_FALSE(clamped.silhouette.empty()) << c.name;
+        EXPECT_EQ(clamped.silhouette, infinite.silhouette) << c.name;
+        EXPECT_EQ(clamped.lightCap, infinite.lightCap) << c.name;
+        EXPECT_EQ(clamped.darkCap, infinite.darkCap) << c.name;
+        EXPECT_EQ(unmatchedEdges(m, infinite), 0) << c.name;
+        EXPECT_EQ(unmatchedEdges(m, clamped), 0) << c.name;
+        expectFarEndsOnTheRays(m, c.light, clamped, c.name);
+    }
+}
+
+// When a clamped volume counts what the infinite one does: the fitted mesh from 1 to 3 over the
+// floor, the default eye 4 above it and the floor's farthest corner 35 away.
+TEST(ClampedVolume, CountsAsTheInfiniteOneOnlyWhereDerived)
+{
+    struct Case
+    {
+        const char* name;
+        double lightY, lowestY, highestY;
+        bool depthFail;
+        double eyeY, farthest, nearLowestY;
+        bool clamped;
+    };
+    const Case cases[] = {
+        {"depth-pass from outside", 6.0, 1.0, 3.0, false, 4.0, 35.0, 3.94, true},
+        {"depth-fail from outside", 6.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, true},
+        {"light level with the top", 3.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, false},
+        {"light under the top", 2.0, 1.0, 3.0, true, 4.0, 35.0, 3.94, false},
+        {"mesh on the floor", 6.0, 0.0, 2.0, true, 4.0, 35.0, 3.94, true},
+        {"mesh through the floor", 6.0, -0.01, 2.0, true, 4.0, 35.0, 3.94, false},
+        // Inside the volume, the near plane in it but above the plane: both wrong alike.
+        {"depth-pass inside", 6.0, 1.0, 3.0, false, 0.5, 35.0, 0.44, true},
+        {"depth-fail inside", 6.0, 1.0, 3.0, true, 0.5, 35.0, 0.44, true},
+        // Under the floor: depth-fail alike; depth-pass, which draws no caps, would miss the
+        // clamped dark cap between the near plane and the mesh.
+        {"depth-fail under the floor", 6.0, 1.0, 3.0, true, -1.0, 35.0, -1.06, true},
+        {"depth-pass under the floor", 6.0, 1.0, 3.0, false, -1.0, 35.0, -1.06, false},
+        {"near plane down to the plane", 6.0, 1.0, 3.0, false, 0.0, 35.0, -0.05, false},
+        {"near plane just above it", 6.0, 1.0, 3.0, false, 0.0, 35.0, -0.0499, true},
+        // The floor and the plane must part by resolvedDepthSteps steps at the farthest receiver.
+        {"eye 30 over the floor", 35.0, 1.0, 3.0, true, 30.0, 41.2, 29.94, true},
+        {"eye 32 over the floor", 35.0, 1.0, 3.0, true, 32.0, 42.6, 31.94, false},
+        {"eye 32 under the floor", 35.0, 1.0, 3.0, true, -32.0, 42.6, -32.06, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(clampedCountsAsInfinite(c.lightY, c.lowestY, c.highestY, c.depthFail, c.eyeY,
+                                          c.farthest, c.nearLowestY),
+                  c.clamped)
+            << c.name;
+    }
 }
 
 TEST(NearClip, TouchesTheVolumeOnlyWhenTheNearPlaneCan)

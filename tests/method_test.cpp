@@ -213,6 +213,44 @@ TEST(CountingMethods, EachLeavesTheStateItsHeaderPromises)
     }
 }
 
+TEST(CountingMethods, ThinSidesCountAfterEachPassWithCullingOff)
+{
+    for (const MethodRow& method : countingMethods)
+    {
+        SCOPED_TRACE(method.name);
+        clearGlCalls();
+        countVolume(method.counting, [] {});
+        const State without = fold(before, glCalls());
+
+        clearGlCalls();
+        std::vector<State> atDraw, atThin;
+        countVolume(
+            method.counting, [&] { atDraw.push_back(fold(before, glCalls())); },
+            [&] { atThin.push_back(fold(before, glCalls())); });
+        // What the counting leaves does not depend on them.
+        EXPECT_EQ(fold(before, glCalls()), without);
+        ASSERT_EQ(atThin.size(), atDraw.size());
+        for (std::size_t k = 0; k < atDraw.size(); k++)
+        {
+            const State& pass = atDraw[k];
+            const State& thin = atThin[k];
+            EXPECT_EQ(part(thin, drawing), drawing);
+            EXPECT_EQ(thin.at("GL_CULL_FACE"), "off");
+            if (pass.at("GL_CULL_FACE") == "off")
+            {
+                // A one-pass method: drawn as the rest of the volume is.
+                EXPECT_EQ(thin, pass);
+                continue;
+            }
+            // The face the pass draws counts as it does there; the culled face keeps.
+            const bool backCounted = pass.at("cull face") == "GL_FRONT";
+            EXPECT_EQ(thin.at(backCounted ? "back ops" : "front ops"),
+                      pass.at(backCounted ? "back ops" : "front ops"));
+            EXPECT_EQ(thin.at(backCounted ? "front ops" : "back ops"), "GL_KEEP,GL_KEEP,GL_KEEP");
+        }
+    }
+}
+
 TEST(CountingMethods, LitPassLeavesItsLightAndTheStencilTestOff)
 {
     // After any counting method: the lit pass must undo what each leaves that it relies on.

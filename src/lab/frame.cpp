@@ -64,10 +64,12 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.mesh = fontText(slash == std::string::npos ? name : name.substr(slash + 1));
     facts.polygons = views.source->report.polygons;
     facts.choice = scene.choice;
+    facts.volumes = scene.volumeReach;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
         facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],
-                                int(scene.volumes[i].silhouette.size() / 2)});
+                                int(scene.volumes[i].silhouette.size() / 2),
+                                scene.volumes[i].reach});
     }
     facts.selected = control.selected;
     facts.frameMs = frameMs;

@@ -158,12 +158,14 @@ void uploadMesh(LabBuffers& buffers, const LabMesh& mesh)
     buffers.eyeCut.filled = false;
 }
 
-bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps)
+bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps,
+                     VolumeReach reach)
 {
     unsigned bits[3];
     bitsOf(position, bits);
-    return light.filled && (light.withCaps || !withCaps) && bits[0] == light.lightBits[0] &&
-           bits[1] == light.lightBits[1] && bits[2] == light.lightBits[2];
+    return light.filled && (light.withCaps || !withCaps) && light.reach == reach &&
+           bits[0] == light.lightBits[0] && bits[1] == light.lightBits[1] &&
+           bits[2] == light.lightBits[2];
 }
 
 void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& position,
@@ -180,16 +182,17 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.filled = true;
     bitsOf(position, light.lightBits);
     light.withCaps = withCaps;
+    light.reach = volume.reach;
 }
 
-void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps)
+void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach reach)
 {
     const LabMesh& mesh = *scene.mesh;
     const Vec3& light = scene.lights[std::size_t(i)];
     LightVolume& volume = scene.volumes[std::size_t(i)];
     if (!gl.buffered)
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume);
+        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
         return;
     }
     // The light cap is drawn from the mesh's buffer.
@@ -199,9 +202,9 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps)
         gl.buffers.lights.resize(scene.lights.size());
     }
     LightBuffers& held = gl.buffers.lights[std::size_t(i)];
-    if (!volumeIsCurrent(held, light, withCaps))
+    if (!volumeIsCurrent(held, light, withCaps, reach))
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume);
+        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
         uploadVolume(held, volume, light, withCaps);
     }
 }
@@ -223,7 +226,48 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
+namespace
+{
+// The sides' quads, under the vertex pointer given: all of them but those in thin, or (only)
+// just those. One draw of every quad when thin is empty.
+void drawSides(int quads, const std::vector<int>& thin, bool only)
+{
+    if (thin.empty())
+    {
+        if (!only)
+        {
+            glDrawArrays(GL_QUADS, 0, 4 * quads);
+        }
+        return;
+    }
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    int start = 0;
+    for (const int q : thin)
+    {
+        if (only)
+        {
+            firsts.push_back(4 * q);
+            counts.push_back(4);
+        }
+        else if (q > start)
+        {
+            firsts.push_back(4 * start);
+            counts.push_back(4 * (q - start));
+        }
+        start = q + 1;
+    }
+    if (!only && start < quads)
+    {
+        firsts.push_back(4 * start);
+        counts.push_back(4 * (quads - start));
+    }
+    glMultiDrawArrays(GL_QUADS, firsts.data(), counts.data(), GLsizei(firsts.size()));
+}
+} // namespace
+
+void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
+                const std::vector<int>& thin)
 {
     glDisableClientState(GL_NORMAL_ARRAY);
 
@@ -231,7 +275,7 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
     {
         const LightVolume& volume = scene.volumes[std::size_t(i)];
         glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
-        glDrawArrays(GL_QUADS, 0, GLsizei(volume.sides.size() / 4));
+        drawSides(int(volume.sides.size() / 16), thin, false);
 
         if (withCaps)
         {
@@ -259,7 +303,7 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
     const LightBuffers& held = gl.buffers.lights[std::size_t(i)];
     glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
     glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
-    glDrawArrays(GL_QUADS, 0, held.sideVertices);
+    drawSides(held.sideVertices / 4, thin, false);
 
     if (withCaps)
     {
@@ -286,6 +330,23 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin)
+{
+    glDisableClientState(GL_NORMAL_ARRAY);
+    if (gl.buffered)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, gl.buffers.lights[std::size_t(i)].vertices);
+        glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
+    }
+    else
+    {
+        glVertexPointer(4, GL_FLOAT, 0, scene.volumes[std::size_t(i)].sides.data());
+    }
+    drawSides(0, thin, true);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_NORMAL_ARRAY);
 }

@@ -33,10 +33,11 @@ struct LightBuffers
     int darkCapIndices = 0;        // from byte 4 * lightCapIndices of indices on
 
     // What the buffers hold: nothing yet, or the volume of the light at exactly these bits,
-    // with its caps or without.
+    // with its caps or without, reaching so far.
     bool filled = false;
     unsigned lightBits[3] = {0, 0, 0};
     bool withCaps = false;
+    VolumeReach reach = VolumeReach::infinite;
 
     // The triangles the light's lit pass draws: trianglesLitFrom (cuts.h).
     CutBuffer litCut;
@@ -84,23 +85,33 @@ struct LabGl
     // (shadowScissor, cuts.h) where the counts stay exact there; false: over the whole window.
     // The same pixels; false is kept to hold them side by side.
     bool scissor = true;
+    // true: side quads seen nearly edge-on (findThinSides) are counted apart with culling off,
+    // where the GL offers separate stencil operations; false: culled with the rest, as the lab
+    // first counted them, kept so a test can show the lone pixels that left.
+    bool thinSidesApart = true;
     // Drawn from client memory: the lists of this frame.
     std::vector<unsigned> eyeCorners, litCorners;
 };
 
-// Light i's volume brought up to date for counting scene's light i, with caps when withCaps:
-// rebuilt into scene.volumes[i] from client memory always, from buffers only when they hold
-// another. Leaves GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound.
-void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps);
+// Light i's volume brought up to date for counting scene's light i, with caps when withCaps,
+// reaching as reach says: rebuilt into scene.volumes[i] from client memory always, from buffers
+// only when they hold another. Leaves GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound.
+void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach reach);
 
 // The vertex and normal arrays pointed at the mesh's corners and normals (in its buffer when
 // buffered, filled first if it holds another mesh). Leaves GL_ARRAY_BUFFER unbound.
 void pointAtMesh(LabGl& gl, const LabMesh& mesh);
 
-// Draws light i's volume as prepareVolume left it: sides always, both caps when withCaps.
-// Expects the vertex and normal arrays enabled and leaves them so; leaves GL_ARRAY_BUFFER and
-// GL_ELEMENT_ARRAY_BUFFER unbound.
-void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps);
+// Draws light i's volume as prepareVolume left it: sides always, but for the quads in thin
+// (ascending, as findThinSides gives them), both caps when withCaps. Expects the vertex and
+// normal arrays enabled and leaves them so; leaves GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER
+// unbound.
+void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
+                const std::vector<int>& thin = {});
+
+// Draws just the side quads in thin of light i's volume as prepareVolume left it, under the
+// same expectations, leaving the same state.
+void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin);
 
 // Draws the mesh's triangles that may face the eye (light < 0), or of those the ones light
 // may light too, under the arrays pointAtMesh left; buffered, from element buffers kept until
@@ -111,11 +122,13 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light);
 // another serial also empties every light's buffers. Leaves GL_ARRAY_BUFFER unbound.
 void uploadMesh(LabBuffers& buffers, const LabMesh& mesh);
 // True when light holds the volume for a light at exactly position's bits, with caps if
-// withCaps asks for them (a volume with caps serves a method that needs none).
-bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps);
+// withCaps asks for them (a volume with caps serves a method that needs none), reaching as
+// reach says (a volume of one reach is never counted for the other).
+bool volumeIsCurrent(const LightBuffers& light, const Vec3& position, bool withCaps,
+                     VolumeReach reach);
 
-// Puts volume, built for position with caps when withCaps, into light's buffers, in new
-// storage, so no draw still queued from an earlier frame waits on them. Leaves
-// GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound.
+// Puts volume, built for position with caps when withCaps and reaching as volume.reach says,
+// into light's buffers, in new storage, so no draw still queued from an earlier frame waits on
+// them. Leaves GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound.
 void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& position,
                   bool withCaps);

@@ -13,6 +13,7 @@ struct HudLight
     bool on = false;
     Counting countedWith; // what its last frame counted it with
     int silhouetteEdges = 0;
+    VolumeReach reach = VolumeReach::infinite; // how far its last frame's volume reached
 };
 
 // What the heads-up line tells; a negative time is one not known yet.
@@ -21,6 +22,7 @@ struct HudFacts
     std::string mesh; // the file's name without its folders, or "cube"
     int polygons = 0;
     MethodChoice choice;
+    VolumeReach volumes = VolumeReach::clamped; // the session's choice
     std::vector<HudLight> lights;
     int selected = 0;
     double frameMs = -1.0;
@@ -32,8 +34,9 @@ struct HudFacts
     long truthDiffer = 0;
 };
 
-// The heads-up text, top line first: the mesh and the method; each light's method (what auto
-// picked) and silhouette edges; the selection, the truth view's counts and the frame's times.
+// The heads-up text, top line first: the mesh, the method and the volumes' reach; each light's
+// method (what auto picked), reach (in the full text) and silhouette edges; the selection, the
+// truth view's counts and the frame's times.
 std::array<std::string, 3> hudText(const HudFacts& facts);
 
 // The same text in fewer words, for a window too narrow for hudText's.

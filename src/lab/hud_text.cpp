@@ -28,10 +28,10 @@ std::string lightsText(const HudFacts& f, bool brief)
     {
         const HudLight& light = f.lights[i];
         lights += (i ? " | L" : "L") + std::to_string(i) + (brief ? " " : ": ");
-        lights += light.on
-                      ? std::string(depthName(light.countedWith.depth)) + (brief ? " " : ", ") +
-                            std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
-                      : "off";
+        lights += light.on ? std::string(depthName(light.countedWith.depth)) +
+                                 (brief ? " " : std::string(", ") + reachName(light.reach) + ", ") +
+                                 std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
+                           : "off";
     }
     return lights;
 }
@@ -87,7 +87,8 @@ std::array<std::string, 3> hudText(const HudFacts& f)
 {
     const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polygons | method " +
                              methodName(f.choice.method) + ", two-sided " +
-                             (f.choice.twoSided ? "on" : "off");
+                             (f.choice.twoSided ? "on" : "off") + ", volumes " +
+                             reachName(f.volumes);
 
     const std::string lights = lightsText(f, false);
 
@@ -107,7 +108,8 @@ std::array<std::string, 3> hudText(const HudFacts& f)
 std::array<std::string, 3> shortHudText(const HudFacts& f)
 {
     const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polys | " +
-                             methodName(f.choice.method) + (f.choice.twoSided ? ", 2-sided" : "");
+                             methodName(f.choice.method) + (f.choice.twoSided ? ", 2-sided" : "") +
+                             ", " + reachName(f.volumes);
     std::string frame = "sel L" + std::to_string(f.selected);
     if (f.truth)
     {

@@ -172,6 +172,10 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes: all or selected",
          "`v` shows the volumes of every light that is on, or the selected light's alone",
          "`volumes of every light` or `volumes of the selected light`"},
+        {KeyAction::volumeReach, "e", "`e`", "e: volumes clamped or infinite",
+         "volumes clamped (at start: ended just under the floor, far less to fill, for each light "
+         "they count the same for; infinite for the others) or infinite (to infinity)",
+         "`volumes clamped` or `volumes infinite`"},
         {KeyAction::silhouettes, "s", "`s`", "s: silhouette (red: open)",
          "the selected light's silhouette edges as thick yellow lines outlined in black over "
          "everything, open edges (one polygon) in red",
@@ -349,6 +353,11 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         control.volumesOfSelected = !control.volumesOfSelected;
         result.line =
             control.volumesOfSelected ? "volumes of the selected light" : "volumes of every light";
+        break;
+    case KeyAction::volumeReach:
+        scene.volumeReach = scene.volumeReach == VolumeReach::clamped ? VolumeReach::infinite
+                                                                      : VolumeReach::clamped;
+        result.line = std::string("volumes ") + reachName(scene.volumeReach);
         break;
     case KeyAction::silhouettes:
         control.silhouettes = !control.silhouettes;
@@ -536,4 +545,9 @@ const char* volumeViewName(VolumeView view)
         break;
     }
     return "filled";
+}
+
+const char* reachName(VolumeReach reach)
+{
+    return reach == VolumeReach::clamped ? "clamped" : "infinite";
 }

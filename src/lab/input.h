@@ -90,6 +90,7 @@ enum class KeyAction
     twoSided,
     volumes,
     volumesOfSelected,
+    volumeReach,
     silhouettes,
     counts,
     truth,
@@ -167,3 +168,6 @@ std::string truthLine(long differ, long pixels);
 
 // "off", "lines" or "filled".
 const char* volumeViewName(VolumeView view);
+
+// "infinite" or "clamped".
+const char* reachName(VolumeReach reach);

@@ -240,6 +240,13 @@ const OptionRow optionTable[] = {
          }
          return true;
      }},
+    {"--volumes", 1, "infinite or clamped", false, false,
+     [](Parse& p, Values v, std::string& r)
+     {
+         const std::pair<const char*, VolumeReach> reaches[] = {{"infinite", VolumeReach::infinite},
+                                                                {"clamped", VolumeReach::clamped}};
+         return named("--volumes", v[0], reaches, p.o.volumes, r);
+     }},
     {"--two-sided", 0, "", false, false,
      [](Parse& p, Values, std::string&)
      {
@@ -447,6 +454,8 @@ const char* labUsage()
            "  --camera EX EY EZ TX TY TZ  eye and target (default: 0 4 8 0 1.5 0)\n"
            "  --method zpass|zfail|auto   counting method (default: auto)\n"
            "  --two-sided                 one volume pass with two-sided stencil\n"
+           "  --volumes infinite|clamped  volumes to infinity, or ended under the floor where\n"
+           "                              that counts the same (default: clamped)\n"
            "  --size WxH                  window size (default: 600x600)\n"
            "views: shaded (default), mask, truth, diff, count, or the window's: window,\n"
            "  volumes-lines, volumes-filled, silhouettes, counts, truth-overlay, help\n"

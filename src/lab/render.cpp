@@ -3,6 +3,7 @@
 
 #include "lab/cuts.h"
 #include "shadow/method.h"
+#include "shadow/thin_sides.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -43,28 +44,47 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
     const Counting counting = countingForLight(scene, i);
     scene.countedWith[std::size_t(i)] = counting;
     const bool withCaps = methodRow(counting).needsCaps;
-    prepareVolume(gl, scene, i, withCaps);
+    prepareVolume(gl, scene, i, withCaps, reachForLight(scene, i, counting));
 
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
     PixelRect rect;
     const bool scissored = gl.scissor && countsInRect(scene, i, counting, rect);
-    countVolume(counting,
-                [&]
+    // Sides seen nearly edge-on are counted apart, with culling off, where the GL can.
+    std::vector<int> thin;
+    if (gl.thinSidesApart && hasTwoSidedStencil())
+    {
+        findThinSides(scene.volumes[std::size_t(i)].sides, scene.camera,
+                      double(scene.width) / double(scene.height), thin);
+    }
+    // Drawn with the volume pass before them, and only when it was.
+    bool drawn = false;
+    const DrawVolume thinSides = [&]
+    {
+        if (drawn)
+        {
+            drawThinSides(gl, scene, i, thin);
+        }
+    };
+    countVolume(
+        counting,
+        [&]
+        {
+            drawn = draws-- > 0;
+            if (drawn)
+            {
+                // Only after the counting's own clear: the stencil off the rectangle must hold
+                // 0, not an earlier light's counts, for the lit pass.
+                if (scissored)
                 {
-                    if (draws-- > 0)
-                    {
-                        // Only after the counting's own clear: the stencil off the rectangle
-                        // must hold 0, not an earlier light's counts, for the lit pass.
-                        if (scissored)
-                        {
-                            glScissor(rect.x, rect.y, rect.width, rect.height);
-                            glEnable(GL_SCISSOR_TEST);
-                        }
-                        drawVolume(gl, scene, i, withCaps);
-                    }
-                });
+                    glScissor(rect.x, rect.y, rect.width, rect.height);
+                    glEnable(GL_SCISSOR_TEST);
+                }
+                drawVolume(gl, scene, i, withCaps, thin);
+            }
+        },
+        thin.empty() ? DrawVolume() : thinSides);
     if (scissored)
     {
         glDisable(GL_SCISSOR_TEST);

@@ -60,3 +60,8 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
 // What light i is counted with: countingFor the scene's choice, its mesh and the near plane's
 // test for the light.
 Counting countingForLight(const LabScene& scene, int light);
+
+// How far light i's volume reaches when counted by counting: infinite when the session says
+// so, clamped where clampedCountsAsInfinite finds that counts what the infinite volume counts
+// for this light, mesh, eye and method, else infinite.
+VolumeReach reachForLight(const LabScene& scene, int light, Counting counting);

@@ -123,7 +123,7 @@ void drawVolumes(const LabScene& scene, VolumeView view, int only)
             // The silhouette and the outline of the sides: every side's edges would cover a
             // smooth mesh's volume in lines.
             outline = volumeOutline(scene.mesh->shadow.positions, volume.silhouette,
-                                    scene.lights[i], scene.camera.eye);
+                                    scene.lights[i], scene.camera.eye, volume.reach);
             if (dashed)
             {
                 glEnable(GL_LINE_STIPPLE);

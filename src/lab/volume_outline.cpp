@@ -14,7 +14,7 @@ double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b
 
 std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
                                  const std::vector<int>& silhouette, const Vec3& light,
-                                 const Vec3& eye)
+                                 const Vec3& eye, VolumeReach reach)
 {
     std::vector<float> lines;
     // Each side's vertices, tagged with whether the side faces the eye.
@@ -26,7 +26,7 @@ std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
         const Vec3& b = positions[std::size_t(silhouette[k + 1])];
         lines.insert(lines.end(), {a.x, a.y, a.z, 1.0f, b.x, b.y, b.z, 1.0f});
 
-        // The side a, a at infinity, b at infinity, b lies in the plane of the light, a and b;
+        // The side a, a's far end, b's far end, b lies in the plane of the light, a and b;
         // wound counter-clockwise from outside, its outward normal is (a - light) x (b - a).
         const double out[3] = {double(a.x) - light.x, double(a.y) - light.y, double(a.z) - light.z};
         const double along[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
@@ -71,8 +71,9 @@ std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
         const Vec3& p = positions[std::size_t(ends[i].first)];
         if ((sides == 1 || (facing > 0 && facing < sides)) && newDirection(p))
         {
-            lines.insert(lines.end(),
-                         {p.x, p.y, p.z, 1.0f, p.x - light.x, p.y - light.y, p.z - light.z, 0.0f});
+            float far[4];
+            farEnd(light, p, reach, far);
+            lines.insert(lines.end(), {p.x, p.y, p.z, 1.0f, far[0], far[1], far[2], far[3]});
         }
         i = j;
     }

@@ -14,7 +14,22 @@ namespace
 void keepStencil() { glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP); }
 } // namespace
 
-void countDepthFail(const DrawVolume& drawVolume)
+void countThinSides(unsigned face, unsigned fail, unsigned pass, const DrawVolume& thinSides)
+{
+    if (!thinSides)
+    {
+        return;
+    }
+    // Culled, such a quad may be dropped by both cull modes and so counted by neither pass.
+    glDisable(GL_CULL_FACE);
+    glStencilOpSeparate(face, GL_KEEP, fail, pass);
+    glStencilOpSeparate(face == GL_FRONT ? GL_BACK : GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
+    thinSides();
+    glEnable(GL_CULL_FACE);
+    glStencilOp(GL_KEEP, fail, pass);
+}
+
+void countDepthFail(const DrawVolume& drawVolume, const DrawVolume& thinSides)
 {
     beginCounting();
 
@@ -23,17 +38,19 @@ void countDepthFail(const DrawVolume& drawVolume)
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
     drawVolume();
+    countThinSides(GL_BACK, GL_INCR, GL_KEEP, thinSides);
 
     // ...then front faces behind it count down: what is left is how many volumes hold the
     // surface, wherever the eye is.
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
     drawVolume();
+    countThinSides(GL_FRONT, GL_DECR, GL_KEEP, thinSides);
 
     endCounting();
 }
 
-void countDepthPassTwoSided(const DrawVolume& drawVolume)
+void countDepthPassTwoSided(const DrawVolume& drawVolume, const DrawVolume& thinSides)
 {
     beginCounting();
 
@@ -43,6 +60,10 @@ void countDepthPassTwoSided(const DrawVolume& drawVolume)
     glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
     glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
     drawVolume();
+    if (thinSides)
+    {
+        thinSides();
+    }
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -51,7 +72,7 @@ void countDepthPassTwoSided(const DrawVolume& drawVolume)
     endCounting();
 }
 
-void countDepthFailTwoSided(const DrawVolume& drawVolume)
+void countDepthFailTwoSided(const DrawVolume& drawVolume, const DrawVolume& thinSides)
 {
     beginCounting();
 
@@ -59,6 +80,10 @@ void countDepthFailTwoSided(const DrawVolume& drawVolume)
     glStencilOpSeparate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
     glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
     drawVolume();
+    if (thinSides)
+    {
+        thinSides();
+    }
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -67,33 +92,37 @@ void countDepthFailTwoSided(const DrawVolume& drawVolume)
     endCounting();
 }
 
-void countDepthPassWrapping(const DrawVolume& drawVolume)
+void countDepthPassWrapping(const DrawVolume& drawVolume, const DrawVolume& thinSides)
 {
     beginCounting();
 
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
     drawVolume();
+    countThinSides(GL_FRONT, GL_KEEP, GL_INCR_WRAP, thinSides);
 
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
     drawVolume();
+    countThinSides(GL_BACK, GL_KEEP, GL_DECR_WRAP, thinSides);
 
     keepStencil();
     endCounting();
 }
 
-void countDepthFailWrapping(const DrawVolume& drawVolume)
+void countDepthFailWrapping(const DrawVolume& drawVolume, const DrawVolume& thinSides)
 {
     beginCounting();
 
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
     drawVolume();
+    countThinSides(GL_BACK, GL_INCR_WRAP, GL_KEEP, thinSides);
 
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
     drawVolume();
+    countThinSides(GL_FRONT, GL_DECR_WRAP, GL_KEEP, thinSides);
 
     keepStencil();
     endCounting();

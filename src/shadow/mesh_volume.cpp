@@ -130,6 +130,11 @@ void awayFrom(const Vec3& light, const Vec3& p, float* out)
     out[3] = 0.0f;
 }
 
+// The depth steps of a 24-bit buffer (2^-24 each) that must part the floor from the plane a
+// clamped volume ends on, wherever the floor is seen: rasterising the floor and a cap's large
+// triangles rounds their depths by a step or two each, far less than this.
+constexpr double resolvedDepthSteps = 64.0;
+
 // The triangles of the lit polygons among faces begin .. end - 1.
 std::size_t countLitTriangles(const ShadowMesh& mesh, const unsigned char* faceLit,
                               std::size_t begin, std::size_t end)
@@ -303,7 +308,7 @@ int sumOfSides(const ShadowMesh& mesh, const signed char* turns, std::size_t e)
 
 // A set of sheets' volume for light: each polygon's side, the edges by multiplicity, and,
 // when withCaps, every polygon as a light cap and its image at infinity as a dark cap.
-void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
+void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, VolumeReach reach,
                        LightVolume& volume)
 {
     const std::size_t faces = std::size_t(mesh.faceCount());
@@ -371,8 +376,8 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
         const Vec3& a = mesh.positions[std::size_t(volume.silhouette[2 * i])];
         const Vec3& b = mesh.positions[std::size_t(volume.silhouette[2 * i + 1])];
         float quad[16] = {a.x, a.y, a.z, 1.0f};
-        awayFrom(light, a, quad + 4);
-        awayFrom(light, b, quad + 8);
+        farEnd(light, a, reach, quad + 4);
+        farEnd(light, b, reach, quad + 8);
         quad[12] = b.x;
         quad[13] = b.y;
         quad[14] = b.z;
@@ -395,7 +400,7 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     volume.farPositions.resize(mesh.positions.size() * 4);
     for (std::size_t v = 0; v < mesh.positions.size(); v++)
     {
-        awayFrom(light, mesh.positions[v], &volume.farPositions[v * 4]);
+        farEnd(light, mesh.positions[v], reach, &volume.farPositions[v * 4]);
     }
     for (std::size_t f = 0; f < faces; f++)
     {
@@ -471,6 +476,74 @@ ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
     return m;
 }
 
+void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4])
+{
+    if (reach == VolumeReach::infinite)
+    {
+        awayFrom(light, p, out);
+        return;
+    }
+    // The ray from the light through p goes on past p by s (p - light) to the plane, s > 0 when
+    // the light is above p and p above the plane; taken from p, not from a light perhaps 1e9
+    // away, so nothing cancels. The plane's height is taken as it is, so every far end lies in
+    // one plane of floats.
+    const double s = (double(p.y) - clampedFloorY) / (double(light.y) - p.y);
+    out[0] = float(double(p.x) + (double(p.x) - light.x) * s);
+    out[1] = float(clampedFloorY);
+    out[2] = float(double(p.z) + (double(p.z) - light.z) * s);
+    out[3] = 1.0f;
+}
+
+// Why the clamped volume counts what the infinite one counts, and when.
+//
+// A count is a sum of the volume's faces crossed along the pixel's ray, each +1 or -1 by the
+// way it faces: on a closed surface, the difference of its winding numbers at the two ends of
+// the part of the ray counted. Depth-pass counts from the near plane's point N to the surface
+// point X, and draws no caps: w(X) - w(N) for as long as no cap lies between them, as none of
+// the infinite volume can (its light cap is the lit surface, its dark cap at infinity).
+// Depth-fail counts from X to the far end of the ray, caps and all: w(X) - w(far).
+//
+// With the light strictly above the mesh's highest point and the mesh above the plane, every
+// ray from the light through a corner runs down and meets the plane beyond the corner: the
+// clamped side a, a', b', b is the part of the infinite side a, a at infinity, b at infinity,
+// b above the plane, and the clamped dark cap is the dark polygons' image on the plane. What
+// the infinite surface has and the clamped one lacks (the sides' parts under the plane, the
+// cap at infinity, less the cap on the plane) is itself a closed surface lying at y <= plane
+// and in directions pointing down, which a ray straight up from any point above the plane
+// never crosses: at every point above the plane both winding numbers agree. So at a receiver,
+// w(X) is the same; so is w(far) = 0 for depth-fail, for the clamped volume is bounded and the
+// infinite one's cap at infinity is counted where its ray ends in it. Depth-fail counts the
+// same for any eye: above the floor, below it, inside a volume, the near plane cutting one.
+// Depth-pass counts the same when the near plane's rectangle lies above the plane: w(N) agrees
+// there, and no segment from it to a receiver (y >= 0) crosses the plane, so none crosses the
+// clamped dark cap, which it does not draw. A near plane reaching under the plane keeps the
+// infinite volume, even clear of every volume: from there a ray up to the mesh's dark side
+// passes the clamped cap, and its count would be one short.
+//
+// Depth: with the far plane at infinity a point at eye distance z has window depth 1 - n / z
+// (n the near plane). From an eye h above the plane (or h under it), a receiver at distance z,
+// at least the gap g above the plane, and the plane's point on the same ray differ in depth by
+// at least n / z * g / h. With g = 0.05, n = 0.1, from the default eye (h = 4.05) to the
+// floor's farthest corner (z about 35) that is 3.6e-5, about 600 steps of a 24-bit buffer; a
+// camera for which the bound falls under resolvedDepthSteps steps at the farthest receiver (an
+// eye about 30 high over the floor's middle) keeps the infinite volume.
+bool clampedCountsAsInfinite(double lightY, double lowestY, double highestY, bool depthFail,
+                             double eyeY, double farthestReceiver, double nearLowestY)
+{
+    if (!(lightY > highestY) || !(lowestY >= 0.0))
+    {
+        return false;
+    }
+    const double gap = -clampedFloorY;
+    const double height = std::fabs(eyeY - clampedFloorY);
+    const double step = std::ldexp(1.0, -24);
+    if (!(nearPlane * gap >= resolvedDepthSteps * step * farthestReceiver * height))
+    {
+        return false;
+    }
+    return depthFail || nearLowestY > clampedFloorY;
+}
+
 void classifyFaces(const ShadowMesh& mesh, const Vec3& light, std::vector<unsigned char>& faceLit)
 {
     faceLit.resize(std::size_t(mesh.faceCount()));
@@ -526,11 +599,12 @@ void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
 }
 
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
-                      int threads)
+                      int threads, VolumeReach reach)
 {
+    volume.reach = reach;
     if (!mesh.closed)
     {
-        buildSheetsVolume(mesh, light, withCaps, volume);
+        buildSheetsVolume(mesh, light, withCaps, reach, volume);
         return;
     }
     const int count = threads >= 1 ? threads : hardwareThreads();
@@ -552,8 +626,8 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
         s[1] = a.y;
         s[2] = a.z;
         s[3] = 1.0f;
-        awayFrom(light, a, s + 4);
-        awayFrom(light, b, s + 8);
+        farEnd(light, a, reach, s + 4);
+        farEnd(light, b, reach, s + 8);
         s[12] = b.x;
         s[13] = b.y;
         s[14] = b.z;
@@ -585,7 +659,7 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
                                                           faces * c / n, faces * (c + 1) / n);
                   for (std::size_t v = positions * c / n; v < positions * (c + 1) / n; v++)
                   {
-                      awayFrom(light, mesh.positions[v], &volume.farPositions[v * 4]);
+                      farEnd(light, mesh.positions[v], reach, &volume.farPositions[v * 4]);
                   }
               });
     for (std::size_t c = 0; c < n; c++)

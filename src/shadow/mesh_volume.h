@@ -78,8 +78,27 @@ enum class VolumeReach
     clamped
 };
 
+// The plane y = clampedFloorY a clamped volume ends on: under the lab's floor (y = 0), which
+// with the mesh above it holds every receiver. See clampedCountsAsInfinite for why this gap.
+constexpr double clampedFloorY = -0.05;
+
+// Where the volume of a light reaching reach ends for corner p, as (x, y, z, w): p - light with
+// w = 0 (infinite), or the point where the ray from light through p meets y = clampedFloorY,
+// w = 1 (clamped; light.y > p.y > clampedFloorY). Computed in double, rounded once.
+void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4]);
+
+// True when a volume clamped to y = clampedFloorY counts, at every receiver (every point at
+// y >= 0 of the floor and of a mesh inside y from lowestY to highestY), exactly what the
+// infinite one counts: for a light at height lightY, counted by depth-fail (depthFail) or
+// depth-pass (which draws no caps), the eye at height eyeY, no receiver farther than
+// farthestReceiver from it and the near plane's rectangle no lower than nearLowestY. False:
+// count it infinite.
+bool clampedCountsAsInfinite(double lightY, double lowestY, double highestY, bool depthFail,
+                             double eyeY, double farthestReceiver, double nearLowestY);
+
 // One light's volume, in homogeneous coordinates (x, y, z, w) ready for GL_QUADS and indexed
-// triangles. Points at w = 0 are directions: p - light, the point pushed to infinity.
+// triangles. Points at w = 0 are directions: p - light, the point pushed to infinity; a clamped
+// volume's far ends are points (w = 1) on the plane y = clampedFloorY instead.
 //
 // The volume of a set of sheets is the sum of every polygon's own volume, each polygon wound
 // towards the light first. Summed, the sides along a shared edge cancel or add up: an edge's
@@ -102,7 +121,7 @@ struct LightVolume
     // multiplicity, a then b as its sides run, and its |multiplicity| in multiplicity.
     std::vector<int> silhouette;
     std::vector<int> multiplicity;
-    // Per silhouette edge a, a at infinity, b at infinity, b: counter-clockwise seen from
+    // Per silhouette edge a, a's far end, b's far end, b: counter-clockwise seen from
     // outside the volume; on sheets, |multiplicity| times over.
     std::vector<float> sides;
     // The polygons facing the light, 3 corner numbers per triangle into the scene's corner
@@ -116,11 +135,15 @@ struct LightVolume
     // The polygons facing away, 3 position indices per triangle into farPositions. On sheets,
     // every polygon, wound to face away from it.
     std::vector<unsigned> darkCap;
-    std::vector<float> farPositions; // per position: p - light, w = 0
+    std::vector<float> farPositions; // per position: its farEnd
+    // How far the sides and the dark cap reach: the far ends above are farEnd's for it.
+    VolumeReach reach = VolumeReach::infinite;
 };
 
-// Fills volume for light: the silhouette and its sides always; the caps when withCaps. On a
-// closed mesh the silhouette is found by findLightSilhouette on threads threads, and the volume
-// is the same for any; sheets take one thread and the sum of their polygons' volumes.
+// Fills volume for light: the silhouette and its sides always; the caps when withCaps; the far
+// ends as reach says (clamped only where the light is strictly above every position, and every
+// position above y = clampedFloorY). On a closed mesh the silhouette is found by
+// findLightSilhouette on threads threads, and the volume is the same for any; sheets take one
+// thread and the sum of their polygons' volumes.
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
-                      int threads = 0);
+                      int threads = 0, VolumeReach reach = VolumeReach::infinite);

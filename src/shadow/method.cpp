@@ -18,7 +18,10 @@ const MethodRow& methodRow(Counting counting)
     std::abort();
 }
 
-void countVolume(Counting counting, const DrawVolume& volume) { methodRow(counting).count(volume); }
+void countVolume(Counting counting, const DrawVolume& volume, const DrawVolume& thinSides)
+{
+    methodRow(counting).count(volume, thinSides);
+}
 
 bool glVersionAtLeast(int major, int minor)
 {

@@ -34,10 +34,11 @@ struct Counting
 struct MethodRow
 {
     Counting counting;
-    const char* name;                        // "zpass", "zfail two-sided", ...
-    void (*count)(const DrawVolume& volume); // leaves the counts in the stencil
-    bool needsCaps;                          // the volume must be closed by both caps
-    bool needsGl2;                           // separate front and back stencil operations
+    const char* name; // "zpass", "zfail two-sided", ...
+    // Leaves the counts in the stencil (stencil.h: thinSides).
+    void (*count)(const DrawVolume& volume, const DrawVolume& thinSides);
+    bool needsCaps; // the volume must be closed by both caps
+    bool needsGl2;  // separate front and back stencil operations
 };
 
 // Every method, one row each: depth-pass, depth-fail, their two-sided forms, then their
@@ -61,7 +62,7 @@ const char* depthName(Depth depth);
 
 // Counts the volume into the stencil by the method's counting function (see stencil.h for the
 // state each leaves).
-void countVolume(Counting counting, const DrawVolume& volume);
+void countVolume(Counting counting, const DrawVolume& volume, const DrawVolume& thinSides = {});
 
 // The user's choice of depth side: one of the two, or per light.
 enum class Method

@@ -23,7 +23,7 @@ void endCounting()
     glDepthMask(GL_TRUE);
 }
 
-void countDepthPass(const DrawVolume& drawVolume)
+void countDepthPass(const DrawVolume& drawVolume, const DrawVolume& thinSides)
 {
     beginCounting();
 
@@ -31,12 +31,14 @@ void countDepthPass(const DrawVolume& drawVolume)
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     drawVolume();
+    countThinSides(GL_FRONT, GL_KEEP, GL_INCR, thinSides);
 
     // ...back faces in front of it count down. INCR and DECR saturate, so a count never
     // wraps past 0.
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
     drawVolume();
+    countThinSides(GL_BACK, GL_KEEP, GL_DECR, thinSides);
 
     endCounting();
 }

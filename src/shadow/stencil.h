@@ -23,32 +23,44 @@ void endCounting();
 //  - colour and depth writes back on;
 //  - culling enabled.
 // The cull face and stencil operations each one leaves are stated below.
+//
+// Each takes, besides the volume, its thin sides (thin_sides.h), drawn apart from it and left
+// out of it: a two-pass method draws them in each pass with culling off, the face that pass
+// counts under its operations and the other face's kept, so the rasteriser alone tells their
+// faces apart, as the one-pass methods always have it; a one-pass method draws them with the
+// volume. Thin sides need glStencilOpSeparate (OpenGL 2.0); without it, leave none out.
 
 // Depth-pass: front faces that pass the depth test count up, then back faces that pass count
 // down, saturating. Draws the volume twice. Leaves cull face GL_FRONT, stencil op
 // (GL_KEEP, GL_KEEP, GL_DECR).
-void countDepthPass(const DrawVolume& drawVolume);
+void countDepthPass(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
 
 // Depth-fail: back faces that fail the depth test count up, then front faces that fail count
 // down, saturating; the volume must be closed by its caps. Draws it twice. Leaves cull face
 // GL_BACK, stencil op (GL_KEEP, GL_DECR, GL_KEEP).
-void countDepthFail(const DrawVolume& drawVolume);
+void countDepthFail(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
 
 // Depth-pass in one pass with culling off: front faces GL_INCR_WRAP, back faces GL_DECR_WRAP,
 // both on depth pass (glStencilOpSeparate, OpenGL 2.0). Leaves cull face GL_BACK, stencil op
 // (GL_KEEP, GL_KEEP, GL_KEEP) on both sides.
-void countDepthPassTwoSided(const DrawVolume& drawVolume);
+void countDepthPassTwoSided(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
 
 // Depth-fail in one pass: back faces GL_INCR_WRAP, front faces GL_DECR_WRAP, both on depth
 // fail. Leaves cull face GL_BACK, stencil op (GL_KEEP, GL_KEEP, GL_KEEP) on both sides.
-void countDepthFailTwoSided(const DrawVolume& drawVolume);
+void countDepthFailTwoSided(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
 
 // Depth-pass and depth-fail as above, with wrapping counts (GL_INCR_WRAP, GL_DECR_WRAP): a
 // volume of many layers, such as a set of sheets', may count past 255 on the way, and only its
 // final count, taken modulo 256, must be right. Each leaves the cull face its saturating form
 // leaves and stencil op (GL_KEEP, GL_KEEP, GL_KEEP).
-void countDepthPassWrapping(const DrawVolume& drawVolume);
-void countDepthFailWrapping(const DrawVolume& drawVolume);
+void countDepthPassWrapping(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
+void countDepthFailWrapping(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
+
+// A two-pass method's thin sides in one of its passes: culling off, face (GL_FRONT or GL_BACK)
+// counted by the operations (GL_KEEP, fail, pass), the other face kept; then culling back on
+// and both faces' operations (GL_KEEP, fail, pass), as the pass had them. Nothing when
+// thinSides is empty.
+void countThinSides(unsigned face, unsigned fail, unsigned pass, const DrawVolume& thinSides);
 
 // The lit pass: places light lightIndex at position (a point, under the current modelview),
 // enables it alone and draws the scene where the depth equals the ambient pass's and the count
