@@ -6,7 +6,7 @@
 // Prints CSV (bench/report.py reads it): a header, then one row per size and setting of
 //   mesh,polygons,width,height,method,sides,arrays,volumes,counted,round_fps,frames,ambient_ms,
 //   counting_ms,lit_ms,timed_frames,dropped,timed_fps,ambient_cpu_ms,counting_cpu_ms,
-//   lit_cpu_ms,frame_cpu_ms,raster_threads,volume_passing,volume_rasterised
+//   lit_cpu_ms,frame_cpu_ms,raster_threads,volume_passing,volume_rasterised,reached
 // sides is two-pass or two-sided; arrays buffers (the lab's way: GL buffers, each volume kept
 // until its light moves) or client (every volume rebuilt each frame, all drawn from client
 // memory); volumes infinite or clamped, how far the volumes reach; counted what each light was
@@ -19,7 +19,9 @@
 // raster_threads is LP_NUM_THREADS as the process found it ("default" when unset).
 // volume_passing is the fragments of every light's volume draws in one frame that pass the
 // depth test as counting has it (a GL_SAMPLES_PASSED query), volume_rasterised the same with
-// the depth test off: every fragment the volume draws rasterise inside the scissor.
+// the depth test off: every fragment the volume draws rasterise inside the scissor. reached is
+// how far each light's volume reached as it was counted (space-separated): a clamped setting
+// keeps the infinite volume where the clamped one would count otherwise.
 // Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R
 //        --period SECONDS --timed SECONDS
 // S is zpass, zfail or auto, then -two-sided for the one-pass form, then -client for client
@@ -66,7 +68,7 @@ struct Result
     double ambientCpu = 0.0, countingCpu = 0.0, litCpu = 0.0, frameCpu = 0.0;
     long cpuFrames = 0;
     long long passing = 0, rasterised = 0;
-    std::string counted;
+    std::string counted, reached;
 };
 
 LabScene* scene = nullptr;
@@ -446,7 +448,7 @@ int main(int argc, char** argv)
     std::printf("mesh,polygons,width,height,method,sides,arrays,volumes,counted,round_fps,"
                 "frames,ambient_ms,counting_ms,lit_ms,timed_frames,dropped,timed_fps,"
                 "ambient_cpu_ms,counting_cpu_ms,lit_cpu_ms,frame_cpu_ms,raster_threads,"
-                "volume_passing,volume_rasterised\n");
+                "volume_passing,volume_rasterised,reached\n");
     for (int size : sizes)
     {
         // The window takes its size once the server has it; frames wait for that.
@@ -497,6 +499,9 @@ int main(int argc, char** argv)
             {
                 r.counted += i ? " " : "";
                 r.counted += depthName(labScene.countedWith[i].depth);
+                r.reached += i ? " " : "";
+                r.reached +=
+                    labScene.volumes[i].reach == VolumeReach::clamped ? "clamped" : "infinite";
             }
             std::string roundFps;
             for (double fps : r.fps)
@@ -508,7 +513,7 @@ int main(int argc, char** argv)
             const double perFrame = r.timed > 0 ? 1e6 * double(r.timed) : 1.0;
             const double perCpuFrame = 1e6 * double(r.cpuFrames);
             std::printf("%s,%d,%d,%d,%s,%s,%s,%s,%s,%s,%ld,%.4f,%.4f,%.4f,%ld,%ld,%.2f,%.4f,"
-                        "%.4f,%.4f,%.4f,%s,%lld,%lld\n",
+                        "%.4f,%.4f,%.4f,%s,%lld,%lld,%s\n",
                         name.c_str(), source.report.polygons, labScene.width, labScene.height,
                         methodName(settings[s].choice.method),
                         settings[s].choice.twoSided ? "two-sided" : "two-pass",
@@ -518,7 +523,7 @@ int main(int argc, char** argv)
                         r.counting / perFrame, r.lit / perFrame, r.timed, r.dropped, r.timedFps,
                         r.ambientCpu / perCpuFrame, r.countingCpu / perCpuFrame,
                         r.litCpu / perCpuFrame, r.frameCpu / perCpuFrame, rasterThreads.c_str(),
-                        r.passing, r.rasterised);
+                        r.passing, r.rasterised, r.reached.c_str());
             std::fflush(stdout);
         }
     }

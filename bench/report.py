@@ -391,13 +391,15 @@ def reach_detail_table(run):
         cpu = [float(r[key]) for key in ("ambient_cpu_ms", "counting_cpu_ms", "lit_cpu_ms")]
         gpu = [float(r[key]) for key in ("ambient_ms", "counting_ms", "lit_ms")]
         lines.append((mesh_name(r["mesh"], int(r["polygons"])), f"{r['width']}×{r['height']}",
-                      r["raster_threads"], r["setting"], kind, r["counted"],
+                      r["raster_threads"], r["setting"], kind,
+                      f"{r['counted']}; {r['reached']}" if r.get("reached") else r["counted"],
                       f"**{rate(r['median'])}**",
                       " / ".join(f"{s:.2f}" for s in screens),
                       " / ".join(f"{ms:.1f}" for ms in cpu), f"{float(r['frame_cpu_ms']):.1f}",
                       f"{1e3 / float(r['timed_fps']):.1f}",
                       " / ".join(f"{ms:.2f}" for ms in gpu)))
-    return table(("Mesh", "Window", "LP_NUM_THREADS", "Setting", "Frame", "Counted with", "fps",
+    return table(("Mesh", "Window", "LP_NUM_THREADS", "Setting", "Frame",
+                  "Counted with; volumes as counted", "fps",
                   "volume fragments per frame, in windows: passing / rasterised",
                   "main thread CPU ms: ambient / counting / lit", "main thread CPU ms, frame",
                   "wall ms, timed frame", "GPU ms: ambient / counting / lit"), lines)
