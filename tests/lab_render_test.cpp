@@ -190,6 +190,8 @@ TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
     LabOptions options;
     LabScene scene = makeLabScene(m.source.mesh, m.source.report.orientation, options);
     ASSERT_EQ(scene.width, 600);
+    // The quad that was lost is a side of the infinite volume.
+    scene.volumeReach = VolumeReach::infinite;
     // The window of the lab's default size, then the tests' own again. The pixel lies off
     // light 0's scissor rectangle, which would hide the fault there.
     ASSERT_TRUE(openOffscreenTarget(600, 600));
