@@ -1,4 +1,5 @@
-// The window rectangle a light's shadow can reach, worked out by hand.
+// The triangles a sheet's lit pass keeps, and the window rectangle a light's shadow can reach,
+// worked out by hand.
 #include "lab/cuts.h"
 
 #include <gtest/gtest.h>
@@ -56,5 +57,50 @@ TEST(ShadowScissor, NoBoundWhereTheShadowIsUnboundedOrBehindTheEye)
         PixelRect got = {1, 2, 3, 4};
         EXPECT_FALSE(shadowScissor(c.camera, 600, 600, unitBox, c.light, got)) << c.what;
         EXPECT_EQ(got.x, 1) << c.what << ": left as it was";
+    }
+}
+
+namespace
+{
+// One sheet: the triangle (0, 1, 0), (1, 1, 0), (0, 1, -1), counter-clockwise seen from above,
+// its normal +y at every corner.
+LabMesh oneSheet()
+{
+    LabMesh mesh;
+    mesh.corners = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, -1.0f};
+    mesh.normals = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    return mesh;
+}
+} // namespace
+
+TEST(SheetCut, KeepsATriangleWhereItsSideInViewMayBeLit)
+{
+    struct Case
+    {
+        const char* what;
+        Vec3 eye;
+        Vec3 light;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"seen from above, lit from above", {0.2f, 5.0f, 0.0f}, {3.0f, 4.0f, 1.0f}, true},
+        {"seen from below, lit from below", {0.2f, -5.0f, 0.0f}, {3.0f, -4.0f, 1.0f}, true},
+        {"seen from above, lit from below", {0.2f, 5.0f, 0.0f}, {3.0f, -4.0f, 1.0f}, false},
+        {"seen from below, lit from above", {0.2f, -5.0f, 0.0f}, {3.0f, 4.0f, 1.0f}, false},
+        // Light grazing the top side (a corner's normal a hair from perpendicular): the GL may
+        // still light it.
+        {"light in the plane", {0.2f, 5.0f, 0.0f}, {5.0f, 1.0f, 0.0f}, true},
+        // Nearly edge-on, the GL may draw either side: one of them faces the light.
+        {"eye in the plane, lit from below", {5.0f, 1.01f, 0.0f}, {3.0f, -4.0f, 1.0f}, true},
+        {"eye in the plane, lit from above", {5.0f, 0.99f, 0.0f}, {3.0f, 4.0f, 1.0f}, true},
+    };
+    const LabMesh mesh = oneSheet();
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned> got = {7};
+        sheetTrianglesLitFrom(mesh, c.eye, c.light, got);
+        const std::vector<unsigned> want =
+            c.kept ? std::vector<unsigned>{0, 1, 2} : std::vector<unsigned>{};
+        EXPECT_EQ(got, want) << c.what;
     }
 }

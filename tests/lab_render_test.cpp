@@ -677,6 +677,52 @@ TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
     }
 }
 
+// Sets of sheets, drawn from both sides, and a shuffled solid wound into a closed one, from
+// outside and from under the mesh: every method, one-sided and two-sided. The quad is seen
+// from its back too, where one light lies on the side in view and the other does not.
+TEST(LabCuts, SheetsDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
+{
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool closed;
+    };
+    const Case cases[] = {{"quad.off", outside, false},
+                          {"quad.off", behind, false},
+                          {"open_cube.off", outside, false},
+                          {"open_cube.off", underneath, false},
+                          {"elephant-with-holes.off", outside, false},
+                          {"elephant-with-holes.off", underneath, false},
+                          {"diplodocus.off", underneath, false},
+                          {"cube-shuffled.off", outside, true}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene scene = sceneOf(m, c.camera);
+        ASSERT_EQ(scene.mesh->shadow.closed, c.closed) << c.file;
+        for (const MethodChoice& choice : every)
+        {
+            scene.choice = choice;
+            expectUncutPixels(scene, std::string(c.file) + ", " + choiceName(choice));
+        }
+        if (c.closed)
+        {
+            continue;
+        }
+        // Not a test of a cut that leaves everything in: sides in view face away from a light
+        // (the quad's from one of the two).
+        const int all = int(scene.mesh->corners.size() / 3);
+        const int kept =
+            gl->buffers.lights[0].litCut.count + gl->buffers.lights[1].litCut.count;
+        EXPECT_LE(kept, 2 * all - all / 2) << c.file;
+    }
+}
+
 // Every pixel truth finds in a light's shadow lies in that light's rectangle, and the
 // rectangle leaves part of the window out.
 TEST(LabCuts, TheScissorHoldsEveryPixelTruthShadows)

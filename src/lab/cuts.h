@@ -17,6 +17,14 @@ void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsign
 void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEye,
                       const Vec3& light, std::vector<unsigned>& corners);
 
+// Of a set of sheets' triangles (drawn from both sides, each side lit by its own normal), the
+// corners of those whose side in view a point light at light can add colour to, for the eye at
+// eye: where the eye lies clearly on one side of a triangle, the GL draws that side, and it is
+// kept when some corner's normal for that side does not point clearly away from the light. A
+// triangle seen nearly edge-on may be drawn as either side and is kept.
+void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& light,
+                           std::vector<unsigned>& corners);
+
 // A window rectangle in pixels, rows counted from the bottom as glScissor takes it.
 struct PixelRect
 {

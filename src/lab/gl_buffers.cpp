@@ -294,6 +294,14 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
 {
     const LabMesh& mesh = *scene.mesh;
     const Vec3& eye = scene.camera.eye;
+    const bool sheets = !mesh.shadow.closed;
+    if (!gl.buffered && sheets)
+    {
+        sheetTrianglesLitFrom(mesh, eye, scene.lights[std::size_t(light)], gl.litCorners);
+        glDrawElements(GL_TRIANGLES, GLsizei(gl.litCorners.size()), GL_UNSIGNED_INT,
+                       gl.litCorners.data());
+        return;
+    }
     if (!gl.buffered)
     {
         trianglesFacingEye(mesh, eye, gl.eyeCorners);
@@ -309,7 +317,7 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
 
     // The mesh's buffer is up to date (pointAtMesh), so a cut of another mesh is marked stale.
     LabBuffers& held = gl.buffers;
-    if (!cutIsCurrent(held.eyeCut, eye, eye))
+    if (!sheets && !cutIsCurrent(held.eyeCut, eye, eye))
     {
         trianglesFacingEye(mesh, eye, held.eyeCorners);
         fillCut(held.eyeCut, held.eyeCorners, eye, eye);
@@ -325,7 +333,14 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
         CutBuffer& lit = held.lights[std::size_t(light)].litCut;
         if (!cutIsCurrent(lit, eye, position))
         {
-            trianglesLitFrom(mesh, held.eyeCorners, position, gl.litCorners);
+            if (sheets)
+            {
+                sheetTrianglesLitFrom(mesh, eye, position, gl.litCorners);
+            }
+            else
+            {
+                trianglesLitFrom(mesh, held.eyeCorners, position, gl.litCorners);
+            }
             fillCut(lit, gl.litCorners, eye, position);
         }
         cut = &lit;

@@ -38,7 +38,8 @@ struct LightBuffers
     unsigned lightBits[3] = {0, 0, 0};
     bool withCaps = false;
 
-    // The triangles the light's lit pass draws: trianglesLitFrom (cuts.h).
+    // The triangles the light's lit pass draws: trianglesLitFrom, or on sheets
+    // sheetTrianglesLitFrom (cuts.h).
     CutBuffer litCut;
 };
 
@@ -76,7 +77,8 @@ struct LabGl
     // two give the same pixels.
     bool buffered = true;
     // true: on a closed mesh the ambient pass draws only the triangles that may face the eye,
-    // and a lit pass only those that its light may also reach (cuts.h). false: every pass
+    // and a lit pass only those that its light may also reach; on a set of sheets a lit pass
+    // draws only those whose side in view its light may reach (cuts.h). false: every pass
     // draws the whole mesh. The two give the same pixels; false is kept so tests and the
     // benchmark can hold them side by side.
     bool cuts = true;
@@ -103,8 +105,9 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh);
 void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps);
 
 // Draws the mesh's triangles that may face the eye (light < 0), or of those the ones light
-// may light too, under the arrays pointAtMesh left; buffered, from element buffers kept until
-// the eye, that light or the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
+// may light too (on a set of sheets, light >= 0 only: those whose side in view light may
+// light), under the arrays pointAtMesh left; buffered, from element buffers kept until the
+// eye, that light or the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
 void drawMeshCut(LabGl& gl, const LabScene& scene, int light);
 
 // Fills buffers.mesh with mesh's corners then normals, unless it holds them already; a mesh of

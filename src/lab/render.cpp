@@ -157,17 +157,32 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
 }
 
 // The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
-// on a closed mesh with gl's cuts on, only the triangles that pass can draw a pixel of.
+// with gl's cuts on, only the triangles that pass can draw a pixel of (a set of sheets' ambient
+// pass: all of them).
 void drawPassScene(LabGl& gl, const LabScene& scene, int light)
 {
-    if (!gl.cuts || !scene.mesh->shadow.closed)
+    const bool closed = scene.mesh->shadow.closed;
+    // Any polygon of a set of sheets may be what the eye sees first: the ambient pass draws
+    // them all.
+    if (!gl.cuts || (!closed && light < 0))
     {
         drawLabScene(gl, scene);
         return;
     }
     drawFloor();
     pointAtMesh(gl, *scene.mesh);
+    if (closed)
+    {
+        drawMeshCut(gl, scene, light);
+        return;
+    }
+    // The state drawLabScene draws sheets under: the cut leaves out only triangles that draw
+    // no colour under it.
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     drawMeshCut(gl, scene, light);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glEnable(GL_CULL_FACE);
 }
 
 void ambientPass(LabGl& gl, const LabScene& scene)
