@@ -104,3 +104,30 @@ TEST(SheetCut, KeepsATriangleWhereItsSideInViewMayBeLit)
         EXPECT_EQ(got, want) << c.what;
     }
 }
+
+// Four triangles in file order near, far, near, far corner of their box: grouped by place,
+// the two near ones come first, each pair in file order.
+TEST(SeenTriangles, GroupedByPlaceThenKeptWhereSeen)
+{
+    LabMesh mesh;
+    const float near[9] = {0.0f, 0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f};
+    for (int t = 0; t < 4; t++)
+    {
+        for (int k = 0; k < 9; k++)
+        {
+            mesh.corners.push_back(near[k] + (t % 2 == 1 ? 1.9f : 0.0f));
+        }
+    }
+    mesh.box = {{0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}};
+    std::vector<unsigned> grouped;
+    groupTrianglesByPlace(mesh, grouped);
+    EXPECT_EQ(grouped, (std::vector<unsigned>{0, 2, 1, 3}));
+
+    const std::vector<unsigned char> seen = {1, 0, 0, 1};
+    std::vector<unsigned> corners = {0, 1, 2, 6, 7, 8, 9, 10, 11};
+    keepSeenTriangles(seen, corners);
+    EXPECT_EQ(corners, (std::vector<unsigned>{0, 1, 2, 9, 10, 11}));
+    std::vector<unsigned> all = {7};
+    seenCorners(seen, all);
+    EXPECT_EQ(all, (std::vector<unsigned>{0, 1, 2, 9, 10, 11}));
+}

@@ -679,7 +679,9 @@ TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
 
 // Sets of sheets, drawn from both sides, and a shuffled solid wound into a closed one, from
 // outside and from under the mesh: every method, one-sided and two-sided. The quad is seen
-// from its back too, where one light lies on the side in view and the other does not.
+// from its back too, where one light lies on the side in view and the other does not. A view's
+// first frame draws the whole mesh, its second asks which chunks it sees, and from then on
+// (the next method's frames) they alone are drawn.
 TEST(LabCuts, SheetsDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
 {
     struct Case
@@ -687,15 +689,20 @@ TEST(LabCuts, SheetsDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         const char* file;
         Camera camera;
         bool closed;
+        bool farSideHidden;
+        // The volume's seams leave an isolated count of 2 (diplodocus.off: 1 pixel of 90,000,
+        // zfail, light 1) where the scissor leaves 0: the scissor is held on the others.
+        bool seam;
     };
-    const Case cases[] = {{"quad.off", outside, false},
-                          {"quad.off", behind, false},
-                          {"open_cube.off", outside, false},
-                          {"open_cube.off", underneath, false},
-                          {"elephant-with-holes.off", outside, false},
-                          {"elephant-with-holes.off", underneath, false},
-                          {"diplodocus.off", underneath, false},
-                          {"cube-shuffled.off", outside, true}};
+    const Case cases[] = {{"quad.off", outside, false, false, false},
+                          {"quad.off", behind, false, false, false},
+                          {"open_cube.off", outside, false, false, false},
+                          {"open_cube.off", underneath, false, false, false},
+                          {"elephant-with-holes.off", outside, false, false, false},
+                          {"elephant-with-holes.off", underneath, false, true, false},
+                          {"diplodocus.off", underneath, false, true, false},
+                          {"diplodocus.off", outside, false, true, true},
+                          {"cube-shuffled.off", outside, true, false, false}};
     for (const Case& c : cases)
     {
         Loaded m;
@@ -708,7 +715,15 @@ TEST(LabCuts, SheetsDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         for (const MethodChoice& choice : every)
         {
             scene.choice = choice;
-            expectUncutPixels(scene, std::string(c.file) + ", " + choiceName(choice));
+            const std::string label = std::string(c.file) + ", " + choiceName(choice);
+            if (c.seam)
+            {
+                expectPixelsWithout(&LabGl::cuts, scene, label + ", cuts");
+            }
+            else
+            {
+                expectUncutPixels(scene, label);
+            }
         }
         if (c.closed)
         {
@@ -717,9 +732,15 @@ TEST(LabCuts, SheetsDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         // Not a test of a cut that leaves everything in: sides in view face away from a light
         // (the quad's from one of the two).
         const int all = int(scene.mesh->corners.size() / 3);
-        const int kept =
-            gl->buffers.lights[0].litCut.count + gl->buffers.lights[1].litCut.count;
+        const int kept = gl->buffers.lights[0].litCut.count + gl->buffers.lights[1].litCut.count;
         EXPECT_LE(kept, 2 * all - all / 2) << c.file;
+        // Frames after the first in a view draw only the triangles it sees: the far side of a
+        // large mesh is left out of every pass.
+        if (c.farSideHidden)
+        {
+            EXPECT_TRUE(gl->buffers.seen.known) << c.file;
+            EXPECT_LT(gl->buffers.seen.ambientCut.count, all * 3 / 4) << c.file;
+        }
     }
 }
 

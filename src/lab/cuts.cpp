@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -101,6 +103,66 @@ void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& lig
         }
         if (lit)
         {
+            corners.insert(corners.end(), {first, first + 1, first + 2});
+        }
+    }
+}
+
+void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles)
+{
+    const std::size_t count = mesh.corners.size() / 9;
+    const float low[3] = {mesh.box.min.x, mesh.box.min.y, mesh.box.min.z};
+    const float high[3] = {mesh.box.max.x, mesh.box.max.y, mesh.box.max.z};
+    std::vector<std::pair<std::uint32_t, unsigned>> keyed(count);
+    for (std::size_t t = 0; t < count; t++)
+    {
+        std::uint32_t code = 0;
+        for (int a = 0; a < 3; a++)
+        {
+            const float* c = &mesh.corners[9 * t + std::size_t(a)];
+            const double centre = (double(c[0]) + c[3] + c[6]) / 3.0;
+            const double side = double(high[a]) - low[a];
+            const double at = side > 0.0 ? (centre - low[a]) / side : 0.0;
+            const std::uint32_t cell = std::uint32_t(std::clamp(at * 1024.0, 0.0, 1023.0));
+            // Bit k of the cell to bit 3k + a of the code.
+            for (int k = 0; k < 10; k++)
+            {
+                code |= ((cell >> k) & 1u) << (3 * k + a);
+            }
+        }
+        keyed[t] = {code, unsigned(t)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    triangles.resize(count);
+    for (std::size_t k = 0; k < count; k++)
+    {
+        triangles[k] = keyed[k].second;
+    }
+}
+
+void keepSeenTriangles(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners)
+{
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k + 2 < corners.size(); k += 3)
+    {
+        if (seen[corners[k] / 3])
+        {
+            corners[kept++] = corners[k];
+            corners[kept++] = corners[k + 1];
+            corners[kept++] = corners[k + 2];
+        }
+    }
+    corners.resize(kept);
+}
+
+void seenCorners(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners)
+{
+    corners.clear();
+    for (std::size_t t = 0; t < seen.size(); t++)
+    {
+        if (seen[t])
+        {
+            const unsigned first = unsigned(3 * t);
             corners.insert(corners.end(), {first, first + 1, first + 2});
         }
     }

@@ -25,6 +25,22 @@ void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEy
 void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& light,
                            std::vector<unsigned>& corners);
 
+// A set of sheets' triangles in groups of this many, each group lying close together, for
+// finding which of them the eye can see (an occlusion query per group).
+constexpr std::size_t seenGroupTriangles = 256;
+
+// The mesh's triangle numbers in groups of seenGroupTriangles (the last may be short), in the
+// order of a Morton curve through their centroids in mesh.box: triangles that lie close
+// together share a group whatever their order in the file.
+void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles);
+
+// Keeps in corners (triangles 3t, 3t + 1, 3t + 2, as the functions above give them) only the
+// triangles t marked in seen.
+void keepSeenTriangles(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners);
+
+// The corners of every triangle marked in seen, ascending.
+void seenCorners(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners);
+
 // A window rectangle in pixels, rows counted from the bottom as glScissor takes it.
 struct PixelRect
 {
