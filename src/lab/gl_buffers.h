@@ -105,7 +105,8 @@ struct LabGl
     bool buffered = true;
     // true: on a closed mesh the ambient pass draws only the triangles that may face the eye,
     // and a lit pass only those that its light may also reach; on a set of sheets a lit pass
-    // draws only those whose side in view its light may reach (cuts.h). false: every pass
+    // draws only those whose side in view its light may reach (cuts.h), and, once the view has
+    // stood for a frame, every pass only the triangles it sees (SeenGroups). false: every pass
     // draws the whole mesh. The two give the same pixels; false is kept so tests and the
     // benchmark can hold them side by side.
     bool cuts = true;

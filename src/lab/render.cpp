@@ -156,8 +156,6 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
     glEnable(GL_STENCIL_TEST);
 }
 
-// The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
-// with gl's cuts on, only the triangles that pass can draw a pixel of.
 // A set of sheets' ambient pass: every triangle, since any may be what the eye sees first,
 // until the triangles seen in this view are known; then those alone. Their queries are issued
 // after the whole mesh once the view has stood for a frame, so a moving eye pays for none.
@@ -184,6 +182,8 @@ void drawSheetsAmbient(LabGl& gl, const LabScene& scene)
     glEnable(GL_CULL_FACE);
 }
 
+// The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
+// with gl's cuts on, only the triangles that pass can draw a pixel of.
 void drawPassScene(LabGl& gl, const LabScene& scene, int light)
 {
     const bool closed = scene.mesh->shadow.closed;
