@@ -668,7 +668,8 @@ TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         // Not a test of a cut that leaves everything in: about half the mesh turns from the
         // eye, and on a curved mesh a light reaches only part of what is left (both lights
         // reach both faces of the cube in view).
-        const int all = int(scene.mesh->corners.size());
+        // Corners, as the cuts count them: three floats each.
+        const int all = int(scene.mesh->corners.size() / 3);
         EXPECT_LT(gl->buffers.eyeCut.count, all * 3 / 4) << c.file;
         if (*c.file != '\0')
         {
