@@ -1,4 +1,5 @@
-// The window rectangle a light's shadow can reach, worked out by hand.
+// The triangles a sheet's lit pass keeps, and the window rectangle a light's shadow can reach,
+// worked out by hand.
 #include "lab/cuts.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,76 @@ TEST(ShadowScissor, NoBoundWhereTheShadowIsUnboundedOrBehindTheEye)
         EXPECT_FALSE(shadowScissor(c.camera, 600, 600, unitBox, c.light, got)) << c.what;
         EXPECT_EQ(got.x, 1) << c.what << ": left as it was";
     }
+}
+
+namespace
+{
+// One sheet: the triangle (0, 1, 0), (1, 1, 0), (0, 1, -1), counter-clockwise seen from above,
+// its normal +y at every corner.
+LabMesh oneSheet()
+{
+    LabMesh mesh;
+    mesh.corners = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, -1.0f};
+    mesh.normals = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    return mesh;
+}
+} // namespace
+
+TEST(SheetCut, KeepsATriangleWhereItsSideInViewMayBeLit)
+{
+    struct Case
+    {
+        const char* what;
+        Vec3 eye;
+        Vec3 light;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"seen from above, lit from above", {0.2f, 5.0f, 0.0f}, {3.0f, 4.0f, 1.0f}, true},
+        {"seen from below, lit from below", {0.2f, -5.0f, 0.0f}, {3.0f, -4.0f, 1.0f}, true},
+        {"seen from above, lit from below", {0.2f, 5.0f, 0.0f}, {3.0f, -4.0f, 1.0f}, false},
+        {"seen from below, lit from above", {0.2f, -5.0f, 0.0f}, {3.0f, 4.0f, 1.0f}, false},
+        // Light grazing the top side (a corner's normal a hair from perpendicular): the GL may
+        // still light it.
+        {"light in the plane", {0.2f, 5.0f, 0.0f}, {5.0f, 1.0f, 0.0f}, true},
+        // Nearly edge-on, the GL may draw either side: one of them faces the light.
+        {"eye in the plane, lit from below", {5.0f, 1.01f, 0.0f}, {3.0f, -4.0f, 1.0f}, true},
+        {"eye in the plane, lit from above", {5.0f, 0.99f, 0.0f}, {3.0f, 4.0f, 1.0f}, true},
+    };
+    const LabMesh mesh = oneSheet();
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned> got = {7};
+        sheetTrianglesLitFrom(mesh, c.eye, c.light, got);
+        const std::vector<unsigned> want =
+            c.kept ? std::vector<unsigned>{0, 1, 2} : std::vector<unsigned>{};
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
+// Four triangles in file order near, far, near, far corner of their box: grouped by place,
+// the two near ones come first, each pair in file order.
+TEST(SeenTriangles, GroupedByPlaceThenKeptWhereSeen)
+{
+    LabMesh mesh;
+    const float near[9] = {0.0f, 0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f};
+    for (int t = 0; t < 4; t++)
+    {
+        for (int k = 0; k < 9; k++)
+        {
+            mesh.corners.push_back(near[k] + (t % 2 == 1 ? 1.9f : 0.0f));
+        }
+    }
+    mesh.box = {{0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}};
+    std::vector<unsigned> grouped;
+    groupTrianglesByPlace(mesh, grouped);
+    EXPECT_EQ(grouped, (std::vector<unsigned>{0, 2, 1, 3}));
+
+    const std::vector<unsigned char> seen = {1, 0, 0, 1};
+    std::vector<unsigned> corners = {0, 1, 2, 6, 7, 8, 9, 10, 11};
+    keepSeenTriangles(seen, corners);
+    EXPECT_EQ(corners, (std::vector<unsigned>{0, 1, 2, 9, 10, 11}));
+    std::vector<unsigned> all = {7};
+    seenCorners(seen, all);
+    EXPECT_EQ(all, (std::vector<unsigned>{0, 1, 2, 9, 10, 11}));
 }

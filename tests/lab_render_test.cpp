@@ -190,6 +190,8 @@ TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
     LabOptions options;
     LabScene scene = makeLabScene(m.source.mesh, m.source.report.orientation, options);
     ASSERT_EQ(scene.width, 600);
+    // The quad that was lost is a side of the infinite volume.
+    scene.volumeReach = VolumeReach::infinite;
     // The window of the lab's default size, then the tests' own again. The pixel lies off
     // light 0's scissor rectangle, which would hide the fault there.
     ASSERT_TRUE(openOffscreenTarget(600, 600));
@@ -710,11 +712,79 @@ TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         // Not a test of a cut that leaves everything in: about half the mesh turns from the
         // eye, and on a curved mesh a light reaches only part of what is left (both lights
         // reach both faces of the cube in view).
-        const int all = int(scene.mesh->corners.size());
+        // Corners, as the cuts count them: three floats each.
+        const int all = int(scene.mesh->corners.size() / 3);
         EXPECT_LT(gl->buffers.eyeCut.count, all * 3 / 4) << c.file;
         if (*c.file != '\0')
         {
             EXPECT_LT(gl->buffers.lights[0].litCut.count, gl->buffers.eyeCut.count) << c.file;
+        }
+    }
+}
+
+// Sets of sheets, drawn from both sides, and a shuffled solid wound into a closed one, from
+// outside and from under the mesh: every method, one-sided and two-sided. The quad is seen
+// from its back too, where one light lies on the side in view and the other does not. A view's
+// first frame draws the whole mesh, its second asks which chunks it sees, and from then on
+// (the next method's frames) they alone are drawn.
+TEST(LabCuts, SheetsDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
+{
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool closed;
+        bool farSideHidden;
+        // The volume's seams leave an isolated count of 2 (diplodocus.off: 1 pixel of 90,000,
+        // zfail, light 1) where the scissor leaves 0: the scissor is held on the others.
+        bool seam;
+    };
+    const Case cases[] = {{"quad.off", outside, false, false, false},
+                          {"quad.off", behind, false, false, false},
+                          {"open_cube.off", outside, false, false, false},
+                          {"open_cube.off", underneath, false, false, false},
+                          {"elephant-with-holes.off", outside, false, false, false},
+                          {"elephant-with-holes.off", underneath, false, true, false},
+                          {"diplodocus.off", underneath, false, true, false},
+                          {"diplodocus.off", outside, false, true, true},
+                          {"cube-shuffled.off", outside, true, false, false}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene scene = sceneOf(m, c.camera);
+        ASSERT_EQ(scene.mesh->shadow.closed, c.closed) << c.file;
+        for (const MethodChoice& choice : every)
+        {
+            scene.choice = choice;
+            const std::string label = std::string(c.file) + ", " + choiceName(choice);
+            if (c.seam)
+            {
+                expectPixelsWithout(&LabGl::cuts, scene, label + ", cuts");
+            }
+            else
+            {
+                expectUncutPixels(scene, label);
+            }
+        }
+        if (c.closed)
+        {
+            continue;
+        }
+        // Not a test of a cut that leaves everything in: sides in view face away from a light
+        // (the quad's from one of the two).
+        const int all = int(scene.mesh->corners.size() / 3);
+        const int kept = gl->buffers.lights[0].litCut.count + gl->buffers.lights[1].litCut.count;
+        EXPECT_LE(kept, 2 * all - all / 2) << c.file;
+        // Frames after the first in a view draw only the triangles it sees: the far side of a
+        // large mesh is left out of every pass.
+        if (c.farSideHidden)
+        {
+            EXPECT_TRUE(gl->buffers.seen.known) << c.file;
+            EXPECT_LT(gl->buffers.seen.ambientCut.count, all * 3 / 4) << c.file;
         }
     }
 }

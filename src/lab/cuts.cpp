@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -22,6 +24,35 @@ void towards(const float* from, const Vec3& to, double out[3])
     out[1] = double(to.y) - from[1];
     out[2] = double(to.z) - from[2];
 }
+
+// +1 when the eye lies clearly on the side triangle t's counter-clockwise normal points to (the
+// GL draws it as a front face), -1 clearly on the other (a back face), 0 when it may be either.
+int sideInView(const LabMesh& mesh, std::size_t t, const Vec3& eye)
+{
+    const float* a = &mesh.corners[9 * t];
+    const float* b = a + 3;
+    const float* c = a + 6;
+    const double ab[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double ac[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                         ab[0] * ac[1] - ab[1] * ac[0]};
+    double view[3];
+    towards(a, eye, view);
+    const double side = dot(n, view);
+    const double margin = eyeMargin * std::sqrt(dot(n, n) * dot(view, view));
+    return side > margin ? 1 : side < -margin ? -1 : 0;
+}
+
+// True when corner's normal, negated when sign is -1, does not point clearly away from light.
+bool cornerMayBeLit(const LabMesh& mesh, std::size_t corner, const Vec3& light, int sign)
+{
+    const float* p = &mesh.corners[3 * corner];
+    const float* nf = &mesh.normals[3 * corner];
+    const double n[3] = {sign * double(nf[0]), sign * double(nf[1]), sign * double(nf[2])};
+    double toLight[3];
+    towards(p, light, toLight);
+    return dot(n, toLight) > -lightMargin * std::sqrt(dot(n, n) * dot(toLight, toLight));
+}
 } // namespace
 
 void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsigned>& corners)
@@ -30,23 +61,11 @@ void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsign
     const std::size_t triangles = mesh.corners.size() / 9;
     for (std::size_t t = 0; t < triangles; t++)
     {
-        const float* a = &mesh.corners[9 * t];
-        const float* b = a + 3;
-        const float* c = a + 6;
-        const double ab[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
-        const double ac[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-        const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
-                             ab[0] * ac[1] - ab[1] * ac[0]};
-        double view[3];
-        towards(a, eye, view);
-        // Counter-clockwise seen from the eye when the eye lies on the side n points to.
-        const double side = dot(n, view);
-        if (side < -eyeMargin * std::sqrt(dot(n, n) * dot(view, view)))
+        if (sideInView(mesh, t, eye) >= 0)
         {
-            continue;
+            const unsigned first = unsigned(3 * t);
+            corners.insert(corners.end(), {first, first + 1, first + 2});
         }
-        const unsigned first = unsigned(3 * t);
-        corners.insert(corners.end(), {first, first + 1, first + 2});
     }
 }
 
@@ -59,17 +78,92 @@ void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEy
         bool lit = false;
         for (std::size_t j = 0; j < 3 && !lit; j++)
         {
-            const std::size_t corner = facingEye[k + j];
-            const float* p = &mesh.corners[3 * corner];
-            const float* nf = &mesh.normals[3 * corner];
-            const double n[3] = {nf[0], nf[1], nf[2]};
-            double toLight[3];
-            towards(p, light, toLight);
-            lit = dot(n, toLight) > -lightMargin * std::sqrt(dot(n, n) * dot(toLight, toLight));
+            lit = cornerMayBeLit(mesh, facingEye[k + j], light, 1);
         }
         if (lit)
         {
             corners.insert(corners.end(), {facingEye[k], facingEye[k + 1], facingEye[k + 2]});
+        }
+    }
+}
+
+void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& light,
+                           std::vector<unsigned>& corners)
+{
+    corners.clear();
+    const std::size_t triangles = mesh.corners.size() / 9;
+    for (std::size_t t = 0; t < triangles; t++)
+    {
+        const int side = sideInView(mesh, t, eye);
+        const unsigned first = unsigned(3 * t);
+        bool lit = side == 0;
+        for (unsigned k = 0; k < 3 && !lit; k++)
+        {
+            lit = cornerMayBeLit(mesh, first + k, light, side);
+        }
+        if (lit)
+        {
+            corners.insert(corners.end(), {first, first + 1, first + 2});
+        }
+    }
+}
+
+void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles)
+{
+    const std::size_t count = mesh.corners.size() / 9;
+    const float low[3] = {mesh.box.min.x, mesh.box.min.y, mesh.box.min.z};
+    const float high[3] = {mesh.box.max.x, mesh.box.max.y, mesh.box.max.z};
+    std::vector<std::pair<std::uint32_t, unsigned>> keyed(count);
+    for (std::size_t t = 0; t < count; t++)
+    {
+        std::uint32_t code = 0;
+        for (int a = 0; a < 3; a++)
+        {
+            const float* c = &mesh.corners[9 * t + std::size_t(a)];
+            const double centre = (double(c[0]) + c[3] + c[6]) / 3.0;
+            const double side = double(high[a]) - low[a];
+            const double at = side > 0.0 ? (centre - low[a]) / side : 0.0;
+            const std::uint32_t cell = std::uint32_t(std::clamp(at * 1024.0, 0.0, 1023.0));
+            // Bit k of the cell to bit 3k + a of the code.
+            for (int k = 0; k < 10; k++)
+            {
+                code |= ((cell >> k) & 1u) << (3 * k + a);
+            }
+        }
+        keyed[t] = {code, unsigned(t)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    triangles.resize(count);
+    for (std::size_t k = 0; k < count; k++)
+    {
+        triangles[k] = keyed[k].second;
+    }
+}
+
+void keepSeenTriangles(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners)
+{
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k + 2 < corners.size(); k += 3)
+    {
+        if (seen[corners[k] / 3])
+        {
+            corners[kept++] = corners[k];
+            corners[kept++] = corners[k + 1];
+            corners[kept++] = corners[k + 2];
+        }
+    }
+    corners.resize(kept);
+}
+
+void seenCorners(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners)
+{
+    corners.clear();
+    for (std::size_t t = 0; t < seen.size(); t++)
+    {
+        if (seen[t])
+        {
+            const unsigned first = unsigned(3 * t);
+            corners.insert(corners.end(), {first, first + 1, first + 2});
         }
     }
 }

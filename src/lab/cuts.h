@@ -17,6 +17,30 @@ void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsign
 void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEye,
                       const Vec3& light, std::vector<unsigned>& corners);
 
+// Of a set of sheets' triangles (drawn from both sides, each side lit by its own normal), the
+// corners of those whose side in view a point light at light can add colour to, for the eye at
+// eye: where the eye lies clearly on one side of a triangle, the GL draws that side, and it is
+// kept when some corner's normal for that side does not point clearly away from the light. A
+// triangle seen nearly edge-on may be drawn as either side and is kept.
+void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& light,
+                           std::vector<unsigned>& corners);
+
+// A set of sheets' triangles in groups of this many, each group lying close together, for
+// finding which of them the eye can see (an occlusion query per group).
+constexpr std::size_t seenGroupTriangles = 256;
+
+// The mesh's triangle numbers in groups of seenGroupTriangles (the last may be short), in the
+// order of a Morton curve through their centroids in mesh.box: triangles that lie close
+// together share a group whatever their order in the file.
+void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles);
+
+// Keeps in corners (triangles 3t, 3t + 1, 3t + 2, as the functions above give them) only the
+// triangles t marked in seen.
+void keepSeenTriangles(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners);
+
+// The corners of every triangle marked in seen, ascending.
+void seenCorners(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners);
+
 // A window rectangle in pixels, rows counted from the bottom as glScissor takes it.
 struct PixelRect
 {

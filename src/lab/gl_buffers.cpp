@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -35,6 +36,14 @@ void deleteAll(LabBuffers& buffers)
     }
     deleteName(buffers.eyeCut.indices);
     buffers.eyeCut = CutBuffer();
+    SeenGroups& seen = buffers.seen;
+    if (!seen.queries.empty())
+    {
+        glDeleteQueries(GLsizei(seen.queries.size()), seen.queries.data());
+    }
+    deleteName(seen.groupCut.indices);
+    deleteName(seen.ambientCut.indices);
+    seen = SeenGroups();
     buffers.eyeCorners.clear();
     buffers.meshSerial = 0;
     buffers.lights.clear();
@@ -65,6 +74,15 @@ bool sameBits(const unsigned bits[3], const Vec3& p)
     unsigned now[3];
     bitsOf(p, now);
     return bits[0] == now[0] && bits[1] == now[1] && bits[2] == now[2];
+}
+
+// Every light's lit cut to be made again: the triangles seen, which it keeps to, changed.
+void forgetLitCuts(LabBuffers& buffers)
+{
+    for (LightBuffers& light : buffers.lights)
+    {
+        light.litCut.filled = false;
+    }
 }
 
 bool cutIsCurrent(const CutBuffer& cut, const Vec3& eye, const Vec3& light)
@@ -117,7 +135,8 @@ void fillPair(GLenum target, unsigned& name, const std::vector<T>& first,
 LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
       meshSerial(std::exchange(other.meshSerial, 0ul)), lights(std::move(other.lights)),
-      eyeCorners(std::move(other.eyeCorners)), eyeCut(std::exchange(other.eyeCut, CutBuffer()))
+      eyeCorners(std::move(other.eyeCorners)), eyeCut(std::exchange(other.eyeCut, CutBuffer())),
+      seen(std::exchange(other.seen, SeenGroups()))
 {
     other.lights.clear();
 }
@@ -134,6 +153,7 @@ LabBuffers& LabBuffers::operator=(LabBuffers&& other) noexcept
         other.lights.clear();
         eyeCorners = std::move(other.eyeCorners);
         eyeCut = std::exchange(other.eyeCut, CutBuffer());
+        seen = std::exchange(other.seen, SeenGroups());
     }
     return *this;
 }
@@ -355,6 +375,14 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
 {
     const LabMesh& mesh = *scene.mesh;
     const Vec3& eye = scene.camera.eye;
+    const bool sheets = !mesh.shadow.closed;
+    if (!gl.buffered && sheets)
+    {
+        sheetTrianglesLitFrom(mesh, eye, scene.lights[std::size_t(light)], gl.litCorners);
+        glDrawElements(GL_TRIANGLES, GLsizei(gl.litCorners.size()), GL_UNSIGNED_INT,
+                       gl.litCorners.data());
+        return;
+    }
     if (!gl.buffered)
     {
         trianglesFacingEye(mesh, eye, gl.eyeCorners);
@@ -370,7 +398,7 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
 
     // The mesh's buffer is up to date (pointAtMesh), so a cut of another mesh is marked stale.
     LabBuffers& held = gl.buffers;
-    if (!cutIsCurrent(held.eyeCut, eye, eye))
+    if (!sheets && !cutIsCurrent(held.eyeCut, eye, eye))
     {
         trianglesFacingEye(mesh, eye, held.eyeCorners);
         fillCut(held.eyeCut, held.eyeCorners, eye, eye);
@@ -386,12 +414,141 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
         CutBuffer& lit = held.lights[std::size_t(light)].litCut;
         if (!cutIsCurrent(lit, eye, position))
         {
-            trianglesLitFrom(mesh, held.eyeCorners, position, gl.litCorners);
+            if (sheets)
+            {
+                sheetTrianglesLitFrom(mesh, eye, position, gl.litCorners);
+                if (held.seen.known)
+                {
+                    keepSeenTriangles(held.seen.seen, gl.litCorners);
+                }
+            }
+            else
+            {
+                trianglesLitFrom(mesh, held.eyeCorners, position, gl.litCorners);
+            }
             fillCut(lit, gl.litCorners, eye, position);
         }
         cut = &lit;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut->indices);
     glDrawElements(GL_TRIANGLES, cut->count, GL_UNSIGNED_INT, bufferOffset(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+bool seenTrianglesKnown(LabGl& gl, const LabScene& scene, bool& queryNow)
+{
+    queryNow = false;
+    SeenGroups& seen = gl.buffers.seen;
+    unsigned view[8];
+    bitsOf(scene.camera.eye, view);
+    bitsOf(scene.camera.target, view + 3);
+    view[6] = unsigned(scene.width);
+    view[7] = unsigned(scene.height);
+    if (seen.meshSerial != scene.mesh->serial || !std::equal(view, view + 8, seen.viewBits))
+    {
+        std::copy(view, view + 8, seen.viewBits);
+        seen.meshSerial = scene.mesh->serial;
+        if (seen.known)
+        {
+            forgetLitCuts(gl.buffers);
+        }
+        seen.known = false;
+        seen.pending = false;
+        return false;
+    }
+    if (seen.known)
+    {
+        return true;
+    }
+    if (!seen.pending)
+    {
+        queryNow = true;
+        return false;
+    }
+
+    // Read only once every result is in: no frame waits for them.
+    for (unsigned query : seen.queries)
+    {
+        GLuint done = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &done);
+        if (!done)
+        {
+            return false;
+        }
+    }
+    seen.seen.assign(seen.grouped.size(), 0);
+    for (std::size_t g = 0; g < seen.queries.size(); g++)
+    {
+        GLuint samples = 0;
+        glGetQueryObjectuiv(seen.queries[g], GL_QUERY_RESULT, &samples);
+        const std::size_t end = std::min(seen.grouped.size(), (g + 1) * seenGroupTriangles);
+        for (std::size_t k = g * seenGroupTriangles; k < end; k++)
+        {
+            seen.seen[seen.grouped[k]] = samples > 0;
+        }
+    }
+    seen.pending = false;
+    seen.known = true;
+    seenCorners(seen.seen, seen.corners);
+    fillCut(seen.ambientCut, seen.corners, scene.camera.eye, scene.camera.eye);
+    forgetLitCuts(gl.buffers);
+    return true;
+}
+
+void querySeenTriangles(LabGl& gl, const LabScene& scene)
+{
+    SeenGroups& seen = gl.buffers.seen;
+    if (seen.groupedSerial != scene.mesh->serial)
+    {
+        groupTrianglesByPlace(*scene.mesh, seen.grouped);
+        std::vector<unsigned> corners;
+        corners.reserve(3 * seen.grouped.size());
+        for (unsigned t : seen.grouped)
+        {
+            corners.insert(corners.end(), {3 * t, 3 * t + 1, 3 * t + 2});
+        }
+        fillCut(seen.groupCut, corners, scene.camera.eye, scene.camera.eye);
+        seen.groupedSerial = scene.mesh->serial;
+    }
+    const std::size_t triangles = seen.grouped.size();
+    const std::size_t count = (triangles + seenGroupTriangles - 1) / seenGroupTriangles;
+    if (seen.queries.size() != count)
+    {
+        if (!seen.queries.empty())
+        {
+            glDeleteQueries(GLsizei(seen.queries.size()), seen.queries.data());
+        }
+        seen.queries.assign(count, 0);
+        glGenQueries(GLsizei(count), seen.queries.data());
+    }
+
+    // Nothing written: only the fragments at the very depth the ambient pass left are counted.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, seen.groupCut.indices);
+    for (std::size_t g = 0; g < count; g++)
+    {
+        const std::size_t first = g * seenGroupTriangles;
+        const std::size_t size = std::min(seenGroupTriangles, triangles - first);
+        glBeginQuery(GL_SAMPLES_PASSED, seen.queries[g]);
+        glDrawElements(GL_TRIANGLES, GLsizei(3 * size), GL_UNSIGNED_INT,
+                       bufferOffset(3 * first * sizeof(unsigned)));
+        glEndQuery(GL_SAMPLES_PASSED);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    seen.pending = true;
+}
+
+void drawSeenTriangles(LabGl& gl)
+{
+    const CutBuffer& cut = gl.buffers.seen.ambientCut;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
+    glDrawElements(GL_TRIANGLES, cut.count, GL_UNSIGNED_INT, bufferOffset(0));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

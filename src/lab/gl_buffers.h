@@ -39,8 +39,34 @@ struct LightBuffers
     bool withCaps = false;
     VolumeReach reach = VolumeReach::infinite;
 
-    // The triangles the light's lit pass draws: trianglesLitFrom (cuts.h).
+    // The triangles the light's lit pass draws: trianglesLitFrom, or on sheets
+    // sheetTrianglesLitFrom (cuts.h).
     CutBuffer litCut;
+};
+
+// What occlusion queries found of a set of sheets' triangles in one view, a query per group
+// (groupTrianglesByPlace, cuts.h): which groups leave a fragment at the depth the ambient pass
+// leaves. A triangle of a group that leaves none can change no pixel there, in the ambient pass
+// (each fragment of it lies behind the depth left) or in a lit pass (each draws at exactly that
+// depth).
+struct SeenGroups
+{
+    // The triangles by group, and their corners in that order in groupCut's buffer, for the
+    // mesh of serial groupedSerial.
+    std::vector<unsigned> grouped;
+    CutBuffer groupCut;
+    unsigned long groupedSerial = 0;
+    std::vector<unsigned> queries; // one per group
+    // The view the queries were issued or are to be issued for: the eye's and the target's
+    // bits, the window's width and height, and the mesh's serial.
+    unsigned viewBits[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    unsigned long meshSerial = 0;
+    bool pending = false;            // the queries of that view issued and not read yet
+    bool known = false;              // seen holds their answer
+    std::vector<unsigned char> seen; // per triangle: its group left a fragment
+    // The seen triangles' corners, which the ambient pass draws in place of every triangle.
+    std::vector<unsigned> corners;
+    CutBuffer ambientCut;
 };
 
 // The buffers of one context: the mesh's, for the mesh of serial meshSerial, and each light's.
@@ -56,6 +82,8 @@ struct LabBuffers
     // The triangles the ambient pass draws (trianglesFacingEye, cuts.h), here and in eyeCut.
     std::vector<unsigned> eyeCorners;
     CutBuffer eyeCut;
+    // A set of sheets' triangles seen in the latest view.
+    SeenGroups seen;
 
     LabBuffers() = default;
     LabBuffers(const LabBuffers&) = delete;
@@ -77,7 +105,9 @@ struct LabGl
     // two give the same pixels.
     bool buffered = true;
     // true: on a closed mesh the ambient pass draws only the triangles that may face the eye,
-    // and a lit pass only those that its light may also reach (cuts.h). false: every pass
+    // and a lit pass only those that its light may also reach; on a set of sheets a lit pass
+    // draws only those whose side in view its light may reach (cuts.h), and, once the view has
+    // stood for a frame, every pass only the triangles it sees (SeenGroups). false: every pass
     // draws the whole mesh. The two give the same pixels; false is kept so tests and the
     // benchmark can hold them side by side.
     bool cuts = true;
@@ -114,9 +144,28 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
 void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin);
 
 // Draws the mesh's triangles that may face the eye (light < 0), or of those the ones light
-// may light too, under the arrays pointAtMesh left; buffered, from element buffers kept until
-// the eye, that light or the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
+// may light too (on a set of sheets, light >= 0 only: those whose side in view light may
+// light), under the arrays pointAtMesh left; buffered, from element buffers kept until the
+// eye, that light or the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
 void drawMeshCut(LabGl& gl, const LabScene& scene, int light);
+
+// For a set of sheets, drawn buffered with gl's cuts on, at the start of scene's ambient pass:
+// true when the triangles seen in scene's view are known (read now if their queries have come
+// back), so the ambient pass may draw drawSeenTriangles in place of the whole mesh. A view other
+// than the last one's forgets them (and, with them, every light's lit cut). queryNow is set
+// when the view is the last one's and no query is known or pending: the ambient pass is then
+// to draw the whole mesh and querySeenTriangles after it.
+bool seenTrianglesKnown(LabGl& gl, const LabScene& scene, bool& queryNow);
+
+// Issues one occlusion query per group of the mesh's triangles, drawn at exactly the depth the
+// ambient pass has just left (GL_EQUAL), writing nothing, under the arrays pointAtMesh left with
+// culling off; restores depth and colour writes and GL_LESS. Leaves GL_ELEMENT_ARRAY_BUFFER
+// unbound.
+void querySeenTriangles(LabGl& gl, const LabScene& scene);
+
+// Draws the triangles seenTrianglesKnown found seen, under the arrays pointAtMesh left. Leaves
+// GL_ELEMENT_ARRAY_BUFFER unbound.
+void drawSeenTriangles(LabGl& gl);
 
 // Fills buffers.mesh with mesh's corners then normals, unless it holds them already; a mesh of
 // another serial also empties every light's buffers. Leaves GL_ARRAY_BUFFER unbound.

@@ -176,18 +176,61 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
     glEnable(GL_STENCIL_TEST);
 }
 
-// The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
-// on a closed mesh with gl's cuts on, only the triangles that pass can draw a pixel of.
-void drawPassScene(LabGl& gl, const LabScene& scene, int light)
+// A set of sheets' ambient pass: every triangle, since any may be what the eye sees first,
+// until the triangles seen in this view are known; then those alone. Their queries are issued
+// after the whole mesh once the view has stood for a frame, so a moving eye pays for none.
+void drawSheetsAmbient(LabGl& gl, const LabScene& scene)
 {
-    if (!gl.cuts || !scene.mesh->shadow.closed)
+    bool queryNow = false;
+    if (!gl.buffered || !seenTrianglesKnown(gl, scene, queryNow))
     {
         drawLabScene(gl, scene);
+        if (queryNow)
+        {
+            glDisable(GL_CULL_FACE);
+            querySeenTriangles(gl, scene);
+            glEnable(GL_CULL_FACE);
+        }
         return;
     }
     drawFloor();
     pointAtMesh(gl, *scene.mesh);
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    drawSeenTriangles(gl);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glEnable(GL_CULL_FACE);
+}
+
+// The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
+// with gl's cuts on, only the triangles that pass can draw a pixel of.
+void drawPassScene(LabGl& gl, const LabScene& scene, int light)
+{
+    const bool closed = scene.mesh->shadow.closed;
+    if (!gl.cuts)
+    {
+        drawLabScene(gl, scene);
+        return;
+    }
+    if (!closed && light < 0)
+    {
+        drawSheetsAmbient(gl, scene);
+        return;
+    }
+    drawFloor();
+    pointAtMesh(gl, *scene.mesh);
+    if (closed)
+    {
+        drawMeshCut(gl, scene, light);
+        return;
+    }
+    // The state drawLabScene draws sheets under: the cut leaves out only triangles that draw
+    // no colour under it.
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     drawMeshCut(gl, scene, light);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glEnable(GL_CULL_FACE);
 }
 
 void ambientPass(LabGl& gl, const LabScene& scene)
