@@ -244,8 +244,12 @@ void ambientPass(LabGl& gl, const LabScene& scene)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // No light is enabled: the ambient term alone, and the depth buffer every later pass
-    // tests against.
+    // tests against. That term is the scene's ambient times the material's, white: given as
+    // the colour with lighting off, it is the same colour, and the GL lights no vertex for it.
+    glDisable(GL_LIGHTING);
+    glColor4fv(sceneAmbient);
     drawPassScene(gl, scene, -1);
+    glEnable(GL_LIGHTING);
 }
 } // namespace
 
