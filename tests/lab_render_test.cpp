@@ -58,12 +58,21 @@ bool load(const std::string& file, Loaded& out)
     return out.rays != nullptr;
 }
 
-LabScene sceneOf(const Loaded& m, const Camera& camera)
+// The scene of the mesh, or (reversedWinding) of the mesh with every polygon wound the other
+// way, told so.
+LabScene sceneOf(const Loaded& m, const Camera& camera, bool reversedWinding = false)
 {
     LabOptions options;
     options.camera = camera;
     options.width = options.height = size;
-    return makeLabScene(m.source.mesh, m.source.report.orientation, options);
+    const Orientation orientation = m.source.report.orientation;
+    if (!reversedWinding)
+    {
+        return makeLabScene(m.source.mesh, orientation, options);
+    }
+    const Orientation flipped =
+        orientation == Orientation::outwardCcw ? Orientation::outwardCw : Orientation::outwardCcw;
+    return makeLabScene(reversed(m.source.mesh), flipped, options);
 }
 
 std::vector<unsigned char> maskOf(LabScene& scene, int light)
@@ -229,15 +238,8 @@ TEST(LabMethods, BothWindingsGiveTheSamePicture)
         {
             GTEST_SKIP() << "the test meshes could not be fetched";
         }
-        const Orientation flipped = m.source.report.orientation == Orientation::outwardCcw
-                                        ? Orientation::outwardCw
-                                        : Orientation::outwardCcw;
-        LabOptions options;
-        options.width = options.height = size;
-        LabScene scenes[2] = {
-            makeLabScene(m.source.mesh, m.source.report.orientation, options),
-            makeLabScene(reversed(m.source.mesh), flipped, options),
-        };
+        LabScene scenes[2] = {sceneOf(m, LabOptions().camera),
+                              sceneOf(m, LabOptions().camera, true)};
         std::vector<unsigned char> frames[2];
         for (int k = 0; k < 2; k++)
         {
@@ -693,15 +695,7 @@ TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         {
             GTEST_SKIP() << "the test meshes could not be fetched";
         }
-        const Orientation orientation = m.source.report.orientation;
-        const Orientation flipped = orientation == Orientation::outwardCcw
-                                        ? Orientation::outwardCw
-                                        : Orientation::outwardCcw;
-        LabOptions options;
-        options.camera = c.camera;
-        options.width = options.height = size;
-        LabScene scene = c.reversed ? makeLabScene(reversed(m.source.mesh), flipped, options)
-                                    : makeLabScene(m.source.mesh, orientation, options);
+        LabScene scene = sceneOf(m, c.camera, c.reversed);
         ASSERT_TRUE(scene.mesh->shadow.closed) << c.file;
         for (const MethodChoice& choice : every)
         {
@@ -904,15 +898,7 @@ TEST(LabClamped, ClampedMasksDifferFromInfiniteOnesOnlyOnTruthsBoundaries)
         {
             GTEST_SKIP() << "the test meshes could not be fetched";
         }
-        const Orientation orientation = m.source.report.orientation;
-        const Orientation flipped = orientation == Orientation::outwardCcw
-                                        ? Orientation::outwardCw
-                                        : Orientation::outwardCcw;
-        LabOptions options;
-        options.camera = c.camera;
-        options.width = options.height = size;
-        LabScene scene = c.reversed ? makeLabScene(reversed(m.source.mesh), flipped, options)
-                                    : makeLabScene(m.source.mesh, orientation, options);
+        LabScene scene = sceneOf(m, c.camera, c.reversed);
         for (int light = 0; light < 2; light++)
         {
             const TruthImage truth =
