@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // A box of side 1 on the floor at the origin, seen from 10 straight above in a 600 x 600
@@ -130,4 +132,93 @@ TEST(SeenTriangles, GroupedByPlaceThenKeptWhereSeen)
     std::vector<unsigned> all = {7};
     seenCorners(seen, all);
     EXPECT_EQ(all, (std::vector<unsigned>{0, 1, 2, 9, 10, 11}));
+}
+
+namespace
+{
+// A 10 x 10 window looking down -z at the plane z = 0 from 5 away: window point (x, y) is
+// world point ((x / 5 - 1) 5 tan 30, (y / 5 - 1) 5 tan 30, 0).
+const Camera facingPlane = {{0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}};
+
+Vec3 onPlane(double x, double y, double z = 0.0)
+{
+    const double half = 5.0 * std::tan(30.0 * 3.14159265358979323846 / 180.0);
+    return {float((x / 5.0 - 1.0) * half), float((y / 5.0 - 1.0) * half), float(z)};
+}
+} // namespace
+
+// Triangles placed by their window corners: kept exactly when some pixel centre (i + 0.5,
+// j + 0.5) lies inside, or within a 16th of a pixel of it, whatever their winding; and kept
+// whenever the GL's own float arithmetic may put them elsewhere.
+TEST(PixelCentreCut, KeepsTrianglesThatMayHoldAPixelCentre)
+{
+    struct Case
+    {
+        const char* what;
+        Vec3 a, b, c;
+        Camera camera;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"inside one pixel, clear of its centre", onPlane(3.1, 3.1), onPlane(3.3, 3.1),
+         onPlane(3.1, 3.3), facingPlane, false},
+        {"around a centre", onPlane(3.4, 3.4), onPlane(3.6, 3.4), onPlane(3.5, 3.6), facingPlane,
+         true},
+        {"a 32nd of a pixel from a centre", onPlane(3.53, 3.3), onPlane(3.7, 3.3),
+         onPlane(3.53, 3.7), facingPlane, true},
+        {"a fifth of a pixel from a centre", onPlane(3.7, 3.3), onPlane(3.9, 3.3),
+         onPlane(3.7, 3.7), facingPlane, false},
+        // Its bounds hold the centre (3.5, 3.5); its long edge passes 0.14 pixel short of it.
+        {"bounds over a centre, edge short of it", onPlane(3.0, 3.0), onPlane(3.8, 3.0),
+         onPlane(3.0, 3.8), facingPlane, false},
+        {"the same wound the other way", onPlane(3.0, 3.0), onPlane(3.0, 3.8), onPlane(3.8, 3.0),
+         facingPlane, false},
+        {"the edge a 50th of a pixel past the centre", onPlane(3.0, 3.0), onPlane(4.02, 3.0),
+         onPlane(3.0, 4.02), facingPlane, true},
+        {"around a centre left of the window", onPlane(-0.7, 3.4), onPlane(-0.3, 3.4),
+         onPlane(-0.5, 3.7), facingPlane, false},
+        {"around a centre of the window's last column", onPlane(9.3, 3.4), onPlane(9.7, 3.4),
+         onPlane(9.5, 3.7), facingPlane, true},
+        {"no area", onPlane(3.4, 3.5), onPlane(3.6, 3.5), onPlane(3.5, 3.5), facingPlane, true},
+        {"a corner behind the eye", onPlane(3.1, 3.1), onPlane(3.3, 3.1), onPlane(3.1, 3.3, 6.0),
+         facingPlane, true},
+        // A million away from the origin, the GL's float transform may stray by whole pixels.
+        {"far from the origin",
+         {1.0e6f, 0.0f, 0.0f},
+         {1.0e6f, 0.001f, 0.0f},
+         {1.0e6f, 0.0f, 0.001f},
+         {{1.0e6f, 0.0f, 5.0f}, {1.0e6f, 0.0f, 0.0f}},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        LabMesh mesh;
+        for (const Vec3& p : {c.a, c.b, c.c})
+        {
+            mesh.corners.insert(mesh.corners.end(), {p.x, p.y, p.z});
+        }
+        std::vector<unsigned> corners = {0, 1, 2};
+        keepTrianglesOnPixelCentres(mesh, c.camera, 10, 10, corners);
+        EXPECT_EQ(corners.size(), c.kept ? 3u : 0u) << c.what;
+
+        // The same triangle as homogeneous points, scaled by w = 2, and as points at infinity
+        // in their direction from the eye (which the window sees where the points are).
+        std::vector<float> points;
+        std::vector<float> directions;
+        for (const Vec3& p : {c.a, c.b, c.c})
+        {
+            points.insert(points.end(), {2 * p.x, 2 * p.y, 2 * p.z, 2.0f});
+            const Vec3& e = c.camera.eye;
+            directions.insert(directions.end(), {p.x - e.x, p.y - e.y, p.z - e.z, 0.0f});
+        }
+        corners = {0, 1, 2};
+        keepHomogeneousTrianglesOnPixelCentres(points, c.camera, 10, 10, corners);
+        EXPECT_EQ(corners.size(), c.kept ? 3u : 0u) << c.what << ", w = 2";
+        if (c.a.z == 0.0f && c.camera.eye.x == 0.0f)
+        {
+            corners = {0, 1, 2};
+            keepHomogeneousTrianglesOnPixelCentres(directions, c.camera, 10, 10, corners);
+            EXPECT_EQ(corners.size(), c.kept ? 3u : 0u) << c.what << ", at infinity";
+        }
+    }
 }

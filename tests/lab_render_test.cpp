@@ -709,6 +709,14 @@ TEST(LabCuts, PassesDrawingOnlyWhatTheyCanChangeGiveTheSamePixels)
         // Corners, as the cuts count them: three floats each.
         const int all = int(scene.mesh->corners.size() / 3);
         EXPECT_LT(gl->buffers.eyeCut.count, all * 3 / 4) << c.file;
+        // And of what faces the eye, a dense mesh holds many triangles that cover no pixel
+        // centre: they are left out too.
+        std::vector<unsigned> facing;
+        trianglesFacingEye(*scene.mesh, scene.camera.eye, facing);
+        if (std::string(c.file) == "bunny00.off")
+        {
+            EXPECT_LT(std::size_t(gl->buffers.eyeCut.count), facing.size() * 3 / 4) << c.file;
+        }
         if (*c.file != '\0')
         {
             EXPECT_LT(gl->buffers.lights[0].litCut.count, gl->buffers.eyeCut.count) << c.file;

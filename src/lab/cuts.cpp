@@ -1,6 +1,8 @@
 // The triangles each pass of the lab's frame can change a pixel with.
 #include "lab/cuts.h"
 
+#include "shadow/parallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,16 @@ constexpr double eyeMargin = 0.05;
 // Cosine below which a corner's normal points away from the light: its diffuse term is then
 // 0, and rounding in the GL's own lighting cannot lift it to a visible level.
 constexpr double lightMargin = 1.0e-4;
+
+// How far, in pixels, the GL's image of a triangle may lie from this file's and still be
+// taken to cover a pixel centre. The GL's own error is far below it: its float transform is
+// bounded per corner below (and a corner past a 64th of a pixel keeps its triangle), and
+// llvmpipe snaps corners to a 256th of a pixel. A triangle whose corners each move at most
+// that far stays inside the one given grown by that distance.
+constexpr double pixelMargin = 1.0 / 16.0;
+constexpr double cornerErrorLimit = 1.0 / 64.0;
+// Unit roundoff of float.
+constexpr double floatRoundoff = 1.0 / 16777216.0;
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -53,7 +65,191 @@ bool cornerMayBeLit(const LabMesh& mesh, std::size_t corner, const Vec3& light, 
     towards(p, light, toLight);
     return dot(n, toLight) > -lightMargin * std::sqrt(dot(n, n) * dot(toLight, toLight));
 }
+
+// A view's transform from world space to the window, in double, with the bound of what the
+// GL's float arithmetic can add to it.
+struct WindowTransform
+{
+    Matrix4 clip;     // projection times view
+    Matrix4 clipSize; // |projection| times |view|: bounds each float sum's terms
+    double width = 0.0, height = 0.0;
+};
+
+Matrix4 product(const Matrix4& a, const Matrix4& b, bool absolute)
+{
+    Matrix4 m{};
+    for (int c = 0; c < 4; c++)
+    {
+        for (int r = 0; r < 4; r++)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < 4; k++)
+            {
+                const double x = a[k * 4 + r] * b[c * 4 + k];
+                sum += absolute ? std::fabs(x) : x;
+            }
+            m[c * 4 + r] = sum;
+        }
+    }
+    return m;
+}
+
+// Corner p's window position in x and y, false when it lies near or behind the eye (the GL
+// may clip there) or when the GL's float transform of it may stray past cornerErrorLimit.
+bool windowPoint(const WindowTransform& t, const float* p, double pw, double out[2])
+{
+    double v[3], size[3];
+    const int rows[3] = {0, 1, 3};
+    for (int k = 0; k < 3; k++)
+    {
+        const int r = rows[k];
+        v[k] = t.clip[r] * p[0] + t.clip[4 + r] * p[1] + t.clip[8 + r] * p[2] + t.clip[12 + r] * pw;
+        size[k] = t.clipSize[r] * std::fabs(p[0]) + t.clipSize[4 + r] * std::fabs(p[1]) +
+                  t.clipSize[8 + r] * std::fabs(p[2]) + t.clipSize[12 + r] * std::fabs(pw);
+    }
+    const double w = v[2];
+    if (!(w > 2.0 * nearPlane))
+    {
+        return false;
+    }
+    // The GL rounds both matrices to float, multiplies them and then the corner, each a sum
+    // of four products: a dozen roundings of the terms' sizes at most; then the divide and the
+    // viewport's scale and offset, a few more.
+    const double wError = 12.0 * floatRoundoff * size[2];
+    const double half[2] = {0.5 * t.width, 0.5 * t.height};
+    for (int a = 0; a < 2; a++)
+    {
+        const double ndc = v[a] / w;
+        const double ndcError =
+            (12.0 * floatRoundoff * size[a] + std::fabs(ndc) * wError) / (w - wError) +
+            4.0 * floatRoundoff * (std::fabs(ndc) + 1.0);
+        out[a] = (ndc + 1.0) * half[a];
+        if (!(half[a] * ndcError + 4.0 * floatRoundoff * std::fabs(out[a]) < cornerErrorLimit))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// False only when the triangle of points[corner[0..2]] (each of stride floats: x, y, z, and w
+// when stride is 4, else w = 1) holds no pixel centre of the window even grown by pixelMargin.
+bool mayCoverPixelCentre(const float* points, int stride, const WindowTransform& t,
+                         const unsigned* corner)
+{
+    double p[3][2];
+    for (int k = 0; k < 3; k++)
+    {
+        const float* point = points + std::size_t(stride) * corner[k];
+        if (!windowPoint(t, point, stride == 4 ? double(point[3]) : 1.0, p[k]))
+        {
+            return true;
+        }
+    }
+    // The centres i + 0.5 inside the bounds grown by the margin, clamped to the window's.
+    int from[2], to[2];
+    const double size[2] = {t.width, t.height};
+    for (int a = 0; a < 2; a++)
+    {
+        const double low = std::min({p[0][a], p[1][a], p[2][a]}) - pixelMargin;
+        const double high = std::max({p[0][a], p[1][a], p[2][a]}) + pixelMargin;
+        from[a] = int(std::max(std::ceil(low - 0.5), 0.0));
+        to[a] = int(std::min(std::floor(high - 0.5), size[a] - 1.0));
+        if (from[a] > to[a])
+        {
+            return false;
+        }
+    }
+    // Beyond a few centres, the triangle is large enough to be kept without looking closer.
+    if ((to[0] - from[0] + 1) * (to[1] - from[1] + 1) > 4)
+    {
+        return true;
+    }
+    const double area =
+        (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * (p[2][0] - p[0][0]);
+    if (area == 0.0)
+    {
+        return true;
+    }
+    const double turn = area > 0.0 ? 1.0 : -1.0;
+    for (int y = from[1]; y <= to[1]; y++)
+    {
+        for (int x = from[0]; x <= to[0]; x++)
+        {
+            const double c[2] = {x + 0.5, y + 0.5};
+            bool inside = true;
+            // Within pixelMargin of the inner side of each edge's line.
+            for (int k = 0; k < 3 && inside; k++)
+            {
+                const double* u = p[k];
+                const double* v = p[(k + 1) % 3];
+                const double edge[2] = {v[0] - u[0], v[1] - u[1]};
+                const double side = turn * (edge[0] * (c[1] - u[1]) - edge[1] * (c[0] - u[0]));
+                inside = side >= 0.0 || side * side <= pixelMargin * pixelMargin *
+                                                           (edge[0] * edge[0] + edge[1] * edge[1]);
+            }
+            if (inside)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void keepOnPixelCentres(const float* points, int stride, const Camera& camera, int width,
+                        int height, std::vector<unsigned>& corners)
+{
+    WindowTransform t;
+    const Matrix4 view = viewMatrix(camera);
+    const Matrix4 projection = infiniteProjection(double(width) / double(height));
+    t.clip = product(projection, view, false);
+    t.clipSize = product(projection, view, true);
+    t.width = width;
+    t.height = height;
+    // In chunks over the machine's cores, each kept in place within its own stretch, then the
+    // stretches closed up in order.
+    const std::size_t triangles = corners.size() / 3;
+    const int chunks = int(std::min<std::size_t>(64, (triangles + 16383) / 16384));
+    std::vector<std::size_t> kept(std::size_t(chunks) + 1, 0);
+    const auto stretch = [&](int c) { return triangles * std::size_t(c) / std::size_t(chunks); };
+    runChunks(chunks, 0,
+              [&](int c)
+              {
+                  std::size_t to = 3 * stretch(c);
+                  for (std::size_t k = 3 * stretch(c); k < 3 * stretch(c + 1); k += 3)
+                  {
+                      if (mayCoverPixelCentre(points, stride, t, &corners[k]))
+                      {
+                          corners[to++] = corners[k];
+                          corners[to++] = corners[k + 1];
+                          corners[to++] = corners[k + 2];
+                      }
+                  }
+                  kept[std::size_t(c)] = to - 3 * stretch(c);
+              });
+    std::size_t end = 0;
+    for (int c = 0; c < chunks; c++)
+    {
+        const auto from = corners.begin() + long(3 * stretch(c));
+        std::copy(from, from + long(kept[std::size_t(c)]), corners.begin() + long(end));
+        end += kept[std::size_t(c)];
+    }
+    corners.resize(end);
+}
 } // namespace
+
+void keepTrianglesOnPixelCentres(const LabMesh& mesh, const Camera& camera, int width, int height,
+                                 std::vector<unsigned>& corners)
+{
+    keepOnPixelCentres(mesh.corners.data(), 3, camera, width, height, corners);
+}
+
+void keepHomogeneousTrianglesOnPixelCentres(const std::vector<float>& points, const Camera& camera,
+                                            int width, int height, std::vector<unsigned>& corners)
+{
+    keepOnPixelCentres(points.data(), 4, camera, width, height, corners);
+}
 
 void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsigned>& corners)
 {

@@ -25,6 +25,19 @@ void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEy
 void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& light,
                            std::vector<unsigned>& corners);
 
+// Keeps in corners (triangles 3t, 3t + 1, 3t + 2, as the functions above give them) only the
+// triangles that may hold the centre of a pixel of camera's view of a width x height window.
+// One that lies clear of the near plane and holds none, even widened well past every rounding
+// of the GL's, gives no fragment: no pass draws anything with it. On a dense mesh most are
+// such: a 10^6-polygon sphere a few hundred pixels wide has about ten triangles per pixel.
+void keepTrianglesOnPixelCentres(const LabMesh& mesh, const Camera& camera, int width, int height,
+                                 std::vector<unsigned>& corners);
+
+// The same for triangles of points given as 4 floats each (x, y, z, w; w = 0 for a point at
+// infinity), corners[k] the number of the point: a volume's dark cap.
+void keepHomogeneousTrianglesOnPixelCentres(const std::vector<float>& points, const Camera& camera,
+                                            int width, int height, std::vector<unsigned>& corners);
+
 // A set of sheets' triangles in groups of this many, each group lying close together, for
 // finding which of them the eye can see (an occlusion query per group).
 constexpr std::size_t seenGroupTriangles = 256;

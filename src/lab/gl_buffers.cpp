@@ -33,6 +33,7 @@ void deleteAll(LabBuffers& buffers)
         deleteName(light.vertices);
         deleteName(light.indices);
         deleteName(light.litCut.indices);
+        deleteName(light.capCut.indices);
     }
     deleteName(buffers.eyeCut.indices);
     buffers.eyeCut = CutBuffer();
@@ -85,13 +86,13 @@ void forgetLitCuts(LabBuffers& buffers)
     }
 }
 
-bool cutIsCurrent(const CutBuffer& cut, const Vec3& eye, const Vec3& light)
+bool cutIsCurrent(const CutBuffer& cut, const ViewBits& view, const Vec3& light)
 {
-    return cut.filled && sameBits(cut.eyeBits, eye) && sameBits(cut.lightBits, light);
+    return cut.filled && cut.viewBits == view && sameBits(cut.lightBits, light);
 }
 
 // Fresh storage of corners in cut's element buffer, made if it has none yet.
-void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const Vec3& eye,
+void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const ViewBits& view,
              const Vec3& light)
 {
     if (cut.indices == 0)
@@ -104,7 +105,7 @@ void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const Vec3& e
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     cut.count = int(corners.size());
     cut.filled = true;
-    bitsOf(eye, cut.eyeBits);
+    cut.viewBits = view;
     bitsOf(light, cut.lightBits);
 }
 
@@ -131,6 +132,16 @@ void fillPair(GLenum target, unsigned& name, const std::vector<T>& first,
     glBindBuffer(target, 0);
 }
 } // namespace
+
+ViewBits viewBitsOf(const LabScene& scene)
+{
+    ViewBits view;
+    bitsOf(scene.camera.eye, view.data());
+    bitsOf(scene.camera.target, view.data() + 3);
+    view[6] = unsigned(scene.width);
+    view[7] = unsigned(scene.height);
+    return view;
+}
 
 LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
@@ -200,6 +211,7 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.darkCapIndices = int(volume.darkCap.size());
 
     light.filled = true;
+    light.capCut.filled = false;
     bitsOf(position, light.lightBits);
     light.withCaps = withCaps;
     light.reach = volume.reach;
@@ -248,6 +260,56 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh)
 
 namespace
 {
+// Light i's caps as the scene's view sees them, from the volume its buffers hold: made again
+// when the view or the volume changed. Null when scene's volume is not the one the buffers
+// hold (then every cap triangle is drawn).
+const CapCut* capsInView(LabGl& gl, const LabScene& scene, int i)
+{
+    LightBuffers& held = gl.buffers.lights[std::size_t(i)];
+    const LightVolume& volume = scene.volumes[std::size_t(i)];
+    if (volume.lightCap.size() != std::size_t(held.lightCapIndices) ||
+        volume.turnedLightCap != std::size_t(held.turnedLightCapIndices) ||
+        volume.darkCap.size() != std::size_t(held.darkCapIndices))
+    {
+        return nullptr;
+    }
+    CapCut& cut = held.capCut;
+    const ViewBits view = viewBitsOf(scene);
+    if (cut.filled && cut.viewBits == view)
+    {
+        return &cut;
+    }
+    const LabMesh& mesh = *scene.mesh;
+    const auto turnedFrom = volume.lightCap.end() - long(volume.turnedLightCap);
+    std::vector<unsigned> facing(volume.lightCap.begin(), turnedFrom);
+    std::vector<unsigned> turned(turnedFrom, volume.lightCap.end());
+    std::vector<unsigned> dark = volume.darkCap;
+    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, facing);
+    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, turned);
+    keepHomogeneousTrianglesOnPixelCentres(volume.farPositions, scene.camera, scene.width,
+                                           scene.height, dark);
+    cut.facing = int(facing.size());
+    cut.turned = int(turned.size());
+    cut.dark = int(dark.size());
+    if (cut.indices == 0)
+    {
+        glGenBuffers(1, &cut.indices);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(bytesOf(facing) + bytesOf(turned) + bytesOf(dark)), nullptr,
+                 GL_STATIC_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytesOf(facing)), facing.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(bytesOf(facing)), GLsizeiptr(bytesOf(turned)),
+                    turned.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(bytesOf(facing) + bytesOf(turned)),
+                    GLsizeiptr(bytesOf(dark)), dark.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    cut.viewBits = view;
+    cut.filled = true;
+    return &cut;
+}
+
 // The sides' quads, under the vertex pointer given: all of them but those in thin, or (only)
 // just those. One draw of every quad when thin is empty.
 void drawSides(int quads, const std::vector<int>& thin, bool only)
@@ -327,25 +389,28 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
 
     if (withCaps)
     {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, held.indices);
+        // Both caps' triangles, or with the cuts on only those the view may see a pixel of.
+        const CapCut* cut = gl.cuts ? capsInView(gl, scene, i) : nullptr;
+        const int facing = cut ? cut->facing : held.lightCapIndices - held.turnedLightCapIndices;
+        const int turned = cut ? cut->turned : held.turnedLightCapIndices;
+        const int dark = cut ? cut->dark : held.darkCapIndices;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut ? cut->indices : held.indices);
 
         // The light cap: from the very buffer of corners the scene is drawn from, so it covers
         // exactly the scene's pixels at exactly its depths.
         glBindBuffer(GL_ARRAY_BUFFER, gl.buffers.mesh);
         glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
-        const int facing = held.lightCapIndices - held.turnedLightCapIndices;
         glDrawElements(GL_TRIANGLES, facing, GL_UNSIGNED_INT, bufferOffset(0));
-        if (held.turnedLightCapIndices > 0)
+        if (turned > 0)
         {
-            drawTurned(held.turnedLightCapIndices,
-                       bufferOffset(sizeof(unsigned) * std::size_t(facing)));
+            drawTurned(turned, bufferOffset(sizeof(unsigned) * std::size_t(facing)));
         }
 
         // The dark cap: farPositions, after the sides in the light's buffer.
         glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
         glVertexPointer(4, GL_FLOAT, 0, bufferOffset(held.farOffset));
-        glDrawElements(GL_TRIANGLES, held.darkCapIndices, GL_UNSIGNED_INT,
-                       bufferOffset(sizeof(unsigned) * std::size_t(held.lightCapIndices)));
+        glDrawElements(GL_TRIANGLES, dark, GL_UNSIGNED_INT,
+                       bufferOffset(sizeof(unsigned) * std::size_t(facing + turned)));
 
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
@@ -376,20 +441,45 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
     const LabMesh& mesh = *scene.mesh;
     const Vec3& eye = scene.camera.eye;
     const bool sheets = !mesh.shadow.closed;
-    if (!gl.buffered && sheets)
+    // The triangles that may face the eye, or on sheets every one, of those that may hold a
+    // pixel centre.
+    const auto inView = [&](std::vector<unsigned>& corners)
     {
-        sheetTrianglesLitFrom(mesh, eye, scene.lights[std::size_t(light)], gl.litCorners);
-        glDrawElements(GL_TRIANGLES, GLsizei(gl.litCorners.size()), GL_UNSIGNED_INT,
-                       gl.litCorners.data());
-        return;
-    }
+        if (sheets)
+        {
+            corners.resize(mesh.corners.size() / 3);
+            for (std::size_t k = 0; k < corners.size(); k++)
+            {
+                corners[k] = unsigned(k);
+            }
+        }
+        else
+        {
+            trianglesFacingEye(mesh, eye, corners);
+        }
+        keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, corners);
+    };
+    // Of those, the ones light may add colour to.
+    const auto litFrom = [&](const std::vector<unsigned>& inSight, const Vec3& position,
+                             std::vector<unsigned>& corners)
+    {
+        if (sheets)
+        {
+            sheetTrianglesLitFrom(mesh, eye, position, corners);
+            keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, corners);
+        }
+        else
+        {
+            trianglesLitFrom(mesh, inSight, position, corners);
+        }
+    };
     if (!gl.buffered)
     {
-        trianglesFacingEye(mesh, eye, gl.eyeCorners);
+        inView(gl.eyeCorners);
         const std::vector<unsigned>* corners = &gl.eyeCorners;
         if (light >= 0)
         {
-            trianglesLitFrom(mesh, gl.eyeCorners, scene.lights[std::size_t(light)], gl.litCorners);
+            litFrom(gl.eyeCorners, scene.lights[std::size_t(light)], gl.litCorners);
             corners = &gl.litCorners;
         }
         glDrawElements(GL_TRIANGLES, GLsizei(corners->size()), GL_UNSIGNED_INT, corners->data());
@@ -398,10 +488,11 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
 
     // The mesh's buffer is up to date (pointAtMesh), so a cut of another mesh is marked stale.
     LabBuffers& held = gl.buffers;
-    if (!sheets && !cutIsCurrent(held.eyeCut, eye, eye))
+    const ViewBits view = viewBitsOf(scene);
+    if (!cutIsCurrent(held.eyeCut, view, eye))
     {
-        trianglesFacingEye(mesh, eye, held.eyeCorners);
-        fillCut(held.eyeCut, held.eyeCorners, eye, eye);
+        inView(held.eyeCorners);
+        fillCut(held.eyeCut, held.eyeCorners, view, eye);
     }
     const CutBuffer* cut = &held.eyeCut;
     if (light >= 0)
@@ -412,21 +503,14 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
         }
         const Vec3& position = scene.lights[std::size_t(light)];
         CutBuffer& lit = held.lights[std::size_t(light)].litCut;
-        if (!cutIsCurrent(lit, eye, position))
+        if (!cutIsCurrent(lit, view, position))
         {
-            if (sheets)
+            litFrom(held.eyeCorners, position, gl.litCorners);
+            if (sheets && held.seen.known)
             {
-                sheetTrianglesLitFrom(mesh, eye, position, gl.litCorners);
-                if (held.seen.known)
-                {
-                    keepSeenTriangles(held.seen.seen, gl.litCorners);
-                }
+                keepSeenTriangles(held.seen.seen, gl.litCorners);
             }
-            else
-            {
-                trianglesLitFrom(mesh, held.eyeCorners, position, gl.litCorners);
-            }
-            fillCut(lit, gl.litCorners, eye, position);
+            fillCut(lit, gl.litCorners, view, position);
         }
         cut = &lit;
     }
@@ -439,14 +523,10 @@ bool seenTrianglesKnown(LabGl& gl, const LabScene& scene, bool& queryNow)
 {
     queryNow = false;
     SeenGroups& seen = gl.buffers.seen;
-    unsigned view[8];
-    bitsOf(scene.camera.eye, view);
-    bitsOf(scene.camera.target, view + 3);
-    view[6] = unsigned(scene.width);
-    view[7] = unsigned(scene.height);
-    if (seen.meshSerial != scene.mesh->serial || !std::equal(view, view + 8, seen.viewBits))
+    const ViewBits view = viewBitsOf(scene);
+    if (seen.meshSerial != scene.mesh->serial || view != seen.viewBits)
     {
-        std::copy(view, view + 8, seen.viewBits);
+        seen.viewBits = view;
         seen.meshSerial = scene.mesh->serial;
         if (seen.known)
         {
@@ -490,7 +570,8 @@ bool seenTrianglesKnown(LabGl& gl, const LabScene& scene, bool& queryNow)
     seen.pending = false;
     seen.known = true;
     seenCorners(seen.seen, seen.corners);
-    fillCut(seen.ambientCut, seen.corners, scene.camera.eye, scene.camera.eye);
+    keepTrianglesOnPixelCentres(*scene.mesh, scene.camera, scene.width, scene.height, seen.corners);
+    fillCut(seen.ambientCut, seen.corners, view, scene.camera.eye);
     forgetLitCuts(gl.buffers);
     return true;
 }
@@ -507,7 +588,7 @@ void querySeenTriangles(LabGl& gl, const LabScene& scene)
         {
             corners.insert(corners.end(), {3 * t, 3 * t + 1, 3 * t + 2});
         }
-        fillCut(seen.groupCut, corners, scene.camera.eye, scene.camera.eye);
+        fillCut(seen.groupCut, corners, viewBitsOf(scene), scene.camera.eye);
         seen.groupedSerial = scene.mesh->serial;
     }
     const std::size_t triangles = seen.grouped.size();

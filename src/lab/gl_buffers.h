@@ -7,18 +7,35 @@
 #include "scene/vec3.h"
 #include "shadow/mesh_volume.h"
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
+// A view's bits: the eye's and the target's, then the window's width and height.
+using ViewBits = std::array<unsigned, 8>;
+ViewBits viewBitsOf(const LabScene& scene);
+
 // A list of the mesh's corners that a pass draws in place of all of them, in a GL element
-// buffer, and the eye and the light it was made for (the ambient pass's: the eye twice).
+// buffer, and the view and the light it was made for (the ambient pass's: the eye as light).
 struct CutBuffer
 {
     unsigned indices = 0;
     int count = 0;
     bool filled = false;
-    unsigned eyeBits[3] = {0, 0, 0};
+    ViewBits viewBits{};
     unsigned lightBits[3] = {0, 0, 0};
+};
+
+// A light volume's caps as one view sees them: of lightCap's triangles facing the light, of
+// its turned ones and of darkCap's, only those that may hold a pixel centre (cuts.h), in that
+// order in one element buffer, for the view in viewBits and the volume the light's buffers
+// hold (filled is cleared when they take another).
+struct CapCut
+{
+    unsigned indices = 0;
+    bool filled = false;
+    ViewBits viewBits{};
+    int facing = 0, turned = 0, dark = 0;
 };
 
 // One light's volume in two GL buffers, and what it was built for.
@@ -42,6 +59,7 @@ struct LightBuffers
     // The triangles the light's lit pass draws: trianglesLitFrom, or on sheets
     // sheetTrianglesLitFrom (cuts.h).
     CutBuffer litCut;
+    CapCut capCut;
 };
 
 // What occlusion queries found of a set of sheets' triangles in one view, a query per group
@@ -59,7 +77,7 @@ struct SeenGroups
     std::vector<unsigned> queries; // one per group
     // The view the queries were issued or are to be issued for: the eye's and the target's
     // bits, the window's width and height, and the mesh's serial.
-    unsigned viewBits[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    ViewBits viewBits{};
     unsigned long meshSerial = 0;
     bool pending = false;            // the queries of that view issued and not read yet
     bool known = false;              // seen holds their answer
@@ -143,10 +161,11 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
 // same expectations, leaving the same state.
 void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin);
 
-// Draws the mesh's triangles that may face the eye (light < 0), or of those the ones light
-// may light too (on a set of sheets, light >= 0 only: those whose side in view light may
-// light), under the arrays pointAtMesh left; buffered, from element buffers kept until the
-// eye, that light or the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
+// Draws the mesh's triangles that may face the eye (light < 0; on a set of sheets every
+// triangle), or of those the ones light may light too (on a set of sheets: those whose side in
+// view light may light), and of those only the ones that may hold a pixel centre, under the
+// arrays pointAtMesh left; buffered, from element buffers kept until the view, that light or
+// the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
 void drawMeshCut(LabGl& gl, const LabScene& scene, int light);
 
 // For a set of sheets, drawn buffered with gl's cuts on, at the start of scene's ambient pass:

@@ -176,29 +176,31 @@ void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsign
     glEnable(GL_STENCIL_TEST);
 }
 
-// A set of sheets' ambient pass: every triangle, since any may be what the eye sees first,
-// until the triangles seen in this view are known; then those alone. Their queries are issued
-// after the whole mesh once the view has stood for a frame, so a moving eye pays for none.
+// A set of sheets' ambient pass: every triangle that may hold a pixel centre, since any may be
+// what the eye sees first, until the triangles seen in this view are known; then those alone.
+// Their queries are issued after the mesh once the view has stood for a frame, so a moving eye
+// pays for none.
 void drawSheetsAmbient(LabGl& gl, const LabScene& scene)
 {
     bool queryNow = false;
-    if (!gl.buffered || !seenTrianglesKnown(gl, scene, queryNow))
-    {
-        drawLabScene(gl, scene);
-        if (queryNow)
-        {
-            glDisable(GL_CULL_FACE);
-            querySeenTriangles(gl, scene);
-            glEnable(GL_CULL_FACE);
-        }
-        return;
-    }
+    const bool seen = gl.buffered && seenTrianglesKnown(gl, scene, queryNow);
     drawFloor();
     pointAtMesh(gl, *scene.mesh);
     glDisable(GL_CULL_FACE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    drawSeenTriangles(gl);
+    if (seen)
+    {
+        drawSeenTriangles(gl);
+    }
+    else
+    {
+        drawMeshCut(gl, scene, -1);
+    }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    if (queryNow)
+    {
+        querySeenTriangles(gl, scene);
+    }
     glEnable(GL_CULL_FACE);
 }
 
