@@ -66,12 +66,14 @@ set output out.'/bench-reach.png'
 set title sprintf('The lab: frame rate of auto, two-pass, %dx%d, both lights', \
     reachside, reachside) noenhanced
 unset logscale x
-unset logscale y
+# The cube's few hundred frames a second beside the 10^6 sphere's few: a log scale keeps both
+# readable.
+set logscale y
 set format x '%g'
 set autoscale x
-set yrange [0:*]
+set yrange [1:*]
 set xlabel ''
-set ylabel 'frames per second'
+set ylabel 'frames per second (log scale)'
 set key top right
 set style data histograms
 set style histogram clustered gap 1
