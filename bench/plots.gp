@@ -74,7 +74,7 @@ set autoscale x
 set yrange [1:*]
 set xlabel ''
 set ylabel 'frames per second (log scale)'
-set key top right
+set key above
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.8 border -1
