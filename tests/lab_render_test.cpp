@@ -589,6 +589,20 @@ TEST(LabBuffers, BufferedVolumesGiveTheClientMemoryPixels)
         };
         std::for_each(std::begin(robust), std::end(robust), countWith);
         std::for_each(std::begin(depthPass), std::end(depthPass), countWith);
+
+        // Those last frames from client memory rebuilt the scene's volumes without caps; a
+        // buffered count with caps after them holds its volumes again, which its caps' cut and
+        // its edge-on sides are found from.
+        scene.choice = robust[0];
+        renderLabFrame(*gl, scene);
+        for (int i = 0; i < 2; i++)
+        {
+            const LightBuffers& held = gl->buffers.lights[std::size_t(i)];
+            EXPECT_GT(held.lightCapIndices, 0) << c.file;
+            EXPECT_EQ(scene.volumes[std::size_t(i)].lightCap.size(),
+                      std::size_t(held.lightCapIndices))
+                << c.file;
+        }
     }
 }
 
@@ -605,9 +619,10 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
     ASSERT_EQ(scene.countedWith[0].depth, Depth::pass);
 
     // A still light keeps its buffers: the volume left in the scene (which the client memory
-    // path rebuilds each frame) is not even looked at.
+    // path rebuilds each frame) is not built again. Its silhouette list, which nothing drawn
+    // reads, marks whether it was.
     expectClientPixels(scene, "still");
-    scene.volumes[0] = LightVolume();
+    scene.volumes[0].silhouette.clear();
     renderLabFrame(*gl, scene);
     EXPECT_TRUE(scene.volumes[0].silhouette.empty());
 
@@ -618,19 +633,19 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
     EXPECT_FALSE(scene.volumes[0].silhouette.empty());
     expectClientPixels(scene, "moved");
     scene.lights[0] = start;
-    scene.volumes[0] = LightVolume();
+    scene.volumes[0].silhouette.clear();
     renderLabFrame(*gl, scene);
     EXPECT_FALSE(scene.volumes[0].silhouette.empty());
 
     // Depth-fail needs caps the depth-pass volume lacks; a volume with caps then serves
     // depth-pass as it is.
     scene.choice.method = Method::zfail;
-    scene.volumes[0] = LightVolume();
+    scene.volumes[0].silhouette.clear();
     renderLabFrame(*gl, scene);
     EXPECT_FALSE(scene.volumes[0].darkCap.empty());
     expectClientPixels(scene, "caps needed");
     scene.choice.method = Method::zpass;
-    scene.volumes[0] = LightVolume();
+    scene.volumes[0].silhouette.clear();
     renderLabFrame(*gl, scene);
     EXPECT_TRUE(scene.volumes[0].silhouette.empty());
     expectClientPixels(scene, "caps kept");

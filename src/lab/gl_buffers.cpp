@@ -234,7 +234,14 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
         gl.buffers.lights.resize(scene.lights.size());
     }
     LightBuffers& held = gl.buffers.lights[std::size_t(i)];
-    if (!volumeIsCurrent(held, light, withCaps, reach))
+    // Drawn from client memory meanwhile, the scene's volume may have been rebuilt without the
+    // caps the buffers hold: the caps' cut and the edge-on sides are found from it, so both are
+    // made again.
+    const bool sameAsHeld = volume.reach == held.reach &&
+                            volume.sides.size() == 4 * std::size_t(held.sideVertices) &&
+                            volume.lightCap.size() == std::size_t(held.lightCapIndices) &&
+                            volume.darkCap.size() == std::size_t(held.darkCapIndices);
+    if (!sameAsHeld || !volumeIsCurrent(held, light, withCaps, reach))
     {
         buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
         uploadVolume(held, volume, light, withCaps);
