@@ -650,6 +650,24 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
     EXPECT_TRUE(scene.volumes[0].silhouette.empty());
     expectClientPixels(scene, "caps kept");
 
+    // Moved in client memory and back before a buffered frame, in a new view: the scene's
+    // volume, built for the other place, holds as many of everything as the buffers' one, yet
+    // is not it. It is built again, and the caps' cut made for this view is found from it.
+    scene.choice.method = Method::zfail;
+    renderLabFrame(*gl, scene);
+    gl->buffered = false;
+    scene.lights[0] = {-start.x, start.y, -start.z};
+    renderLabFrame(*gl, scene);
+    gl->buffered = true;
+    scene.lights[0] = start;
+    const Camera camera = scene.camera;
+    scene.camera.eye.x += 0.5f;
+    scene.volumes[0].silhouette.clear();
+    renderLabFrame(*gl, scene);
+    EXPECT_FALSE(scene.volumes[0].silhouette.empty());
+    expectClientPixels(scene, "moved in client memory and back");
+    scene.camera = camera;
+
     // A copy drawn with GL objects of its own: moving its light leaves the first scene's alone.
     LabScene copy = scene;
     LabGl copyGl;
@@ -1015,3 +1033,4 @@ int main(int argc, char** argv)
     gl = &labGl;
     return RUN_ALL_TESTS();
 }
+

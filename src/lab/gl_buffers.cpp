@@ -225,6 +225,13 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     if (!gl.buffered)
     {
         buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
+        // The scene's volume is no longer known to be the one the buffers hold: built for
+        // another place of the light, it may hold as many of everything, and the light may be
+        // back where the buffers' one was made before the next buffered frame.
+        if (std::size_t(i) < gl.buffers.lights.size())
+        {
+            gl.buffers.lights[std::size_t(i)].filled = false;
+        }
         return;
     }
     // The light cap is drawn from the mesh's buffer.
