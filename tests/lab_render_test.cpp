@@ -1033,4 +1033,3 @@ int main(int argc, char** argv)
     gl = &labGl;
     return RUN_ALL_TESTS();
 }
-

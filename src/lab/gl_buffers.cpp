@@ -241,9 +241,9 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
         gl.buffers.lights.resize(scene.lights.size());
     }
     LightBuffers& held = gl.buffers.lights[std::size_t(i)];
-    // Drawn from client memory meanwhile, the scene's volume may have been rebuilt without the
-    // caps the buffers hold: the caps' cut and the edge-on sides are found from it, so both are
-    // made again.
+    // The caps' cut and the edge-on sides are found from the scene's volume, so it must be the
+    // one the buffers hold. Rebuilt meanwhile where this gl did not see it (drawn from client
+    // memory by another), it shows by its sizes at least when it lacks the caps they hold.
     const bool sameAsHeld = volume.reach == held.reach &&
                             volume.sides.size() == 4 * std::size_t(held.sideVertices) &&
                             volume.lightCap.size() == std::size_t(held.lightCapIndices) &&
