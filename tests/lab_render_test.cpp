@@ -652,20 +652,27 @@ TEST(LabBuffers, AVolumeIsRebuiltWhenItsLightMovesOrNeedsCapsAndOnlyThen)
 
     // Moved in client memory and back before a buffered frame, in a new view: the scene's
     // volume, built for the other place, holds as many of everything as the buffers' one, yet
-    // is not it. It is built again, and the caps' cut made for this view is found from it.
-    scene.choice.method = Method::zfail;
-    renderLabFrame(*gl, scene);
-    gl->buffered = false;
-    scene.lights[0] = {-start.x, start.y, -start.z};
-    renderLabFrame(*gl, scene);
-    gl->buffered = true;
-    scene.lights[0] = start;
+    // is not it. It is built again, and the caps' cut made for this view is found from it;
+    // also where the client-memory frame was drawn by GL objects of another.
     const Camera camera = scene.camera;
-    scene.camera.eye.x += 0.5f;
-    scene.volumes[0].silhouette.clear();
-    renderLabFrame(*gl, scene);
-    EXPECT_FALSE(scene.volumes[0].silhouette.empty());
-    expectClientPixels(scene, "moved in client memory and back");
+    for (const bool byAnother : {false, true})
+    {
+        scene.choice.method = Method::zfail;
+        renderLabFrame(*gl, scene);
+        LabGl another;
+        LabGl& client = byAnother ? another : *gl;
+        client.buffered = false;
+        scene.lights[0] = {-start.x, start.y, -start.z};
+        renderLabFrame(client, scene);
+        gl->buffered = true;
+        scene.lights[0] = start;
+        scene.camera.eye.x += 0.5f;
+        scene.volumes[0].silhouette.clear();
+        renderLabFrame(*gl, scene);
+        EXPECT_FALSE(scene.volumes[0].silhouette.empty()) << byAnother;
+        expectClientPixels(scene, byAnother ? "moved by another and back"
+                                            : "moved in client memory and back");
+    }
     scene.camera = camera;
 
     // A copy drawn with GL objects of its own: moving its light leaves the first scene's alone.

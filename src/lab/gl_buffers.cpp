@@ -243,8 +243,8 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     LightBuffers& held = gl.buffers.lights[std::size_t(i)];
     // The caps' cut and the edge-on sides are found from the scene's volume, so it must be the
     // one the buffers hold. Rebuilt meanwhile where this gl did not see it (drawn from client
-    // memory by another), it shows by its sizes at least when it lacks the caps they hold.
-    const bool sameAsHeld = volume.reach == held.reach &&
+    // memory by another), it shows by the light it was built for or by its sizes.
+    const bool sameAsHeld = volume.reach == held.reach && sameBits(held.lightBits, volume.light) &&
                             volume.sides.size() == 4 * std::size_t(held.sideVertices) &&
                             volume.lightCap.size() == std::size_t(held.lightCapIndices) &&
                             volume.darkCap.size() == std::size_t(held.darkCapIndices);

@@ -602,6 +602,7 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
                       int threads, VolumeReach reach)
 {
     volume.reach = reach;
+    volume.light = light;
     if (!mesh.closed)
     {
         buildSheetsVolume(mesh, light, withCaps, reach, volume);

@@ -138,6 +138,8 @@ struct LightVolume
     std::vector<float> farPositions; // per position: its farEnd
     // How far the sides and the dark cap reach: the far ends above are farEnd's for it.
     VolumeReach reach = VolumeReach::infinite;
+    // The light it was built for: a copy kept beside another of the same light can tell.
+    Vec3 light = {0.0f, 0.0f, 0.0f};
 };
 
 // Fills volume for light: the silhouette and its sides always; the caps when withCaps; the far
