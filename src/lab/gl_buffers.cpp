@@ -225,13 +225,6 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     if (!gl.buffered)
     {
         buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
-        // The scene's volume is no longer known to be the one the buffers hold: built for
-        // another place of the light, it may hold as many of everything, and the light may be
-        // back where the buffers' one was made before the next buffered frame.
-        if (std::size_t(i) < gl.buffers.lights.size())
-        {
-            gl.buffers.lights[std::size_t(i)].filled = false;
-        }
         return;
     }
     // The light cap is drawn from the mesh's buffer.
@@ -242,10 +235,9 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     }
     LightBuffers& held = gl.buffers.lights[std::size_t(i)];
     // The caps' cut and the edge-on sides are found from the scene's volume, so it must be the
-    // one the buffers hold. Rebuilt meanwhile where this gl did not see it (drawn from client
-    // memory by another), it shows by the light it was built for or by its sizes.
+    // one the buffers hold. Rebuilt meanwhile from client memory (here or by another gl), it
+    // shows by the light or the reach it was built for, or by caps it lacks.
     const bool sameAsHeld = volume.reach == held.reach && sameBits(held.lightBits, volume.light) &&
-                            volume.sides.size() == 4 * std::size_t(held.sideVertices) &&
                             volume.lightCap.size() == std::size_t(held.lightCapIndices) &&
                             volume.darkCap.size() == std::size_t(held.darkCapIndices);
     if (!sameAsHeld || !volumeIsCurrent(held, light, withCaps, reach))
@@ -274,24 +266,16 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh)
 
 namespace
 {
-// Light i's caps as the scene's view sees them, from the volume its buffers hold: made again
-// when the view or the volume changed. Null when scene's volume is not the one the buffers
-// hold (then every cap triangle is drawn).
-const CapCut* capsInView(LabGl& gl, const LabScene& scene, int i)
+// Light i's caps as the scene's view sees them, from the scene's volume, which prepareVolume
+// left the one its buffers hold: made again when the view or the volume changed.
+const CapCut& capsInView(LabGl& gl, const LabScene& scene, int i)
 {
-    LightBuffers& held = gl.buffers.lights[std::size_t(i)];
+    CapCut& cut = gl.buffers.lights[std::size_t(i)].capCut;
     const LightVolume& volume = scene.volumes[std::size_t(i)];
-    if (volume.lightCap.size() != std::size_t(held.lightCapIndices) ||
-        volume.turnedLightCap != std::size_t(held.turnedLightCapIndices) ||
-        volume.darkCap.size() != std::size_t(held.darkCapIndices))
-    {
-        return nullptr;
-    }
-    CapCut& cut = held.capCut;
     const ViewBits view = viewBitsOf(scene);
     if (cut.filled && cut.viewBits == view)
     {
-        return &cut;
+        return cut;
     }
     const LabMesh& mesh = *scene.mesh;
     const auto turnedFrom = volume.lightCap.end() - long(volume.turnedLightCap);
@@ -321,7 +305,7 @@ const CapCut* capsInView(LabGl& gl, const LabScene& scene, int i)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     cut.viewBits = view;
     cut.filled = true;
-    return &cut;
+    return cut;
 }
 
 // The sides' quads, under the vertex pointer given: all of them but those in thin, or (only)
@@ -404,7 +388,7 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
     if (withCaps)
     {
         // Both caps' triangles, or with the cuts on only those the view may see a pixel of.
-        const CapCut* cut = gl.cuts ? capsInView(gl, scene, i) : nullptr;
+        const CapCut* cut = gl.cuts ? &capsInView(gl, scene, i) : nullptr;
         const int facing = cut ? cut->facing : held.lightCapIndices - held.turnedLightCapIndices;
         const int turned = cut ? cut->turned : held.turnedLightCapIndices;
         const int dark = cut ? cut->dark : held.darkCapIndices;
