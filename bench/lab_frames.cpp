@@ -28,8 +28,8 @@
 // memory, then -no-cuts for every pass drawing the whole mesh and -no-scissor for every volume
 // counted over the whole window (each adds its own words to arrays), then -infinite for
 // volumes reaching to infinity instead of clamped ones.
-#include "lab/render.h"
-#include "lab/source.h"
+#include "lab/core/source.h"
+#include "lab/gl/render.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/freeglut.h>

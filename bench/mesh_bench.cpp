@@ -2,7 +2,7 @@
 // loading, the hashed edge list and each light's silhouette pass.
 #include "mesh_bench.h"
 
-#include "lab/options.h"
+#include "lab/core/options.h"
 #include "scene/generated.h"
 #include "scene/mesh_file.h"
 #include "shadow/edge.h"

@@ -5,7 +5,7 @@
 // The source: a first line "NAME SECTION summary"; "# HEADING" starts a section; a blank line
 // ends a paragraph; a line indented by two spaces is kept as it is; a line "@lab-usage" stands
 // for labUsage(), kept as it is.
-#include "lab/options.h"
+#include "lab/core/options.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,10 +1,10 @@
 // The lab's snapshot as it was drawn before EGL: a GLUT window's GLX context holding a
 // framebuffer object. lab_headless_test holds the lab's own snapshots, made with no X server,
 // against this one's, byte for byte. Usage: glx_snapshot LAB_OPTIONS... --snapshot OUT.png ...
-#include "lab/options.h"
-#include "lab/render.h"
-#include "lab/snapshot.h"
-#include "lab/source.h"
+#include "lab/core/options.h"
+#include "lab/core/source.h"
+#include "lab/gl/render.h"
+#include "lab/gl/snapshot.h"
 
 #include <GL/glut.h>
 

@@ -1,11 +1,11 @@
 // The lab window's pure parts: the camera's orbit, pan and zoom, the status lines, what each key
 // and button does to the scene, and the truth comparison behind the truth view's count.
-#include "lab/camera_control.h"
-#include "lab/hud.h"
-#include "lab/input.h"
-#include "lab/markers.h"
-#include "lab/screen.h"
-#include "lab/views.h"
+#include "lab/core/camera_control.h"
+#include "lab/core/input.h"
+#include "lab/gl/hud.h"
+#include "lab/gl/markers.h"
+#include "lab/gl/screen.h"
+#include "lab/gl/views.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The triangles a sheet's lit pass keeps, and the window rectangle a light's shadow can reach,
 // worked out by hand.
-#include "lab/cuts.h"
+#include "lab/core/cuts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The lab's frame pass by pass: the list of passes and their names, the step key, and on real
 // Mesa (EGL, no X server) the frame as it stands after each pass against the whole frame, each
 // light's counts counted alone and the ambient pass alone.
-#include "lab/frame.h"
-#include "lab/frame_passes.h"
-#include "lab/headless.h"
-#include "lab/hud.h"
-#include "lab/snapshot.h"
+#include "lab/core/frame_passes.h"
+#include "lab/gl/frame.h"
+#include "lab/gl/headless.h"
+#include "lab/gl/hud.h"
+#include "lab/gl/snapshot.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

@@ -1,8 +1,8 @@
 // The lab's counting methods on real Mesa, each light's stencil mask held against ray-cast truth.
-#include "lab/cuts.h"
-#include "lab/render.h"
-#include "lab/snapshot.h"
-#include "lab/source.h"
+#include "lab/core/cuts.h"
+#include "lab/core/source.h"
+#include "lab/gl/render.h"
+#include "lab/gl/snapshot.h"
 #include "scene/mesh_file.h"
 #include "truth/truth.h"
 

@@ -1,6 +1,6 @@
 // The built man pages as man shows them: groff reads them without a warning, and the lab's
 // holds every line of the usage text the lab prints.
-#include "lab/options.h"
+#include "lab/core/options.h"
 
 #include <gtest/gtest.h>
 

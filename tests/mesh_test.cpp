@@ -1,7 +1,7 @@
 // Meshes as values: the hashed edge builder, welding, the mesh readers, the report and either
 // winding; the lab's up axis and its camera looking straight down.
-#include "lab/options.h"
-#include "lab/report.h"
+#include "lab/core/options.h"
+#include "lab/core/report.h"
 #include "scene/generated.h"
 #include "scene/mesh_file.h"
 #include "scene/scene.h"

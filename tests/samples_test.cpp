@@ -1,5 +1,5 @@
 // The sample lookup: which file a --mesh name opens, and where the samples folder is.
-#include "lab/samples.h"
+#include "lab/core/samples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // umbrascope-lab: any mesh, any camera, every counting method, checked against truth.
-#include "lab/headless.h"
-#include "lab/options.h"
-#include "lab/render.h"
-#include "lab/report.h"
-#include "lab/samples.h"
-#include "lab/screen.h"
-#include "lab/snapshot.h"
-#include "lab/window.h"
+#include "lab/core/options.h"
+#include "lab/core/report.h"
+#include "lab/core/samples.h"
+#include "lab/gl/headless.h"
+#include "lab/gl/render.h"
+#include "lab/gl/screen.h"
+#include "lab/gl/snapshot.h"
+#include "lab/gl/window.h"
 #include "scene/mesh_file.h"
 
 #include <GL/glut.h>

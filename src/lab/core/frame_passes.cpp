@@ -1,0 +1,57 @@
+// The frame's passes as a list, from the scene alone: no GL call.
+#include "lab/core/frame_passes.h"
+
+std::vector<FramePass> framePasses(const LabScene& scene)
+{
+    const bool twoSided = scene.choice.twoSided;
+    std::vector<FramePass> passes = {FramePass{}};
+    for (int i = 0; i < int(scene.lights.size()); i++)
+    {
+        if (!scene.lightOn[std::size_t(i)])
+        {
+            continue;
+        }
+        const Counting counting = countingForLight(scene, i);
+        for (int half = 0; half < (twoSided ? 1 : 2); half++)
+        {
+            passes.push_back({FramePass::counting, i, half, counting});
+        }
+        passes.push_back({FramePass::lit, i, 0, counting});
+    }
+    return passes;
+}
+
+std::string passName(const FramePass& pass, bool twoSided)
+{
+    if (pass.kind == FramePass::ambient)
+    {
+        return "ambient pass, no light: the depth buffer filled";
+    }
+    const std::string light = "light " + std::to_string(pass.light) + ": ";
+    if (pass.kind == FramePass::lit)
+    {
+        return light + "lit pass, added where the count is 0";
+    }
+    const bool fail = pass.with.depth == Depth::fail;
+    const std::string method = fail ? "depth-fail" : "depth-pass";
+    if (twoSided)
+    {
+        return light + "both faces, " + method + ", front " + (fail ? "down" : "up") + ", back " +
+               (fail ? "up" : "down") + " (two-sided)";
+    }
+    // Depth-pass counts front faces up first; depth-fail counts back faces up first.
+    const bool front = (pass.half == 0) != fail;
+    return light + (front ? "front faces, " : "back faces, ") + method + ", count " +
+           (pass.half == 0 ? "up" : "down");
+}
+
+std::string stepLine(const LabScene& scene, int step)
+{
+    const std::vector<FramePass> passes = framePasses(scene);
+    if (step <= 0 || step > int(passes.size()))
+    {
+        return "steps off";
+    }
+    return "step " + std::to_string(step) + " of " + std::to_string(passes.size()) + ": " +
+           passName(passes[std::size_t(step - 1)], scene.choice.twoSided);
+}

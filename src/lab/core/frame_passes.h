@@ -1,0 +1,31 @@
+// The passes of one lab frame in the order renderLabFrame draws them, and their names: what
+// stepping through the frame shows one at a time.
+#pragma once
+
+#include "lab/core/scene_state.h"
+
+#include <string>
+#include <vector>
+
+struct FramePass
+{
+    enum Kind
+    {
+        ambient,  // the scene with no light, filling the depth buffer
+        counting, // one of a light's volume passes into the stencil
+        lit,      // a light's additive pass where its count is 0
+    } kind = ambient;
+    int light = -1;  // counting and lit: the light
+    int half = 0;    // counting: 0 its first volume pass, 1 its second (none when two-sided)
+    Counting with{}; // counting and lit: as countingForLight picks it now
+};
+
+// The ambient pass, then for each light that is on its counting passes (two, or one when
+// two-sided) and its lit pass: renderLabFrame(scene, K) draws the first K of them.
+std::vector<FramePass> framePasses(const LabScene& scene);
+
+// "ambient pass, ...", "light 1: back faces, depth-fail, count up", "light 1: lit pass, ...".
+std::string passName(const FramePass& pass, bool twoSided);
+
+// What the step key n prints: "step K of N: <pass name>", or "steps off" for step 0.
+std::string stepLine(const LabScene& scene, int step);

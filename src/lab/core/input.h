@@ -1,0 +1,173 @@
+// What the lab's keys and pointer do to the scene and the views, and the line each one prints:
+// pure state changes, so every case can be checked without a display.
+#pragma once
+
+#include "lab/core/scene_state.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+enum class VolumeView
+{
+    off,
+    lines,  // the sides as lines, hidden where the scene is in front
+    filled, // the sides translucent
+};
+
+// A drag in progress: the camera and pointer when it began (or when a zoom or reset in the
+// middle of it moved the camera), so the camera always follows the whole motion since then.
+struct Drag
+{
+    enum Mode
+    {
+        none,
+        orbit,
+        pan,
+    } mode = none;
+    int button = -1;
+    int startX = 0, startY = 0;
+    int lastX = 0, lastY = 0;
+    Camera start{};
+};
+
+// The window's state beside the scene's: the selection, the views and what the GL offers.
+struct LabControl
+{
+    Camera startCamera{}; // where r puts the camera back
+    float scale = 1.0f;   // LabSource::scale: the step of a light move is a quarter of it
+    bool twoSidedAvailable = true;
+
+    std::vector<Vec3> startLights; // where o puts the lights back
+
+    int selected = 0; // the light the arrows move and the per-light views show
+    VolumeView volumes = VolumeView::off;
+    bool volumesOfSelected = false; // the volume of the selected light alone
+    bool silhouettes = false;
+    bool counts = false;
+    bool truth = false;
+    bool help = false;
+    bool frameRate = false;
+    int step = 0;        // n: the frame after its first step passes (frame_passes.h); 0 live frames
+    bool markers = true; // the lights' markers
+    bool hud = true;     // the heads-up line
+
+    Drag drag;
+};
+
+// The control state of a scene at start: light 0 selected, every view off but the markers and
+// the heads-up line.
+LabControl makeLabControl(const LabScene& scene, float scale, bool twoSidedAvailable);
+
+// The buttons as GLUT numbers them: X's wheel buttons 4 and 5 arrive as 3 and 4.
+constexpr int buttonLeft = 0;
+constexpr int buttonMiddle = 1;
+constexpr int buttonRight = 2;
+constexpr int buttonWheelUp = 3;
+constexpr int buttonWheelDown = 4;
+
+// What a key did: the line to print (empty for none), whether the program is to end, and the
+// file the window is to be written to once the frame is drawn (empty for none).
+struct KeyResult
+{
+    std::string line;
+    bool quit = false;
+    std::string screenshot;
+};
+
+// What a row of the key table does.
+enum class KeyAction
+{
+    orbit,
+    pan,
+    zoom,
+    resetCamera,
+    switchLight,
+    selectLight,
+    moveLight,
+    resetLights,
+    method,
+    twoSided,
+    volumes,
+    volumesOfSelected,
+    volumeReach,
+    silhouettes,
+    counts,
+    truth,
+    markers,
+    hud,
+    screenshot,
+    step,
+    help,
+    frameRate,
+    quit,
+    truthLine, // no key: the truth view's own line
+    other,     // no key: every key the table does not name
+};
+
+// One row of the lab's key table: the keys, the help overlay and the README's two key tables
+// all come from it.
+struct KeyRow
+{
+    KeyAction action;
+    const char* chars;  // the typed characters that do it (letters in lower case); "" for none
+    const char* keys;   // the keys as the README names them, Markdown
+    const char* help;   // the help overlay's line for it; "" for none
+    const char* does;   // the README's "does" column; "" for a row only of the "prints" table
+    const char* prints; // the README's "prints" column
+};
+
+// The rows in the order the help and the README show them.
+const std::vector<KeyRow>& keyTable();
+
+// The README's two tables made of keyTable(): what each key does, and what each prints.
+std::string keysMarkdown();
+std::string keyLinesMarkdown();
+
+// The help overlay's lines made of keyTable(), heading first.
+std::vector<std::string> helpLines();
+
+// The typed character a key stands for: letters in either case are the same key, whatever
+// Shift or Caps Lock say.
+unsigned char foldKey(unsigned char key);
+
+// A key as GLUT's keyboard callback gives it. Changes the scene (method, two-sided, lights,
+// camera) or the control state as the lab's keys say; every key but q and Escape has a line.
+// p names a new file in the working folder after the local time, umbrascope-lab-YYYYMMDD-HHMMSS
+// (with -2, -3, ... when taken), as its screenshot.
+KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
+
+// The screenshot's file name for a local time: umbrascope-lab-YYYYMMDD-HHMMSS.png, with "-N"
+// before the extension for N > 1.
+std::string screenshotName(const std::tm& local, int n);
+
+// A key as GLUT's special callback gives it (GLUT_KEY_*): the arrows and Page Up / Page Down
+// move the selected light; Shift, Control, Alt and Super alone do nothing and print nothing.
+KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
+
+// A button going down or up at (x, y). Left begins an orbit, right or shift + left a pan, each
+// until that button comes up, which moves the camera to (x, y) and gives the camera line. A
+// wheel button going down zooms one step and gives the camera line. Anything else: no line.
+std::string pressButton(LabControl& control, LabScene& scene, int button, bool down, int x, int y,
+                        bool shift);
+
+// The pointer at (x, y) with a button held: true when a drag moved the camera there.
+bool movePointer(LabControl& control, LabScene& scene, int x, int y);
+
+// Two decimals, "0.00" for any value that would print as "-0.00".
+std::string formatNumber(double value);
+
+// "(x, y, z)" with formatNumber's numbers.
+std::string formatPoint(const Vec3& p);
+
+// "camera eye (x, y, z) target (x, y, z)".
+std::string cameraLine(const Camera& camera);
+
+// "truth: N pixels differ (P%)", P the share of pixels, two decimals.
+std::string truthLine(long differ, long pixels);
+
+// "off", "lines" or "filled".
+const char* volumeViewName(VolumeView view);
+
+// "infinite" or "clamped".
+const char* reachName(VolumeReach reach);

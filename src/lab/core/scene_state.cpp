@@ -1,0 +1,104 @@
+// The lab's scene made from a mesh, and each light's counting chosen: no GL call.
+#include "lab/core/scene_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace
+{
+std::atomic<unsigned long> meshesMade{0};
+
+std::shared_ptr<const LabMesh> makeLabMesh(const Mesh& mesh, Orientation orientation)
+{
+    auto drawn = std::make_shared<LabMesh>();
+    drawn->shadow = makeShadowMesh(mesh, orientation);
+    drawn->box = meshBounds(mesh);
+    const ShadowMesh& m = drawn->shadow;
+    drawn->corners.reserve(m.triangles.size() * 3);
+    drawn->normals.reserve(m.triangles.size() * 3);
+    for (int f = 0; f < m.faceCount(); f++)
+    {
+        const float* plane = &m.planes[std::size_t(f) * 4];
+        for (int t = m.firstTriangle[std::size_t(f)]; t < m.firstTriangle[std::size_t(f) + 1]; t++)
+        {
+            for (int k = 0; k < 3; k++)
+            {
+                const Vec3& p = m.positions[std::size_t(m.triangles[std::size_t(3 * t + k)])];
+                drawn->corners.insert(drawn->corners.end(), {p.x, p.y, p.z});
+                drawn->normals.insert(drawn->normals.end(), {plane[0], plane[1], plane[2]});
+            }
+        }
+    }
+    drawn->serial = ++meshesMade;
+    return drawn;
+}
+} // namespace
+
+LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options)
+{
+    LabScene scene;
+    scene.mesh = makeLabMesh(mesh, orientation);
+    scene.lights = options.lights;
+    scene.lightOn.assign(scene.lights.size(), true);
+    scene.camera = options.camera;
+    scene.width = options.width;
+    scene.height = options.height;
+    scene.choice = options.choice;
+    scene.volumeReach = options.volumes;
+    scene.volumes.resize(scene.lights.size());
+    scene.countedWith.assign(scene.lights.size(), Counting{});
+    return scene;
+}
+
+// Here rather than beside the drawing: the key handling, which draws nothing, lists the passes.
+Counting countingForLight(const LabScene& scene, int light)
+{
+    // The near plane's test only where its answer can change the choice.
+    const bool mayTouch =
+        scene.choice.method == Method::autoSelect &&
+        nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height),
+                                scene.lights[std::size_t(light)], scene.mesh->box);
+    return countingFor(scene.choice, scene.mesh->shadow.closed, mayTouch);
+}
+
+VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)
+{
+    if (scene.volumeReach == VolumeReach::infinite)
+    {
+        return VolumeReach::infinite;
+    }
+    const Vec3& position = scene.lights[std::size_t(light)];
+    const Bounds& box = scene.mesh->box;
+    const Vec3& eye = scene.camera.eye;
+    // The receivers lie in the hull of the floor's corners and the box's: the farthest of those
+    // from the eye is the farthest receiver.
+    double farthest = 0.0;
+    const auto reach = [&](double x, double y, double z)
+    {
+        const double d[3] = {x - eye.x, y - eye.y, z - eye.z};
+        farthest = std::max(farthest, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    };
+    for (int k = 0; k < 8; k++)
+    {
+        reach((k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
+              (k & 4) ? box.max.z : box.min.z);
+        if (k < 4)
+        {
+            reach((k & 1) ? floorHalfSide : -floorHalfSide, 0.0,
+                  (k & 2) ? floorHalfSide : -floorHalfSide);
+        }
+    }
+    const double aspect = double(scene.width) / double(scene.height);
+    Vec3 near[4];
+    nearPlaneCorners(scene.camera, aspect, near);
+    double nearLowest = near[0].y;
+    for (const Vec3& c : near)
+    {
+        nearLowest = std::min(nearLowest, double(c.y));
+    }
+    return clampedCountsAsInfinite(position.y, box.min.y, box.max.y, counting.depth == Depth::fail,
+                                   eye.y, farthest, nearLowest)
+               ? VolumeReach::clamped
+               : VolumeReach::infinite;
+}

@@ -1,0 +1,21 @@
+// What the lab shows: the mesh from --mesh (or the cube), checked and placed in the scene.
+#pragma once
+
+#include "lab/core/options.h"
+#include "lab/core/report.h"
+
+#include <string>
+
+struct LabSource
+{
+    std::string name;   // the file as given, or "cube"
+    Mesh mesh;          // in world space: fitted unless --no-fit; each piece wound one way
+    MeshReport report;  // of the mesh as it is drawn: after winding
+    int turned = 0;     // polygons windPieces reversed (only for a mesh not closed as read)
+    float scale = 1.0f; // the scene's unit of length: 1 fitted, else half the box's largest side
+};
+
+// Loads options.meshFile (the cube when empty), winds it when it is not closed as read
+// (windPieces), reports on it and fits it. Returns false with a reason naming the file when it
+// cannot be used.
+bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason);

@@ -1,0 +1,219 @@
+// The lab's frame in its one order: counts read back, shaded passes, views, heads-up line, help.
+#include "lab/gl/frame.h"
+
+#include "lab/gl/markers.h"
+
+#include "lab/core/frame_passes.h"
+#include "lab/gl/gpu_timer.h"
+#include "lab/gl/hud.h"
+#include "lab/gl/markers.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+bool sameVec(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameKey(const FrameViews::CastKey& a, const FrameViews::CastKey& b)
+{
+    return sameVec(a.camera.eye, b.camera.eye) && sameVec(a.camera.target, b.camera.target) &&
+           a.width == b.width && a.height == b.height && sameVec(a.light, b.light);
+}
+
+const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int selected)
+{
+    const std::size_t i = std::size_t(selected);
+    if (scene.lightOn[i])
+    {
+        // renderLabFrame has just built it.
+        return scene.volumes[i];
+    }
+    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume);
+    return views.offLightVolume;
+}
+
+// The truth view of this frame: the cast brought up to date, the comparison drawn.
+TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
+{
+    TruthComparison comparison;
+    if (!views.rays)
+    {
+        return comparison;
+    }
+    const FrameViews::CastKey key = {scene.camera, scene.width, scene.height,
+                                     scene.lights[std::size_t(selected)]};
+    if (views.truth.lit.empty() || !sameKey(key, views.castFor))
+    {
+        views.truth = castTruth(*views.rays, key.camera, key.width, key.height, key.light);
+        views.castFor = key;
+    }
+    comparison = compareWithTruth(views.mask, views.truth);
+    drawTruthOverlay(views.truthTexture, scene, comparison);
+    return comparison;
+}
+
+HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabControl& control,
+                  const TruthComparison& comparison, double frameMs, const PassTimes& times)
+{
+    HudFacts facts;
+    const std::string& name = views.source->name;
+    const std::size_t slash = name.find_last_of('/');
+    facts.mesh = fontText(slash == std::string::npos ? name : name.substr(slash + 1));
+    facts.polygons = views.source->report.polygons;
+    facts.choice = scene.choice;
+    facts.volumes = scene.volumeReach;
+    for (std::size_t i = 0; i < scene.lights.size(); i++)
+    {
+        facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],
+                                int(scene.volumes[i].silhouette.size() / 2),
+                                scene.volumes[i].reach});
+    }
+    facts.selected = control.selected;
+    facts.frameMs = frameMs;
+    facts.countingMs = times.countingMs;
+    facts.litMs = times.litMs;
+    facts.truth = control.truth;
+    facts.truthAvailable = bool(views.rays);
+    facts.truthOffBoundary = comparison.offBoundary;
+    facts.truthDiffer = comparison.differ;
+    return facts;
+}
+} // namespace
+
+FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool truth)
+{
+    FrameViews views;
+    views.source = &source;
+    views.open = openEdges(scene.mesh->shadow);
+    if (truth)
+    {
+        views.rays = makeTruthScene(source.mesh, source.report.orientation);
+    }
+    return views;
+}
+
+FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                         double frameMs, PassTimer* timer)
+{
+    // The frame stepped through: at most its own passes, which keys may have made fewer.
+    const std::vector<FramePass> passes = framePasses(scene);
+    const int step = control.step > 0 ? std::min(control.step, int(passes.size())) : 0;
+    const bool stepCounts = step > 0 && passes[std::size_t(step - 1)].kind == FramePass::counting;
+
+    // The selected light's counts for the count and truth views: read from the frame's own
+    // counting when that reads without drawing, else counted alone first (the shaded frame
+    // then replaces its colour and leaves the very same depths for the views drawn over it).
+    const int selected = control.selected;
+    const bool readCounts = control.counts || control.truth;
+    const bool inFrame = readCounts && step == 0 && scene.lightOn[std::size_t(selected)] &&
+                         maskReadDrawsNothing(scene, selected);
+    if (readCounts && !inFrame)
+    {
+        renderLightCounts(views.gl, scene, selected);
+        readLightMask(scene, views.mask, views.counts);
+
+        // Depth-pass counting leaves front faces culled, and the ambient pass draws under the
+        // cull face it finds: back to the one renderLabFrame itself leaves.
+        glCullFace(GL_BACK);
+        glDisable(GL_STENCIL_TEST);
+    }
+    const CountedHook readSelected = [&](int light)
+    {
+        if (light == selected)
+        {
+            scene.countedLight = light;
+            readLightMask(scene, views.mask, views.counts);
+        }
+    };
+
+    if (timer)
+    {
+        timer->beginFrame();
+    }
+    renderLabFrame(views.gl, scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr,
+                   inFrame ? readSelected : nullptr);
+
+    // A counting pass shows what it left in the stencil, in the count view's colours.
+    if (stepCounts)
+    {
+        readLightMask(scene, views.stepMask, views.stepCounts);
+        drawCountImage(views.countTexture, scene, views.stepMask, views.stepCounts);
+    }
+    else if (control.counts)
+    {
+        drawCountImage(views.countTexture, scene, views.mask, views.counts);
+    }
+    drawVolumes(scene, control.volumes, control.volumesOfSelected ? control.selected : -1);
+    if (control.silhouettes)
+    {
+        drawSilhouettes(scene, selectedVolume(views, scene, control.selected), views.open);
+    }
+    TruthComparison comparison;
+    if (control.truth)
+    {
+        comparison = truthView(views, scene, control.selected);
+    }
+    if (control.counts || stepCounts)
+    {
+        if (control.counts)
+        {
+            drawMeshOutline(scene);
+        }
+        drawCountLegend(scene.width, scene.height);
+    }
+    else if (control.markers)
+    {
+        drawLightMarkers(scene, control.selected);
+    }
+    if (control.hud)
+    {
+        const int font = hudFontSize(scene.width);
+        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+        std::vector<std::string> hud =
+            fitHudText(hudFacts(views, scene, control, comparison, frameMs,
+                                timer ? timer->last() : PassTimes{}),
+                       scene.width, measure);
+        if (step > 0)
+        {
+            // The stepped pass in place of the mesh's line: its name holds the method.
+            hud[0] = stepLine(scene, step);
+        }
+        drawHud(hud, scene.width, scene.height);
+    }
+    if (control.help)
+    {
+        drawHelp(scene.width, scene.height);
+    }
+
+    FrameResult result;
+    result.truthShown = control.truth && views.rays;
+    result.truthOffBoundary = comparison.offBoundary;
+    result.truthDiffer = comparison.differ;
+    return result;
+}
+
+void releaseFrameViews(FrameViews& views, const LabControl& before, const LabControl& now)
+{
+    if (!now.truth && before.truth)
+    {
+        views.truth = TruthImage{};
+        releaseImage(views.truthTexture);
+    }
+    if ((!now.counts && before.counts) || (!now.counts && now.step == 0 && before.step != 0))
+    {
+        releaseImage(views.countTexture);
+    }
+    if (!now.counts && !now.truth && (before.counts || before.truth))
+    {
+        std::vector<unsigned char>().swap(views.mask);
+        std::vector<unsigned char>().swap(views.counts);
+    }
+    if (now.step == 0 && before.step != 0)
+    {
+        std::vector<unsigned char>().swap(views.stepMask);
+        std::vector<unsigned char>().swap(views.stepCounts);
+    }
+}

@@ -1,0 +1,68 @@
+// The lab's frame: the shaded passes and every view over them, in the one order that the
+// window and the snapshot both draw.
+#pragma once
+
+#include "lab/core/input.h"
+#include "lab/core/source.h"
+#include "lab/gl/gpu_timer.h"
+#include "lab/gl/views.h"
+#include "truth/truth.h"
+
+#include <vector>
+
+// What the frame keeps from one frame to the next: the GL objects it draws from, the mesh's
+// open edges, the ray caster and its latest cast, the selected light's read-back and the volume
+// of a light that is off. Its GL names belong to the context current while it draws, and are
+// deleted with it (that context, or none, current then): it moves but is not copied.
+struct FrameViews
+{
+    LabGl gl;
+    const LabSource* source = nullptr;
+    std::vector<int> open;
+    TruthScenePtr rays; // null without a ray caster: the truth view then says so
+
+    // The cast and what it was cast for: the camera, the size and the light.
+    struct CastKey
+    {
+        Camera camera{};
+        int width = 0;
+        int height = 0;
+        Vec3 light{};
+    } castFor;
+    TruthImage truth;
+
+    // The selected light's stencil result, read back in the frames that need it, and the
+    // counts as a stepped frame's counting pass left them.
+    std::vector<unsigned char> mask, counts;
+    std::vector<unsigned char> stepMask, stepCounts;
+    LightVolume offLightVolume;
+
+    // The count image's and the truth overlay's textures.
+    ImageTexture countTexture;
+    ImageTexture truthTexture;
+};
+
+// The views of scene, made from source; with truth, the ray caster too (a moment's work on a
+// large mesh). source must outlive them.
+FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool truth);
+
+// What a frame found that its caller may report: the truth view's counts when it was drawn.
+struct FrameResult
+{
+    bool truthShown = false;
+    long truthOffBoundary = 0;
+    long truthDiffer = 0;
+};
+
+// One frame of scene into the current framebuffer with control's views: the selected light
+// counted alone first when the count or truth view needs its read-back, the shaded passes
+// (timed by timer unless it is null; with control.step, only the frame's first passes,
+// and a counting pass's counts shown as colours), then the volumes, the silhouettes, the truth
+// overlay, the count legend, the heads-up line (with frameMs, negative for not known, and the
+// stepped pass's name) and the help. initLabGl must be done; leaves what renderLabFrame leaves.
+FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                         double frameMs, PassTimer* timer);
+
+// Frees what the views that went off between before and now held: a cast, a read-back and
+// their textures can each be a 4096 x 4096 window's worth.
+void releaseFrameViews(FrameViews& views, const LabControl& before, const LabControl& now);

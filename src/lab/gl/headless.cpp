@@ -1,0 +1,59 @@
+// EGL on Mesa's surfaceless platform: OpenGL with no display connection at all.
+#include "lab/gl/headless.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+bool openHeadlessContext(std::string& reason)
+{
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_MESA_platform_surfaceless"))
+    {
+        reason = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+        return false;
+    }
+    const auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay)
+    {
+        reason = "EGL has no eglGetPlatformDisplayEXT";
+        return false;
+    }
+    const EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+    {
+        reason = "EGL's surfaceless display cannot be initialised";
+        return false;
+    }
+
+    // Fixed-function GL, as the window's: the desktop API, not GLES.
+    if (!eglBindAPI(EGL_OPENGL_API))
+    {
+        reason = "EGL offers no desktop OpenGL";
+        return false;
+    }
+    // Any config will do, the framebuffer object being the target; the surfaceless platform's
+    // are pbuffer configs, and EGL's default surface type is a window.
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                             EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (!eglChooseConfig(display, wanted, &config, 1, &configs) || configs < 1)
+    {
+        reason = "EGL has no config for desktop OpenGL";
+        return false;
+    }
+    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    if (context == EGL_NO_CONTEXT ||
+        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+    {
+        reason = "EGL cannot make an OpenGL context current without a surface";
+        return false;
+    }
+    return true;
+}

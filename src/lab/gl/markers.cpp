@@ -1,0 +1,82 @@
+// Light markers, volume outlines and the mesh's outline: drawn over the frame in the window only.
+#include "lab/gl/markers.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace
+{
+void colour(const Rgb& c) { glColor3ub(c.r, c.g, c.b); }
+
+// Flat colours, no depth writes, the normal array off: as the other views draw.
+void beginLines()
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDisableClientState(GL_NORMAL_ARRAY);
+}
+
+void endLines()
+{
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+}
+
+} // namespace
+
+void drawLightMarkers(const LabScene& scene, int selected)
+{
+    loadLabCamera(scene);
+    beginLines();
+    glDisable(GL_DEPTH_TEST);
+
+    const auto point = [&](std::size_t i, int size, const Rgb& c)
+    {
+        glPointSize(float(size));
+        colour(c);
+        glBegin(GL_POINTS);
+        glVertex3f(scene.lights[i].x, scene.lights[i].y, scene.lights[i].z);
+        glEnd();
+    };
+    for (std::size_t i = 0; i < scene.lights.size() && i < std::size_t(maxLights); i++)
+    {
+        if (int(i) == selected)
+        {
+            point(i, markerRingSize, markerRingColour);
+        }
+        // A light that is off keeps its place on screen, hollow, so it can still be moved.
+        const bool on = scene.lightOn[i];
+        point(i, markerEdgeSize, on ? markerEdgeColour : lightViewColours[i]);
+        point(i, markerSize, on ? lightViewColours[i] : markerEdgeColour);
+    }
+
+    glPointSize(1.0f);
+    glEnable(GL_DEPTH_TEST);
+    endLines();
+}
+
+void drawMeshOutline(const LabScene& scene)
+{
+    std::vector<unsigned char> faceLit;
+    std::vector<int> outline;
+    findLightSilhouette(scene.mesh->shadow, scene.camera.eye, 0, faceLit, outline);
+
+    loadLabCamera(scene);
+    beginLines();
+    // The edges lie on the surface the depth buffer holds: pulled a little nearer, they pass.
+    glDepthFunc(GL_LEQUAL);
+    glDepthRange(0.0, 0.99995);
+    glVertexPointer(3, GL_FLOAT, 0, scene.mesh->shadow.positions.data());
+    colour(meshOutlineColour);
+    glDrawElements(GL_LINES, GLsizei(outline.size()), GL_UNSIGNED_INT, outline.data());
+    glDepthRange(0.0, 1.0);
+    endLines();
+}

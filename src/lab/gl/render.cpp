@@ -1,0 +1,438 @@
+// The lab's passes: ambient, then per light its volume counted and its light added.
+#include "lab/gl/render.h"
+
+#include "lab/core/cuts.h"
+#include "shadow/method.h"
+#include "shadow/thin_sides.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+namespace
+{
+const GLfloat lightColours[maxLights][4] = {
+    {0.8f, 0.2f, 0.2f, 1.0f},
+    {0.1f, 0.1f, 0.9f, 1.0f},
+    {0.1f, 0.8f, 0.1f, 1.0f},
+    {0.8f, 0.8f, 0.1f, 1.0f},
+};
+
+// True, with the rectangle in rect, when light i's counting by counting can be held to the
+// pixels its shadow can reach: depth-fail counts 0 off its volume wherever the eye is,
+// depth-pass only when the near plane is clear of the volume.
+bool countsInRect(const LabScene& scene, int i, Counting counting, PixelRect& rect)
+{
+    const Vec3& light = scene.lights[std::size_t(i)];
+    const Bounds& box = scene.mesh->box;
+    if (counting.depth == Depth::pass &&
+        nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height), light,
+                                box))
+    {
+        return false;
+    }
+    return shadowScissor(scene.camera, scene.width, scene.height, box, light, rect);
+}
+
+// Brings light i's volume up to date (buffered: only when its buffers do not hold it) and counts
+// it into the stencil by its method, drawing it at most draws times: the stencil then holds
+// the counts as they stand after those volume passes.
+void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
+{
+    const Counting counting = countingForLight(scene, i);
+    scene.countedWith[std::size_t(i)] = counting;
+    const bool withCaps = methodRow(counting).needsCaps;
+    prepareVolume(gl, scene, i, withCaps, reachForLight(scene, i, counting));
+
+    // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
+    // what both methods need (depth-pass must not count it, depth-fail must).
+    glDepthFunc(GL_LESS);
+    PixelRect rect;
+    const bool scissored = gl.scissor && countsInRect(scene, i, counting, rect);
+    // Sides seen nearly edge-on are counted apart, with culling off, where the GL can.
+    std::vector<int> thin;
+    if (gl.thinSidesApart && hasTwoSidedStencil())
+    {
+        findThinSides(scene.volumes[std::size_t(i)].sides, scene.camera,
+                      double(scene.width) / double(scene.height), thin);
+    }
+    // Drawn with the volume pass before them, and only when it was.
+    bool drawn = false;
+    const DrawVolume thinSides = [&]
+    {
+        if (drawn)
+        {
+            drawThinSides(gl, scene, i, thin);
+        }
+    };
+    countVolume(
+        counting,
+        [&]
+        {
+            drawn = draws-- > 0;
+            if (drawn)
+            {
+                // Only after the counting's own clear: the stencil off the rectangle must hold
+                // 0, not an earlier light's counts, for the lit pass.
+                if (scissored)
+                {
+                    glScissor(rect.x, rect.y, rect.width, rect.height);
+                    glEnable(GL_SCISSOR_TEST);
+                }
+                drawVolume(gl, scene, i, withCaps, thin);
+            }
+        },
+        thin.empty() ? DrawVolume() : thinSides);
+    if (scissored)
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+
+// The floor, counter-clockwise seen from above: from below it is culled.
+void drawFloor()
+{
+    glBegin(GL_QUADS);
+    {
+        glNormal3f(0.0f, 1.0f, 0.0f);
+        glVertex3f(-floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, floorHalfSide);
+        glVertex3f(floorHalfSide, 0.0f, -floorHalfSide);
+        glVertex3f(-floorHalfSide, 0.0f, -floorHalfSide);
+    }
+    glEnd();
+}
+
+// A closed mesh's own shadow covers its far side, and the floor faces a light above it.
+bool noSideFacesAway(const LabScene& scene, const Vec3& light)
+{
+    return scene.mesh->shadow.closed && light.y > 0.0f;
+}
+
+// Into the colour buffer, at the depths the ambient pass left: white where the side in view
+// faces away from light (or lies in a plane through it), black where it faces the light. A
+// closed mesh's own shadow covers its far side already; only the floor is drawn for it, and
+// only when the light is not above it.
+void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsigned char>& away)
+{
+    const bool floorAway = !(light.y > 0.0f);
+    if (noSideFacesAway(scene, light))
+    {
+        away.clear();
+        return;
+    }
+
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glCullFace(GL_BACK);
+
+    const unsigned char grey = floorAway ? 255 : 0;
+    glColor3ub(grey, grey, grey);
+    drawFloor();
+
+    if (!scene.mesh->shadow.closed)
+    {
+        // Per corner: white on the front pass where the light is not strictly in front of
+        // the polygon, on the back pass where it is not strictly behind.
+        const ShadowMesh& m = scene.mesh->shadow;
+        std::vector<unsigned char> front(m.triangles.size() * 3), back(front.size());
+        for (int f = 0; f < m.faceCount(); f++)
+        {
+            const float* p = &m.planes[std::size_t(f) * 4];
+            const double d = double(p[0]) * light.x + double(p[1]) * light.y +
+                             double(p[2]) * light.z + double(p[3]);
+            const unsigned char inFront = d > 0.0 ? 0 : 255;
+            const unsigned char behind = d < 0.0 ? 0 : 255;
+            const std::size_t begin = 9 * std::size_t(m.firstTriangle[std::size_t(f)]);
+            const std::size_t end = 9 * std::size_t(m.firstTriangle[std::size_t(f) + 1]);
+            std::fill(front.begin() + long(begin), front.begin() + long(end), inFront);
+            std::fill(back.begin() + long(begin), back.begin() + long(end), behind);
+        }
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, scene.mesh->corners.data());
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, front.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
+        glCullFace(GL_FRONT);
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, back.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
+        glDisableClientState(GL_COLOR_ARRAY);
+        glCullFace(GL_BACK);
+    }
+
+    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
+    away.resize(pixels);
+    glReadPixels(0, 0, scene.width, scene.height, GL_RED, GL_UNSIGNED_BYTE, away.data());
+
+    // Back as counting left it.
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_STENCIL_TEST);
+}
+
+// A set of sheets' ambient pass: every triangle that may hold a pixel centre, since any may be
+// what the eye sees first, until the triangles seen in this view are known; then those alone.
+// Their queries are issued after the mesh once the view has stood for a frame, so a moving eye
+// pays for none.
+void drawSheetsAmbient(LabGl& gl, const LabScene& scene)
+{
+    bool queryNow = false;
+    const bool seen = gl.buffered && seenTrianglesKnown(gl, scene, queryNow);
+    drawFloor();
+    pointAtMesh(gl, *scene.mesh);
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    if (seen)
+    {
+        drawSeenTriangles(gl);
+    }
+    else
+    {
+        drawMeshCut(gl, scene, -1);
+    }
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    if (queryNow)
+    {
+        querySeenTriangles(gl, scene);
+    }
+    glEnable(GL_CULL_FACE);
+}
+
+// The floor and the mesh as the pass of light (the ambient pass: light < 0) can change them:
+// with gl's cuts on, only the triangles that pass can draw a pixel of.
+void drawPassScene(LabGl& gl, const LabScene& scene, int light)
+{
+    const bool closed = scene.mesh->shadow.closed;
+    if (!gl.cuts)
+    {
+        drawLabScene(gl, scene);
+        return;
+    }
+    if (!closed && light < 0)
+    {
+        drawSheetsAmbient(gl, scene);
+        return;
+    }
+    drawFloor();
+    pointAtMesh(gl, *scene.mesh);
+    if (closed)
+    {
+        drawMeshCut(gl, scene, light);
+        return;
+    }
+    // The state drawLabScene draws sheets under: the cut leaves out only triangles that draw
+    // no colour under it.
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    drawMeshCut(gl, scene, light);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glEnable(GL_CULL_FACE);
+}
+
+void ambientPass(LabGl& gl, const LabScene& scene)
+{
+    loadLabCamera(scene);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+    // Counting may have left front faces culled and the stencil test on.
+    glCullFace(GL_BACK);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    // No light is enabled: the ambient term alone, and the depth buffer every later pass
+    // tests against. That term is the scene's ambient times the material's, white: given as
+    // the colour with lighting off, it is the same colour, and the GL lights no vertex for it.
+    glDisable(GL_LIGHTING);
+    glColor4fv(sceneAmbient);
+    drawPassScene(gl, scene, -1);
+    glEnable(GL_LIGHTING);
+}
+} // namespace
+
+void loadLabCamera(const LabScene& scene)
+{
+    glViewport(0, 0, scene.width, scene.height);
+
+    glMatrixMode(GL_PROJECTION);
+    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
+    glLoadMatrixd(projection.data());
+
+    // Everything is given in world space: the view is the whole modelview.
+    glMatrixMode(GL_MODELVIEW);
+    const Matrix4 view = viewMatrix(scene.camera);
+    glLoadMatrixd(view.data());
+}
+
+void loadWindowSpace(int width, int height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, double(width), 0.0, double(height), -1.0, 1.0);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void initLabGl(const LabScene& scene)
+{
+    glClearColor(0.16f, 0.18f, 0.22f, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+
+    // A fixed ambient term, so what no light reaches still shows its shape; the ambient pass
+    // sets it, the lit passes take it away.
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+
+    for (std::size_t i = 0; i < scene.lights.size(); i++)
+    {
+        glLightfv(GL_LIGHT0 + GLenum(i), GL_DIFFUSE, lightColours[i]);
+        // Only the diffuse term: no light adds a highlight of its own.
+        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glLightfv(GL_LIGHT0 + GLenum(i), GL_SPECULAR, black);
+    }
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+void drawLabScene(LabGl& gl, const LabScene& scene)
+{
+    drawFloor();
+    pointAtMesh(gl, *scene.mesh);
+    if (scene.mesh->shadow.closed)
+    {
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
+        return;
+    }
+    // Sheets are seen from either side, each side lit by its own normal.
+    glDisable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.mesh->corners.size() / 3));
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glEnable(GL_CULL_FACE);
+}
+
+void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook,
+                    const CountedHook& counted)
+{
+    ambientPass(gl, scene);
+    int left = passes - 1;
+
+    // Each lit pass adds its colour to what the frame holds: its light's alone, without the
+    // ambient term the ambient pass already gave.
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_BLEND);
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+
+    const auto note = [&hook](LabPass pass, bool begin)
+    {
+        if (hook)
+        {
+            hook(pass, begin);
+        }
+    };
+    for (int i = 0; i < int(scene.lights.size()); i++)
+    {
+        if (!scene.lightOn[std::size_t(i)])
+        {
+            continue;
+        }
+        if (left <= 0)
+        {
+            break;
+        }
+        const int draws = scene.choice.twoSided ? 1 : 2;
+        note(LabPass::counting, true);
+        countLight(gl, scene, i, left);
+        note(LabPass::counting, false);
+        left -= draws;
+        if (left < 0 || left-- == 0)
+        {
+            // Stopped at or inside the counting: the state the lit pass would have left, the
+            // counts kept in the stencil.
+            glDisable(GL_STENCIL_TEST);
+            glCullFace(GL_BACK);
+            glDepthFunc(GL_LEQUAL);
+            break;
+        }
+        if (counted)
+        {
+            counted(i);
+        }
+        note(LabPass::lit, true);
+        litPass(i, scene.lights[std::size_t(i)], [&] { drawPassScene(gl, scene, i); });
+        note(LabPass::lit, false);
+    }
+
+    glDisable(GL_BLEND);
+}
+
+void renderLightCounts(LabGl& gl, LabScene& scene, int light)
+{
+    ambientPass(gl, scene);
+    countLight(gl, scene, light);
+    scene.countedLight = light;
+}
+
+void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
+                   std::vector<unsigned char>& counts)
+{
+    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
+    std::vector<float> depth(pixels);
+    counts.resize(pixels);
+    mask.resize(pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, scene.width, scene.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+                 counts.data());
+    glReadPixels(0, 0, scene.width, scene.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::vector<unsigned char> away;
+    markFacingAway(scene, scene.lights[std::size_t(scene.countedLight)], away);
+    for (std::size_t p = 0; p < pixels; p++)
+    {
+        // Nothing drawn leaves the cleared depth of 1. A side facing away from the light is
+        // dark whatever its count.
+        const bool lit = counts[p] == 0 && (away.empty() || away[p] == 0);
+        mask[p] = depth[p] >= 1.0f ? 128 : lit ? 255 : 0;
+    }
+}
+
+bool maskReadDrawsNothing(const LabScene& scene, int light)
+{
+    return noSideFacesAway(scene, scene.lights[std::size_t(light)]);
+}
+
+void countColour(unsigned char count, bool surface, unsigned char rgb[3])
+{
+    // 0 dark grey, 1 blue, 2 green, 3 yellow, 4 orange, 5 and more red; a count that wrapped
+    // below 0 (two-sided counting, 128 and up) magenta; no surface black.
+    static const unsigned char palette[6][3] = {{64, 64, 64},   {40, 90, 230},  {40, 200, 60},
+                                                {230, 220, 40}, {240, 140, 30}, {220, 30, 30}};
+    if (!surface)
+    {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return;
+    }
+    if (count >= 128)
+    {
+        rgb[0] = 230;
+        rgb[1] = 0;
+        rgb[2] = 230;
+        return;
+    }
+    const int k = count < 5 ? count : 5;
+    rgb[0] = palette[k][0];
+    rgb[1] = palette[k][1];
+    rgb[2] = palette[k][2];
+}

@@ -1,0 +1,71 @@
+// The lab's frame on the GL: the floor, the mesh and its lights, each light's shadow counted
+// by the method chosen for it, and the read-backs the snapshot views are made of. Every draw
+// takes the LabGl of the current context, whose buffers it may fill.
+#pragma once
+
+#include "lab/core/scene_state.h"
+#include "lab/gl/gl_buffers.h"
+
+#include <functional>
+#include <vector>
+
+// The viewport of the scene's size, its projection and its camera's view as the modelview, for
+// drawing in world space. Leaves GL_MODELVIEW current.
+void loadLabCamera(const LabScene& scene);
+
+// An orthographic projection and an identity modelview in window pixels (x right, y up), for
+// text and legends over the frame. Leaves GL_MODELVIEW current.
+void loadWindowSpace(int width, int height);
+
+// The fixed GL state of the lab, once per context: depth test, lighting and back-face culling
+// on, the ambient light, the lights' diffuse colours, client vertex arrays on.
+void initLabGl(const LabScene& scene);
+
+// Draws the floor and the mesh as lit geometry under whatever lights are enabled; a mesh that
+// is not closed with culling off and two-sided lighting, then culling back on. Leaves the
+// vertex and normal arrays enabled, pointing at the mesh's corners (in gl's buffer when
+// buffered), and GL_ARRAY_BUFFER unbound.
+void drawLabScene(LabGl& gl, const LabScene& scene);
+
+// The passes renderLabFrame reports to its hook, so a caller can time them on the GPU.
+enum class LabPass
+{
+    counting, // one light's volume counted into the stencil
+    lit,      // one light's additive lit pass
+};
+
+// Called by renderLabFrame just before (begin true) and just after (begin false) each light's
+// counting and lit pass, with no GL call of its own in between.
+using PassHook = std::function<void(LabPass pass, bool begin)>;
+
+// One shaded frame into the current framebuffer: ambient pass, then for each light that is on
+// its counts and its additive lit pass. Leaves blending off, the stencil test off, the depth
+// function GL_LEQUAL.
+constexpr int allPasses = 1 << 30;
+// With passes below the frame's, only its first passes (frame_passes.h: the ambient pass 1,
+// then each volume draw of a counting and each lit pass one): the frame as it stands after
+// them, the stencil holding the counts of a counting pass it stopped at. Leaves the state as a
+// whole frame does. hook, when set, is told of each counting and lit pass.
+// counted, when set, is called with each light just after its counting, before its lit pass:
+// the stencil then holds that light's counts as renderLightCounts leaves them.
+using CountedHook = std::function<void(int light)>;
+void renderLabFrame(LabGl& gl, LabScene& scene, int passes = allPasses,
+                    const PassHook& hook = nullptr, const CountedHook& counted = nullptr);
+
+// The ambient pass, then light i's volume counted alone by its method: the stencil holds its
+// counts and the depth buffer the visible surface. Leaves the stencil test on.
+void renderLightCounts(LabGl& gl, LabScene& scene, int light);
+
+// After renderLightCounts, read back from the current framebuffer, rows bottom first: the
+// mask (255 lit, 0 shadowed, 128 no surface) and the raw counts. A side in view that faces
+// away from the light (a sheet seen from its dark side, the floor with the light not above it)
+// is 0 whatever its count; finding it draws over the colour buffer.
+void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
+                   std::vector<unsigned char>& counts);
+
+// True when readLightMask for light draws nothing (a closed mesh, the light above the floor):
+// it can then read a frame's counts between its passes and leave the frame as it was.
+bool maskReadDrawsNothing(const LabScene& scene, int light);
+
+// The colour of a stencil count in the count view: see the README's legend.
+void countColour(unsigned char count, bool surface, unsigned char rgb[3]);

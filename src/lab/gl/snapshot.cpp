@@ -1,0 +1,173 @@
+// The lab's headless snapshot: a framebuffer object, one frame, its read-back and its PNG.
+#include "lab/gl/snapshot.h"
+
+#include "image/png.h"
+#include "lab/gl/frame.h"
+#include "truth/truth.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+
+namespace
+{
+std::vector<unsigned char> readColour(int width, int height)
+{
+    std::vector<unsigned char> rgb(std::size_t(width) * std::size_t(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+bool writeGrey(const std::string& path, const LabScene& scene,
+               const std::vector<unsigned char>& grey, std::string* reason)
+{
+    return writePngGrey(path, scene.width, scene.height, grey, reason);
+}
+} // namespace
+
+bool openOffscreenTarget(int width, int height)
+{
+    // Any size up to 8192 works whatever the screen, and no window's pixels are needed.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+
+    GLuint colour = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+
+    GLuint depthStencil = 0;
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil);
+
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+namespace
+{
+// The window's frame with the options' views, as the window would show it with those keys
+// pressed: the second frame, the steady one.
+std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& options,
+                                       const LabSource& source, bool& castable)
+{
+    const WindowViews& w = options.windowViews;
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.selected = options.maskLight;
+    const VolumeView volumeViews[] = {VolumeView::off, VolumeView::lines, VolumeView::filled};
+    control.volumes = volumeViews[w.volumes];
+    control.silhouettes = w.silhouettes;
+    control.counts = w.counts;
+    control.truth = w.truth;
+    control.help = w.help;
+    control.step = options.step;
+
+    FrameViews views = makeFrameViews(source, scene, w.truth);
+    castable = !w.truth || views.rays;
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    return readColour(scene.width, scene.height);
+}
+} // namespace
+
+int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source)
+{
+    const int w = scene.width;
+    const int h = scene.height;
+    const int light = options.maskLight;
+
+    if (!openOffscreenTarget(w, h))
+    {
+        std::fprintf(stderr, "umbrascope-lab: no offscreen framebuffer of %dx%d on this GL\n", w,
+                     h);
+        return 1;
+    }
+    const char* const noCaster = "umbrascope-lab: the ray caster could not be set up\n";
+
+    TruthImage truth;
+    if (options.view == View::truth || options.view == View::diff)
+    {
+        const TruthScenePtr rays = makeTruthScene(source.mesh, source.report.orientation);
+        if (!rays)
+        {
+            std::fputs(noCaster, stderr);
+            return 1;
+        }
+        truth = castTruth(*rays, scene.camera, w, h, scene.lights[std::size_t(light)]);
+    }
+
+    // The GL objects of this context's frame; the window's view has its own with its views.
+    LabGl gl;
+    bool written = false;
+    std::string reason;
+    const std::string& path = options.snapshotFile;
+    if (options.view == View::shaded)
+    {
+        // The second frame is the steady one, as in a window that keeps drawing.
+        renderLabFrame(gl, scene);
+        renderLabFrame(gl, scene);
+        written = writePngRgb(path, w, h, readColour(w, h), &reason);
+    }
+    else if (options.view == View::window)
+    {
+        bool castable = true;
+        const std::vector<unsigned char> rgb = windowFrame(scene, options, source, castable);
+        if (!castable)
+        {
+            std::fputs(noCaster, stderr);
+            return 1;
+        }
+        written = writePngRgb(path, w, h, rgb, &reason);
+    }
+    else if (options.view == View::truth)
+    {
+        written = writeGrey(path, scene, truth.lit, &reason);
+    }
+    else
+    {
+        renderLightCounts(gl, scene, light);
+        std::vector<unsigned char> mask, counts;
+        readLightMask(scene, mask, counts);
+
+        if (options.view == View::mask)
+        {
+            written = writeGrey(path, scene, mask, &reason);
+        }
+        else if (options.view == View::count)
+        {
+            written = writePngRgb(path, w, h, countImage(mask, counts), &reason);
+        }
+        else
+        {
+            // The mask in grey, magenta wherever it differs from truth.
+            const TruthComparison comparison = compareWithTruth(mask, truth);
+            const std::size_t pixels = mask.size();
+            std::vector<unsigned char> rgb(pixels * 3);
+            for (std::size_t p = 0; p < pixels; p++)
+            {
+                const bool wrong = comparison.overlay[p * 4 + 3] != 0;
+                rgb[p * 3 + 0] = wrong ? 255 : mask[p];
+                rgb[p * 3 + 1] = wrong ? 0 : mask[p];
+                rgb[p * 3 + 2] = wrong ? 255 : mask[p];
+            }
+            std::fprintf(stderr, "diff: %ld pixels differ (%.2f%%), %ld off the boundaries\n",
+                         comparison.differ, 100.0 * double(comparison.differ) / double(pixels),
+                         comparison.offBoundary);
+            written = writePngRgb(path, w, h, rgb, &reason);
+        }
+    }
+
+    if (!written)
+    {
+        std::fprintf(stderr, "umbrascope-lab: cannot write %s: %s\n", path.c_str(), reason.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+// One frame of the lab, offscreen, written as a PNG: the shaded frame, one light's mask,
+// truth, disagreement or counts, or the window's frame with any of its views.
+#pragma once
+
+#include "lab/core/options.h"
+#include "lab/core/source.h"
+#include "lab/gl/render.h"
+
+// Binds a new framebuffer object of width x height with 8-bit RGBA colour and 24-bit depth with
+// 8-bit stencil, for drawing any size whatever the screen. A GL context must be current.
+// Returns false when the GL cannot make it complete. It stays bound for the rest of the run.
+bool openOffscreenTarget(int width, int height);
+
+// Renders options.view for scene into a framebuffer object of the scene's size (a GL context
+// must be current and initLabGl done) and writes it to options.snapshotFile: View::window
+// through the window's own frame (frame.h), with options.windowViews, the selected light
+// options.maskLight and options.step. source is what the scene was made from; its world-space
+// mesh is what the ray casts use. Prints the diff view's count on standard error. Returns the
+// exit status: 0 written, 1 when it could not be.
+int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source);
