@@ -1,5 +1,6 @@
-// The counting methods that hold wherever the eye is: depth-fail, and the one-pass two-sided
-// forms of both methods; and both methods with wrapping counts, for volumes of many layers.
+// Every counting method: depth-pass, exact while the near plane stays out of the volume;
+// depth-fail and the one-pass two-sided forms of both, which hold wherever the eye is; and both
+// with wrapping counts, for volumes of many layers.
 #include "shadow/stencil.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -14,6 +15,25 @@ namespace
 void keepStencil() { glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP); }
 } // namespace
 
+void beginCounting()
+{
+    // Each light uses the whole stencil buffer in turn, from a count of 0.
+    glClear(GL_STENCIL_BUFFER_BIT);
+
+    // The volumes only count: they write neither colour nor depth.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+
+    glStencilFunc(GL_ALWAYS, -1, 0);
+    glEnable(GL_STENCIL_TEST);
+}
+
+void endCounting()
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+}
+
 void countThinSides(unsigned face, unsigned fail, unsigned pass, const DrawVolume& thinSides)
 {
     if (!thinSides)
@@ -27,6 +47,26 @@ void countThinSides(unsigned face, unsigned fail, unsigned pass, const DrawVolum
     thinSides();
     glEnable(GL_CULL_FACE);
     glStencilOp(GL_KEEP, fail, pass);
+}
+
+void countDepthPass(const DrawVolume& drawVolume, const DrawVolume& thinSides)
+{
+    beginCounting();
+
+    // Front faces in front of the visible surface count up...
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    drawVolume();
+    countThinSides(GL_FRONT, GL_KEEP, GL_INCR, thinSides);
+
+    // ...back faces in front of it count down. INCR and DECR saturate, so a count never
+    // wraps past 0.
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    drawVolume();
+    countThinSides(GL_BACK, GL_KEEP, GL_DECR, thinSides);
+
+    endCounting();
 }
 
 void countDepthFail(const DrawVolume& drawVolume, const DrawVolume& thinSides)

@@ -1,47 +1,7 @@
-// Stencil shadow passes: each counting method turns a light's volume into counts, and the lit
-// pass adds the light where the count is 0.
+// The lit pass: adds a light where the counting methods (counting.cpp) left a count of 0.
 #include "shadow/stencil.h"
 
 #include <GL/gl.h>
-
-void beginCounting()
-{
-    // Each light uses the whole stencil buffer in turn, from a count of 0.
-    glClear(GL_STENCIL_BUFFER_BIT);
-
-    // The volumes only count: they write neither colour nor depth.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_FALSE);
-
-    glStencilFunc(GL_ALWAYS, -1, 0);
-    glEnable(GL_STENCIL_TEST);
-}
-
-void endCounting()
-{
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-}
-
-void countDepthPass(const DrawVolume& drawVolume, const DrawVolume& thinSides)
-{
-    beginCounting();
-
-    // Front faces in front of the visible surface count up...
-    glCullFace(GL_BACK);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    drawVolume();
-    countThinSides(GL_FRONT, GL_KEEP, GL_INCR, thinSides);
-
-    // ...back faces in front of it count down. INCR and DECR saturate, so a count never
-    // wraps past 0.
-    glCullFace(GL_FRONT);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    drawVolume();
-    countThinSides(GL_BACK, GL_KEEP, GL_DECR, thinSides);
-
-    endCounting();
-}
 
 void litPass(int lightIndex, const Vec3& position, const std::function<void()>& drawScene)
 {
