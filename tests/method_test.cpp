@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -329,6 +330,45 @@ TEST(MethodNames, ReadBackAndRefuseTheRest)
     }
     EXPECT_EQ(choiceName({Method::autoSelect, true}), "auto two-sided");
     EXPECT_EQ(choiceName({Method::zpass, false}), "zpass");
+}
+
+TEST(MethodNames, PrintAsTheLabAlwaysHasAndStepInTheKeysOrder)
+{
+    struct Case
+    {
+        Method method;
+        const char* name;
+        Method next;
+    };
+    const Case cases[] = {
+        {Method::zpass, "zpass", Method::zfail},
+        {Method::zfail, "zfail", Method::autoSelect},
+        {Method::autoSelect, "auto", Method::zpass},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_STREQ(methodName(c.method), c.name);
+        EXPECT_EQ(nextMethod(c.method), c.next) << c.name;
+    }
+    EXPECT_EQ(std::size(methodNames), std::size(cases));
+}
+
+TEST(MethodNames, ListedInTheTablesOrder)
+{
+    struct Case
+    {
+        const char *before, *after, *between, *last;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"", "", "|", "|", "zpass|zfail|auto"},
+        {"", "", ", ", " or ", "zpass, zfail or auto"},
+        {"`method ", "`", ", ", " or ", "`method zpass`, `method zfail` or `method auto`"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(methodNameList(c.before, c.after, c.between, c.last), c.want);
+    }
 }
 
 TEST(GlVersion, MajorAndMinorFromTheStringsStart)

@@ -4,34 +4,57 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 const char* depthName(Depth depth) { return depth == Depth::fail ? "zfail" : "zpass"; }
 
-const char* methodName(Method method)
+const MethodName& methodNameRow(Method method)
 {
-    switch (method)
+    for (const MethodName& row : methodNames)
     {
-    case Method::zpass:
-        return "zpass";
-    case Method::zfail:
-        return "zfail";
-    case Method::autoSelect:
-        break;
+        if (row.method == method)
+        {
+            return row;
+        }
     }
-    return "auto";
+    // Every value of Method has its row.
+    std::abort();
 }
+
+const char* methodName(Method method) { return methodNameRow(method).name; }
 
 bool parseMethod(std::string_view text, Method& method)
 {
-    for (Method m : {Method::zpass, Method::zfail, Method::autoSelect})
+    for (const MethodName& row : methodNames)
     {
-        if (text == methodName(m))
+        if (text == row.name)
         {
-            method = m;
+            method = row.method;
             return true;
         }
     }
     return false;
+}
+
+Method nextMethod(Method method)
+{
+    const MethodName* row = &methodNameRow(method) + 1;
+    return row == std::end(methodNames) ? methodNames[0].method : row->method;
+}
+
+std::string methodNameList(std::string_view before, std::string_view after,
+                           std::string_view between, std::string_view last)
+{
+    std::string list;
+    for (const MethodName& row : methodNames)
+    {
+        if (!list.empty())
+        {
+            list += &row == std::end(methodNames) - 1 ? last : between;
+        }
+        list.append(before).append(row.name).append(after);
+    }
+    return list;
 }
 
 std::string choiceName(MethodChoice choice)
@@ -41,9 +64,9 @@ std::string choiceName(MethodChoice choice)
 
 Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch)
 {
-    const bool fail = choice.method == Method::zfail ||
-                      (choice.method == Method::autoSelect && nearPlaneMayTouch);
-    return {fail ? Depth::fail : Depth::pass, choice.twoSided, !closed && !choice.twoSided};
+    const MethodName& row = methodNameRow(choice.method);
+    return {nearPlaneMayTouch ? row.nearPlaneMayTouch : row.clear, choice.twoSided,
+            !closed && !choice.twoSided};
 }
 
 bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,

@@ -72,6 +72,26 @@ enum class Method
     autoSelect, // per light: depth-pass unless the near plane can touch the light's volume
 };
 
+// One value of Method: its name and the depth side it takes for a light.
+struct MethodName
+{
+    Method method;
+    const char* name;        // as --method reads it and the lab's lines print it
+    Depth clear;             // for a light whose volume the near plane cannot touch
+    Depth nearPlaneMayTouch; // for one whose volume it may touch
+};
+
+// Every value of Method, one row each, in the order the lab's m key steps through them: a new
+// choice is a row here.
+inline constexpr MethodName methodNames[] = {
+    {Method::zpass, "zpass", Depth::pass, Depth::pass},
+    {Method::zfail, "zfail", Depth::fail, Depth::fail},
+    {Method::autoSelect, "auto", Depth::pass, Depth::fail},
+};
+
+// The row of method.
+const MethodName& methodNameRow(Method method);
+
 // The user's whole choice: the depth side and whether counting is two-sided.
 struct MethodChoice
 {
@@ -81,18 +101,28 @@ struct MethodChoice
     bool operator==(const MethodChoice&) const = default;
 };
 
-// "zpass", "zfail" or "auto".
+// The method's name in methodNames: "zpass", "zfail" or "auto".
 const char* methodName(Method method);
 
-// Reads "zpass", "zfail" or "auto"; false for anything else, method untouched.
+// Reads a name of methodNames, exactly as written there; false for anything else, method
+// untouched.
 bool parseMethod(std::string_view text, Method& method);
+
+// The method after method in methodNames, the first after the last.
+Method nextMethod(Method method);
+
+// The names of methodNames in order, each written before + name + after, joined by between and
+// the last two by last: ("`", "`", ", ", " or ") gives "`zpass`, `zfail` or `auto`".
+std::string methodNameList(std::string_view before, std::string_view after,
+                           std::string_view between, std::string_view last);
 
 // The choice as words: "zpass", "auto two-sided", ...
 std::string choiceName(MethodChoice choice);
 
-// What a light is counted with under choice: auto takes depth-fail only when nearPlaneMayTouch
-// (the result of nearPlaneMayTouchVolume for this light). Two-sided as chosen; a mesh that is
-// not closed (a set of sheets) counted one-sided takes the wrapping form.
+// What a light is counted with under choice: the depth side its row in methodNames gives for
+// nearPlaneMayTouch (the result of nearPlaneMayTouchVolume for this light), so auto takes
+// depth-fail only when it is true. Two-sided as chosen; a mesh that is not closed (a set of
+// sheets) counted one-sided takes the wrapping form.
 Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch);
 
 // True when the near plane's rectangle may touch the light's volume of a mesh inside box: the

@@ -39,20 +39,6 @@ std::string setCamera(LabControl& control, LabScene& scene, const Camera& camera
     return cameraLine(camera);
 }
 
-Method nextMethod(Method method)
-{
-    switch (method)
-    {
-    case Method::zpass:
-        return Method::zfail;
-    case Method::zfail:
-        return Method::autoSelect;
-    case Method::autoSelect:
-        break;
-    }
-    return Method::zpass;
-}
-
 VolumeView nextVolumeView(VolumeView view)
 {
     switch (view)
@@ -128,6 +114,11 @@ std::string markdownRow(const std::string& a, const std::string& b)
 
 const std::vector<KeyRow>& keyTable()
 {
+    // The m key's lines name every method, in the order it steps through them.
+    static const std::string methodHelp = "m: " + methodNameList("", "", ", ", ", ");
+    static const std::string methodDoes =
+        "method: " + methodNameList("`", "`", ", ", ", ") + " in turn";
+    static const std::string methodPrints = methodNameList("`method ", "`", ", ", " or ");
     static const std::vector<KeyRow> rows = {
         {KeyAction::orbit, "", "left drag", "left drag: orbit",
          "orbits the eye about the target, 0.5 degrees per pixel: a drag to the right moves the "
@@ -158,9 +149,8 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::resetLights, "o", "`o`", "o: lights back",
          "puts every light back where it started (on or off as it is)",
          "`lights at (x, y, z), (x, y, z)`, one point per light"},
-        {KeyAction::method, "m", "`m`", "m: zpass, zfail, auto",
-         "method: `zpass`, `zfail`, `auto` in turn",
-         "`method zpass`, `method zfail` or `method auto`"},
+        {KeyAction::method, "m", "`m`", methodHelp.c_str(), methodDoes.c_str(),
+         methodPrints.c_str()},
         {KeyAction::twoSided, "t", "`t`", "t: two-sided stencil",
          "two-sided stencil on or off (OpenGL 2.0 and later)",
          "`two-sided on`, `two-sided off`, or `two-sided unavailable`"},

@@ -171,6 +171,9 @@ struct OptionRow
     bool (*apply)(Parse& p, Values v, std::string& reason);
 };
 
+// Before the table, which reads it.
+const std::string methodNeeds = methodNameList("", "", ", ", " or ");
+
 const OptionRow optionTable[] = {
     {"--check", 1, "a file", false, true,
      [](Parse& p, Values v, std::string& r)
@@ -228,14 +231,13 @@ const OptionRow optionTable[] = {
          }
          return true;
      }},
-    {"--method", 1, "zpass, zfail or auto", false, false,
+    {"--method", 1, methodNeeds.c_str(), false, false,
      [](Parse& p, Values v, std::string& r)
      {
          if (!parseMethod(v[0], p.o.choice.method))
          {
              r = "--method: unknown value " + quoted(v[0]) + " (one of " +
-                 methodName(Method::zpass) + ", " + methodName(Method::zfail) + ", " +
-                 methodName(Method::autoSelect) + ")";
+                 methodNameList("", "", ", ", ", ") + ")";
              return false;
          }
          return true;
