@@ -10,10 +10,12 @@
 
 namespace
 {
+// A finite number with at most one sign: from_chars reads no '+', so one is skipped for it, but
+// not before a '-', which it would read as the only sign.
 bool parseFloat(const char* text, float& value)
 {
     const char* end = text + std::strlen(text);
-    if (*text == '+')
+    if (text[0] == '+' && text[1] != '-')
     {
         text++;
     }
