@@ -4,7 +4,7 @@
 // Usage: man_page SOURCE OUT
 // The source: a first line "NAME SECTION summary"; "# HEADING" starts a section; a blank line
 // ends a paragraph; a line indented by two spaces is kept as it is; a line "@lab-usage" stands
-// for labUsage(), kept as it is.
+// for labUsage(), kept as it is at the page's own indent.
 #include "lab/core/options.h"
 
 #include <cstdio>
@@ -94,12 +94,16 @@ int main(int argc, char** argv)
     {
         if (line == "@lab-usage")
         {
-            keep(true);
+            // At the page's own indent, not further in, so the usage's 72 columns fit an
+            // 80-column terminal.
+            keep(false);
+            page << ".PP\n.nf\n";
             std::istringstream usage(labUsage());
             while (std::getline(usage, line))
             {
                 page << roff(line) << "\n";
             }
+            page << ".fi\n";
         }
         else if (line.rfind("# ", 0) == 0)
         {

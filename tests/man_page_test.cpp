@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@ std::string squeezed(const std::string& line)
 struct Rendered
 {
     std::vector<std::string> lines; // squeezed, overstrikes removed
+    std::size_t widest = 0;         // columns of the longest line, tabs expanded
     std::string warnings;
     int status = -1;
 };
@@ -46,7 +48,8 @@ struct Rendered
 Rendered render(const std::string& page)
 {
     const std::string errors = ::testing::TempDir() + "man_page_test.err";
-    const std::string command = "groff -man -Tascii -ww '" + page + "' 2>'" + errors + "' | col -b";
+    const std::string command =
+        "groff -man -Tascii -ww '" + page + "' 2>'" + errors + "' | col -bx";
     Rendered r;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out)
@@ -63,6 +66,7 @@ Rendered render(const std::string& page)
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
     {
+        r.widest = std::max(r.widest, line.size());
         r.lines.push_back(squeezed(line));
     }
     if (FILE* err = std::fopen(errors.c_str(), "r"))
@@ -102,6 +106,8 @@ TEST(ManPage, LabPageHoldsTheUsageLineForLine)
     }
     EXPECT_GT(lines, 3);
     EXPECT_TRUE(holds(r, "NAME"));
+    // The synopsis, kept line for line, fits an 80-column terminal as the filled text does.
+    EXPECT_LE(r.widest, 79u);
 }
 
 TEST(ManPage, UmbrascopePageRendersItsSections)

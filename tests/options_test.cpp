@@ -65,3 +65,125 @@ TEST(LabOptions, LightCoordinatesTakeOneSignAtMost)
         }
     }
 }
+
+TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        const char* why; // "" when accepted
+    };
+    const Case cases[] = {
+        {{"--method", "zfail"}, ""},
+        {{"--method", "auto"}, ""},
+        {{"--method", "ZPASS"}, "--method: unknown value 'ZPASS' (one of zpass, zfail, auto)"},
+        {{"--method"}, "--method needs zpass, zfail or auto"},
+        {{"--up", "-z"}, ""},
+        {{"--up", "Y"}, "--up: unknown value 'Y' (one of x, y, z, -x, -y, -z)"},
+        {{"--up"}, "--up needs an axis: x, y, z, -x, -y or -z"},
+        {{"--volumes", "infinite"}, ""},
+        {{"--volumes"}, "--volumes needs infinite or clamped"},
+        {{"--light", "1", "2"}, "--light needs 3 numbers"},
+        {{"--size"}, "--size needs WxH"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.words[0] + (c.words.size() > 1 ? " " + c.words[1] : ""));
+        LabOptions o;
+        std::string reason;
+        EXPECT_EQ(parse(c.words, o, reason), *c.why == '\0');
+        EXPECT_EQ(reason, c.why);
+    }
+    LabOptions o;
+    std::string reason;
+    ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite"}, o, reason));
+    EXPECT_EQ(o.choice.method, Method::zpass);
+    EXPECT_EQ(o.up, UpAxis::z);
+    EXPECT_EQ(o.volumes, VolumeReach::infinite);
+}
+
+namespace
+{
+std::vector<std::string> usageLines()
+{
+    std::vector<std::string> lines;
+    std::istringstream usage(labUsage());
+    for (std::string line; std::getline(usage, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+} // namespace
+
+// The man page shows the usage 7 columns in: 72 keep it on an 80-column terminal.
+TEST(LabUsage, FitsSeventyTwoColumnsWithHelpInOneColumn)
+{
+    const std::vector<std::string> lines = usageLines();
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("usage: umbrascope-lab ", 0), 0u) << lines[0];
+    for (const std::string& line : lines)
+    {
+        EXPECT_LE(line.size(), 72u) << line;
+        const std::size_t gap = line.find("  ", 2);
+        if (line.rfind("  --", 0) == 0 && gap != std::string::npos)
+        {
+            // The option's words, then its help from column 30.
+            EXPECT_EQ(line.find_first_not_of(' ', gap), 30u) << line;
+        }
+        else if (line.rfind("   ", 0) == 0 && line.rfind("       umbrascope-lab ", 0) != 0)
+        {
+            EXPECT_EQ(line.find_first_not_of(' '), 30u) << "a wrapped help line: " << line;
+        }
+    }
+}
+
+TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
+{
+    const char* const options[] = {"--check FILE",
+                                   "--snapshot OUT.png",
+                                   "--help",
+                                   "--version",
+                                   "--mesh FILE",
+                                   "--up x|y|z|-x|-y|-z",
+                                   "--no-fit",
+                                   "--light X Y Z",
+                                   "--camera EX EY EZ TX TY TZ",
+                                   "--method zpass|zfail|auto",
+                                   "--two-sided",
+                                   "--volumes infinite|clamped",
+                                   "--size WxH",
+                                   "--view VIEW",
+                                   "--mask-light I",
+                                   "--step K",
+                                   "--max-file-size MIB",
+                                   "--import-memory MIB",
+                                   "--import-seconds S"};
+    std::vector<std::string> listed;
+    for (const std::string& line : usageLines())
+    {
+        if (line.rfind("  --", 0) == 0)
+        {
+            listed.push_back(line.substr(2, line.find("  ", 2) - 2));
+        }
+    }
+    EXPECT_EQ(listed, std::vector<std::string>(std::begin(options), std::end(options)));
+
+    // Each alternative the usage offers is one the option reads.
+    for (const std::string& option : listed)
+    {
+        const std::size_t space = option.find(' ');
+        if (option.find('|') == std::string::npos)
+        {
+            continue;
+        }
+        std::istringstream words(option.substr(space + 1));
+        for (std::string word; std::getline(words, word, '|');)
+        {
+            LabOptions o;
+            std::string reason;
+            EXPECT_TRUE(parse({option.substr(0, space), word}, o, reason))
+                << option << ": " << reason;
+        }
+    }
+}

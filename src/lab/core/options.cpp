@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 namespace
 {
@@ -143,11 +144,37 @@ bool fileName(const char* option, const char* value, std::string& out, std::stri
     return true;
 }
 
+// The names of names, joined by between and the last two by last.
+template <typename T, std::size_t N>
+std::string nameList(const std::pair<const char*, T> (&names)[N], const char* between,
+                     const char* last)
+{
+    std::string list;
+    for (std::size_t k = 0; k < N; k++)
+    {
+        list += std::string(k == 0 ? "" : k + 1 == N ? last : between) + names[k].first;
+    }
+    return list;
+}
+
+// The name of value in names.
+template <typename T, std::size_t N>
+const char* nameOf(const std::pair<const char*, T> (&names)[N], T value)
+{
+    for (const auto& [name, v] : names)
+    {
+        if (v == value)
+        {
+            return name;
+        }
+    }
+    return "";
+}
+
 template <typename T, std::size_t N>
 bool named(const char* option, const char* value, const std::pair<const char*, T> (&names)[N],
            T& out, std::string& reason)
 {
-    std::string list;
     for (const auto& [name, v] : names)
     {
         if (std::strcmp(value, name) == 0)
@@ -155,196 +182,243 @@ bool named(const char* option, const char* value, const std::pair<const char*, T
             out = v;
             return true;
         }
-        list += std::string(list.empty() ? "" : ", ") + name;
     }
-    reason = std::string(option) + ": unknown value " + quoted(value) + " (one of " + list + ")";
+    reason = std::string(option) + ": unknown value " + quoted(value) + " (one of " +
+             nameList(names, ", ", ", ") + ")";
     return false;
 }
 
-// One row per option: its name, how many words follow it and what they are, whether it may
-// be given more than once, whether it goes with --check, and what it does.
+const std::pair<const char*, UpAxis> upAxes[] = {{"x", UpAxis::x},     {"y", UpAxis::y},
+                                                 {"z", UpAxis::z},     {"-x", UpAxis::negX},
+                                                 {"-y", UpAxis::negY}, {"-z", UpAxis::negZ}};
+
+const std::pair<const char*, VolumeReach> volumeReaches[] = {{"infinite", VolumeReach::infinite},
+                                                             {"clamped", VolumeReach::clamped}};
+
+// The usage's headings an option is listed under.
+enum class Heading
+{
+    synopsis, // none: the synopsis names the option
+    scene,
+    views,
+    limits,
+};
+
+// Each heading's line, in the usage's order.
+const std::pair<Heading, const char*> headingLines[] = {{Heading::synopsis, ""},
+                                                        {Heading::scene, "scene options:\n"},
+                                                        {Heading::views, "views:\n"},
+                                                        {Heading::limits, "file limits:\n"}};
+
+// One row per option: its name; the words that follow it as the usage writes them, and how
+// many; what they are, as the line for a missing one says; the usage's heading it is listed
+// under, and its line there; whether it may be given more than once; whether it goes with
+// --check; and what it does.
 struct OptionRow
 {
     const char* name;
+    std::string value; // "X Y Z"; "" for none
     int count;
-    const char* needs;
+    std::string needs; // "3 numbers", as in "--light needs 3 numbers"
+    Heading heading;
+    std::string help; // before wrapping, no newline
     bool repeats;
     bool withCheck;
     bool (*apply)(Parse& p, Values v, std::string& reason);
 };
 
-// Before the table, which reads it.
-const std::string methodNeeds = methodNameList("", "", ", ", " or ");
-
-const OptionRow optionTable[] = {
-    {"--check", 1, "a file", false, true,
-     [](Parse& p, Values v, std::string& r)
-     { return fileName("--check", v[0], p.o.checkFile, r); }},
-    {"--mesh", 1, "a file", false, false,
-     [](Parse& p, Values v, std::string& r) { return fileName("--mesh", v[0], p.o.meshFile, r); }},
-    {"--no-fit", 0, "", false, false,
-     [](Parse& p, Values, std::string&)
-     {
-         p.o.fit = false;
-         return true;
-     }},
-    {"--up", 1, "an axis: x, y, z, -x, -y or -z", false, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         const std::pair<const char*, UpAxis> axes[] = {{"x", UpAxis::x},     {"y", UpAxis::y},
-                                                        {"z", UpAxis::z},     {"-x", UpAxis::negX},
-                                                        {"-y", UpAxis::negY}, {"-z", UpAxis::negZ}};
-         return named("--up", v[0], axes, p.o.up, r);
-     }},
-    {"--light", 3, "3 numbers", true, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         if (!p.lightsGiven)
+// In the usage's order within each heading.
+const std::vector<OptionRow>& optionTable()
+{
+    static const std::vector<OptionRow> rows = {
+        {"--check", "FILE", 1, "a file", Heading::synopsis, "report on the mesh in FILE and exit",
+         false, true,
+         [](Parse& p, Values v, std::string& r)
+         { return fileName("--check", v[0], p.o.checkFile, r); }},
+        {"--snapshot", "OUT.png", 1, "a file", Heading::synopsis,
+         "render one frame to OUT.png and exit", false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return fileName("--snapshot", v[0], p.o.snapshotFile, r); }},
+        {"--help", "", 0, "", Heading::synopsis, "print this text and exit", true, true,
+         [](Parse& p, Values, std::string&)
          {
-             p.o.lights.clear();
-             p.lightsGiven = true;
-         }
-         if (int(p.o.lights.size()) == maxLights)
+             p.o.help = true;
+             return true;
+         }},
+        {"--version", "", 0, "", Heading::synopsis, "print the version and exit", true, true,
+         [](Parse& p, Values, std::string&)
          {
-             r = "at most 4 lights";
-             return false;
-         }
-         float xyz[3];
-         if (!coordinates("--light", v, 3, xyz, r))
+             p.o.version = true;
+             return true;
+         }},
+        {"--mesh", "FILE", 1, "a file", Heading::scene,
+         "OFF, OBJ, PLY, STL, glTF 2.0 or GLB (default: the cube); a relative FILE not found is "
+         "read from the samples folder that umbrascope-samples fills",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return fileName("--mesh", v[0], p.o.meshFile, r); }},
+        {"--up", nameList(upAxes, "|", "|"), 1, "an axis: " + nameList(upAxes, ", ", " or "),
+         Heading::scene,
+         std::string("the file's up axis (default: ") + nameOf(upAxes, LabOptions().up) + ")",
+         false, false,
+         [](Parse& p, Values v, std::string& r) { return named("--up", v[0], upAxes, p.o.up, r); }},
+        {"--no-fit", "", 0, "", Heading::scene, "keep the file's coordinates", false, false,
+         [](Parse& p, Values, std::string&)
          {
-             return false;
-         }
-         p.o.lights.push_back({xyz[0], xyz[1], xyz[2]});
-         return true;
-     }},
-    {"--camera", 6, "6 numbers", false, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         float c[6];
-         if (!coordinates("--camera", v, 6, c, r))
+             p.o.fit = false;
+             return true;
+         }},
+        {"--light", "X Y Z", 3, "3 numbers", Heading::scene,
+         "a point light, up to 4 (default: two)", true, false,
+         [](Parse& p, Values v, std::string& r)
          {
-             return false;
-         }
-         p.o.camera = {{c[0], c[1], c[2]}, {c[3], c[4], c[5]}};
-         if (c[0] == c[3] && c[1] == c[4] && c[2] == c[5])
+             if (!p.lightsGiven)
+             {
+                 p.o.lights.clear();
+                 p.lightsGiven = true;
+             }
+             if (int(p.o.lights.size()) == maxLights)
+             {
+                 r = "at most 4 lights";
+                 return false;
+             }
+             float xyz[3];
+             if (!coordinates("--light", v, 3, xyz, r))
+             {
+                 return false;
+             }
+             p.o.lights.push_back({xyz[0], xyz[1], xyz[2]});
+             return true;
+         }},
+        {"--camera", "EX EY EZ TX TY TZ", 6, "6 numbers", Heading::scene,
+         "eye and target (default: 0 4 8 0 1.5 0)", false, false,
+         [](Parse& p, Values v, std::string& r)
          {
-             r = "--camera: the eye and the target are the same point";
-             return false;
-         }
-         return true;
-     }},
-    {"--method", 1, methodNeeds.c_str(), false, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         if (!parseMethod(v[0], p.o.choice.method))
+             float c[6];
+             if (!coordinates("--camera", v, 6, c, r))
+             {
+                 return false;
+             }
+             p.o.camera = {{c[0], c[1], c[2]}, {c[3], c[4], c[5]}};
+             if (c[0] == c[3] && c[1] == c[4] && c[2] == c[5])
+             {
+                 r = "--camera: the eye and the target are the same point";
+                 return false;
+             }
+             return true;
+         }},
+        {"--method", methodNameList("", "", "|", "|"), 1, methodNameList("", "", ", ", " or "),
+         Heading::scene,
+         std::string("counting method (default: ") + methodName(LabOptions().choice.method) + ")",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
          {
-             r = "--method: unknown value " + quoted(v[0]) + " (one of " +
-                 methodNameList("", "", ", ", ", ") + ")";
-             return false;
-         }
-         return true;
-     }},
-    {"--volumes", 1, "infinite or clamped", false, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         const std::pair<const char*, VolumeReach> reaches[] = {{"infinite", VolumeReach::infinite},
-                                                                {"clamped", VolumeReach::clamped}};
-         return named("--volumes", v[0], reaches, p.o.volumes, r);
-     }},
-    {"--two-sided", 0, "", false, false,
-     [](Parse& p, Values, std::string&)
-     {
-         p.o.choice.twoSided = true;
-         return true;
-     }},
-    {"--size", 1, "WxH", false, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         if (!parseSize(v[0], p.o.width, p.o.height) || p.o.width < 1 || p.o.height < 1 ||
-             p.o.width > 8192 || p.o.height > 8192)
+             if (!parseMethod(v[0], p.o.choice.method))
+             {
+                 r = "--method: unknown value " + quoted(v[0]) + " (one of " +
+                     methodNameList("", "", ", ", ", ") + ")";
+                 return false;
+             }
+             return true;
+         }},
+        {"--two-sided", "", 0, "", Heading::scene, "one volume pass with two-sided stencil", false,
+         false,
+         [](Parse& p, Values, std::string&)
          {
-             r = "--size must be WxH, each from 1 to 8192: " + quoted(v[0]);
-             return false;
-         }
-         return true;
-     }},
-    {"--max-file-size", 1, "a size in MiB", false, true,
-     [](Parse& p, Values v, std::string& r)
-     {
-         int mib = 0;
-         if (!parseInt(v[0], mib) || mib < 1 || mib > 65536)
+             p.o.choice.twoSided = true;
+             return true;
+         }},
+        {"--volumes", nameList(volumeReaches, "|", "|"), 1, nameList(volumeReaches, ", ", " or "),
+         Heading::scene,
+         std::string("volumes to infinity, or ended under the floor where that counts the same "
+                     "(default: ") +
+             nameOf(volumeReaches, LabOptions().volumes) + ")",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return named("--volumes", v[0], volumeReaches, p.o.volumes, r); }},
+        {"--size", "WxH", 1, "WxH", Heading::scene, "window size (default: 600x600)", false, false,
+         [](Parse& p, Values v, std::string& r)
          {
-             r = "--max-file-size needs a size in MiB from 1 to 65536: " + quoted(v[0]);
-             return false;
-         }
-         p.o.maxFileBytes = (long long)mib << 20;
-         return true;
-     }},
-    {"--import-memory", 1, "a size in MiB", false, true,
-     [](Parse& p, Values v, std::string& r)
-     {
-         int mib = 0;
-         if (!parseInt(v[0], mib) || mib < 64 || mib > 65536)
+             if (!parseSize(v[0], p.o.width, p.o.height) || p.o.width < 1 || p.o.height < 1 ||
+                 p.o.width > 8192 || p.o.height > 8192)
+             {
+                 r = "--size must be WxH, each from 1 to 8192: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
+        {"--view", "VIEW", 1, "a view: shaded, mask, truth, diff, count or the window's",
+         Heading::views,
+         "shaded (default), mask, truth, diff, count, or the window's: window, volumes-lines, "
+         "volumes-filled, silhouettes, counts, truth-overlay, help (several joined by commas)",
+         false, false, [](Parse& p, Values v, std::string& r) { return parseView(v[0], p.o, r); }},
+        {"--mask-light", "I", 1, "a light index", Heading::views,
+         "the light whose mask, truth, diff or count is drawn (default: 0)", false, false,
+         [](Parse& p, Values v, std::string& r)
          {
-             r = "--import-memory needs a size in MiB from 64 to 65536: " + quoted(v[0]);
-             return false;
-         }
-         p.o.importerBytes = (long long)mib << 20;
-         return true;
-     }},
-    {"--import-seconds", 1, "a time in seconds", false, true,
-     [](Parse& p, Values v, std::string& r)
-     {
-         if (!parseInt(v[0], p.o.importerSeconds) || p.o.importerSeconds < 1 ||
-             p.o.importerSeconds > 3600)
+             if (!parseInt(v[0], p.o.maskLight))
+             {
+                 r = "--mask-light needs a light index: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
+        {"--step", "K", 1, "a pass number", Heading::views, "the window's frame after K passes",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
          {
-             r = "--import-seconds needs a time in seconds from 1 to 3600: " + quoted(v[0]);
-             return false;
-         }
-         return true;
-     }},
-    {"--snapshot", 1, "a file", false, false,
-     [](Parse& p, Values v, std::string& r)
-     { return fileName("--snapshot", v[0], p.o.snapshotFile, r); }},
-    {"--view", 1, "a view: shaded, mask, truth, diff, count or the window's", false, false,
-     [](Parse& p, Values v, std::string& r) { return parseView(v[0], p.o, r); }},
-    {"--step", 1, "a pass number", false, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         if (!parseInt(v[0], p.o.step) || p.o.step < 1)
+             if (!parseInt(v[0], p.o.step) || p.o.step < 1)
+             {
+                 r = "--step takes a pass number from 1: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
+        {"--max-file-size", "MIB", 1, "a size in MiB", Heading::limits,
+         "largest mesh or sidecar file read (default: 512)", false, true,
+         [](Parse& p, Values v, std::string& r)
          {
-             r = "--step takes a pass number from 1: " + quoted(v[0]);
-             return false;
-         }
-         return true;
-     }},
-    {"--mask-light", 1, "a light index", false, false,
-     [](Parse& p, Values v, std::string& r)
-     {
-         if (!parseInt(v[0], p.o.maskLight))
+             int mib = 0;
+             if (!parseInt(v[0], mib) || mib < 1 || mib > 65536)
+             {
+                 r = "--max-file-size needs a size in MiB from 1 to 65536: " + quoted(v[0]);
+                 return false;
+             }
+             p.o.maxFileBytes = (long long)mib << 20;
+             return true;
+         }},
+        {"--import-memory", "MIB", 1, "a size in MiB", Heading::limits,
+         "the glTF importer's memory (default: 2048)", false, true,
+         [](Parse& p, Values v, std::string& r)
          {
-             r = "--mask-light needs a light index: " + quoted(v[0]);
-             return false;
-         }
-         return true;
-     }},
-    {"--help", 0, "", true, true,
-     [](Parse& p, Values, std::string&)
-     {
-         p.o.help = true;
-         return true;
-     }},
-    {"--version", 0, "", true, true,
-     [](Parse& p, Values, std::string&)
-     {
-         p.o.version = true;
-         return true;
-     }},
-};
+             int mib = 0;
+             if (!parseInt(v[0], mib) || mib < 64 || mib > 65536)
+             {
+                 r = "--import-memory needs a size in MiB from 64 to 65536: " + quoted(v[0]);
+                 return false;
+             }
+             p.o.importerBytes = (long long)mib << 20;
+             return true;
+         }},
+        {"--import-seconds", "S", 1, "a time in seconds", Heading::limits,
+         "the glTF importer's time (default: 20)", false, true,
+         [](Parse& p, Values v, std::string& r)
+         {
+             if (!parseInt(v[0], p.o.importerSeconds) || p.o.importerSeconds < 1 ||
+                 p.o.importerSeconds > 3600)
+             {
+                 r = "--import-seconds needs a time in seconds from 1 to 3600: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
+    };
+    return rows;
+}
 
 const OptionRow* findOption(const std::string& name)
 {
-    for (const OptionRow& row : optionTable)
+    for (const OptionRow& row : optionTable())
     {
         if (name == row.name)
         {
@@ -352,6 +426,47 @@ const OptionRow* findOption(const std::string& name)
         }
     }
     return nullptr;
+}
+
+// The usage's width, within which the man page, indenting it by 7 columns, keeps it on an
+// 80-column terminal; and the column the options' help starts at.
+constexpr std::size_t usageWidth = 72;
+constexpr std::size_t helpColumn = 30;
+
+// The option's lines in the usage: its name and words, then its help from helpColumn, wrapped
+// at spaces within usageWidth; the help starts a line of its own when the name reaches the
+// column.
+std::string usageLines(const OptionRow& row)
+{
+    std::string out;
+    std::string line = "  " + std::string(row.name) + (row.value.empty() ? "" : " ") + row.value;
+    if (line.size() + 2 > helpColumn)
+    {
+        out += line + "\n";
+        line.clear();
+    }
+    bool started = false; // a word of the help is on line
+    std::istringstream words(row.help);
+    for (std::string word; words >> word;)
+    {
+        if (started && line.size() + 1 + word.size() > usageWidth)
+        {
+            out += line + "\n";
+            line.clear();
+            started = false;
+        }
+        if (started)
+        {
+            line += " " + word;
+        }
+        else
+        {
+            line.resize(helpColumn, ' ');
+            line += word;
+            started = true;
+        }
+    }
+    return out + line + "\n";
 }
 
 // Why an argument that names no option is wrong.
@@ -444,30 +559,25 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
 
 const char* labUsage()
 {
-    return "usage: umbrascope-lab --check FILE [file limits]\n"
-           "       umbrascope-lab [scene options] [--snapshot OUT.png [--view VIEW] "
-           "[--mask-light I] [--step K]]\n"
-           "       umbrascope-lab --help | --version\n"
-           "scene options:\n"
-           "  --mesh FILE                 OFF, OBJ, PLY, STL, glTF 2.0 or GLB (default: the\n"
-           "                              cube); a relative FILE not found is read from the\n"
-           "                              samples folder that umbrascope-samples fills\n"
-           "  --up x|y|z|-x|-y|-z         the file's up axis (default: y)\n"
-           "  --no-fit                    keep the file's coordinates\n"
-           "  --light X Y Z               a point light, up to 4 (default: two)\n"
-           "  --camera EX EY EZ TX TY TZ  eye and target (default: 0 4 8 0 1.5 0)\n"
-           "  --method zpass|zfail|auto   counting method (default: auto)\n"
-           "  --two-sided                 one volume pass with two-sided stencil\n"
-           "  --volumes infinite|clamped  volumes to infinity, or ended under the floor where\n"
-           "                              that counts the same (default: clamped)\n"
-           "  --size WxH                  window size (default: 600x600)\n"
-           "views: shaded (default), mask, truth, diff, count, or the window's: window,\n"
-           "  volumes-lines, volumes-filled, silhouettes, counts, truth-overlay, help\n"
-           "  (several joined by commas); --step K: the window's frame after K passes\n"
-           "file limits:\n"
-           "  --max-file-size MIB         largest mesh or sidecar file read (default: 512)\n"
-           "  --import-memory MIB         memory of the glTF importer's process (default: 2048)\n"
-           "  --import-seconds S          time of the glTF importer's process (default: 20)\n";
+    static const std::string usage = []
+    {
+        std::string text = "usage: umbrascope-lab --check FILE [file limits]\n"
+                           "       umbrascope-lab [scene options] [--snapshot OUT.png [views]]\n"
+                           "       umbrascope-lab --help | --version\n";
+        for (const auto& [heading, line] : headingLines)
+        {
+            text += line;
+            for (const OptionRow& row : optionTable())
+            {
+                if (row.heading == heading)
+                {
+                    text += usageLines(row);
+                }
+            }
+        }
+        return text;
+    }();
+    return usage.c_str();
 }
 
 const char* labVersion() { return "umbrascope-lab 0.9"; }

@@ -74,7 +74,8 @@ struct LabOptions
 // an option given twice or with one it excludes, a stray argument.
 bool parseOptions(int argc, char** argv, LabOptions& options, std::string& reason);
 
-// The usage text, several lines.
+// The usage text, made of the option table: the synopsis, then every option with its words
+// and its help, under its heading; no line wider than 72 columns.
 const char* labUsage();
 
 // "umbrascope-lab 0.9".
