@@ -3,6 +3,7 @@
 
 #include "lab/core/samples.h"
 #include "scene/mesh_file.h"
+#include "scene/up_axis.h"
 #include "scene/winding.h"
 
 #include <algorithm>
