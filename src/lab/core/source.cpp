@@ -8,6 +8,15 @@
 
 #include <algorithm>
 
+MeshLimits meshLimits(const LabOptions& options)
+{
+    MeshLimits limits;
+    limits.maxFileBytes = options.maxFileBytes;
+    limits.importerBytes = options.importerBytes;
+    limits.importerSeconds = options.importerSeconds;
+    return limits;
+}
+
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason)
 {
     int degenerate = 0;
@@ -21,11 +30,7 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         const MeshPath file = findMesh(options.meshFile);
         source.name = printableName(file.label);
         MeshLoad load;
-        MeshLimits limits;
-        limits.maxFileBytes = options.maxFileBytes;
-        limits.importerBytes = options.importerBytes;
-        limits.importerSeconds = options.importerSeconds;
-        if (!loadMeshFile(file.path, load, reason, limits))
+        if (!loadMeshFile(file.path, load, reason, meshLimits(options)))
         {
             reason = source.name + ": " + reason;
             return false;
