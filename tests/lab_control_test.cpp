@@ -1,11 +1,11 @@
 // The lab window's pure parts: the camera's orbit, pan and zoom, the status lines, what each key
 // and button does to the scene, and the truth comparison behind the truth view's count.
 #include "lab/core/camera_control.h"
+#include "lab/core/hud_text.h"
 #include "lab/core/input.h"
-#include "lab/gl/hud.h"
-#include "lab/gl/markers.h"
-#include "lab/gl/screen.h"
-#include "lab/gl/views.h"
+#include "lab/core/screen_fit.h"
+#include "lab/core/truth_compare.h"
+#include "lab/core/volume_outline.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Meshes as values: the hashed edge builder, welding, the mesh readers, the report and either
-// winding; the lab's up axis and its camera looking straight down.
+// winding; the lab's camera looking straight down.
 #include "lab/core/options.h"
 #include "lab/core/report.h"
 #include "scene/generated.h"
@@ -554,26 +554,6 @@ TEST(MeshFile, NamesStayOnOneLine)
     EXPECT_EQ(printableName("a\nb\tc\\d\x01\x7f"
                             "e\xc3\xa9"),
               "a\\nb\\tc\\\\d\\x01\\x7Fe\xc3\xa9");
-}
-
-// Each --up axis lands on +y by a rotation: the turned basis keeps its handedness.
-TEST(UpAxis, EachAxisTurnsOntoYAndKeepsWinding)
-{
-    const std::pair<UpAxis, Vec3> axes[] = {{UpAxis::x, {1, 0, 0}},     {UpAxis::y, {0, 1, 0}},
-                                            {UpAxis::z, {0, 0, 1}},     {UpAxis::negX, {-1, 0, 0}},
-                                            {UpAxis::negY, {0, -1, 0}}, {UpAxis::negZ, {0, 0, -1}}};
-    for (const auto& [up, axis] : axes)
-    {
-        const Vec3 turned = turnUp(axis, up);
-        EXPECT_EQ(turned.x, 0.0f);
-        EXPECT_EQ(turned.y, 1.0f);
-        EXPECT_EQ(turned.z, 0.0f);
-        const Vec3 a = turnUp({1, 0, 0}, up), b = turnUp({0, 1, 0}, up), c = turnUp({0, 0, 1}, up);
-        const double det = a.x * (double(b.y) * c.z - double(b.z) * c.y) -
-                           a.y * (double(b.x) * c.z - double(b.z) * c.x) +
-                           a.z * (double(b.x) * c.y - double(b.y) * c.x);
-        EXPECT_EQ(det, 1.0) << int(up);
-    }
 }
 
 // Straight down the y axis +y gives no side vector: the view then takes -z as up, and the

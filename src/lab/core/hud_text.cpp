@@ -1,5 +1,5 @@
 // The heads-up text, made apart from the GL.
-#include "lab/gl/hud.h"
+#include "lab/core/hud_text.h"
 
 #include "lab/core/input.h"
 

@@ -4,9 +4,6 @@
 #include "lab/core/camera_control.h"
 #include "lab/core/frame_passes.h"
 
-// GLUT's key codes only: nothing here calls GLUT or GL.
-#include <GL/freeglut.h>
-
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -412,7 +409,7 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
 {
     KeyResult result;
-    if (key >= GLUT_KEY_SHIFT_L && key <= GLUT_KEY_SUPER_R)
+    if (key >= specialKeyShiftLeft && key <= specialKeySuperRight)
     {
         // Held for shift + drag or typed with another key: a key of its own only to GLUT.
         return result;
@@ -421,22 +418,22 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
     const float step = 0.25f * control.scale;
     switch (key)
     {
-    case GLUT_KEY_LEFT:
+    case specialKeyLeft:
         light.x -= step;
         break;
-    case GLUT_KEY_RIGHT:
+    case specialKeyRight:
         light.x += step;
         break;
-    case GLUT_KEY_UP:
+    case specialKeyUp:
         light.z -= step;
         break;
-    case GLUT_KEY_DOWN:
+    case specialKeyDown:
         light.z += step;
         break;
-    case GLUT_KEY_PAGE_UP:
+    case specialKeyPageUp:
         light.y += step;
         break;
-    case GLUT_KEY_PAGE_DOWN:
+    case specialKeyPageDown:
         light.y -= step;
         break;
     default:

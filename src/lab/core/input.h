@@ -66,6 +66,17 @@ constexpr int buttonRight = 2;
 constexpr int buttonWheelUp = 3;
 constexpr int buttonWheelDown = 4;
 
+// The special keys as GLUT numbers them (GLUT_KEY_*), named here so this code needs no GLUT
+// header; window.cpp holds them against GLUT's own at compile time.
+constexpr int specialKeyLeft = 0x0064;
+constexpr int specialKeyUp = 0x0065;
+constexpr int specialKeyRight = 0x0066;
+constexpr int specialKeyDown = 0x0067;
+constexpr int specialKeyPageUp = 0x0068;
+constexpr int specialKeyPageDown = 0x0069;
+constexpr int specialKeyShiftLeft = 0x0070;  // the first of freeglut's modifier keys
+constexpr int specialKeySuperRight = 0x0077; // the last of them
+
 // What a key did: the line to print (empty for none), whether the program is to end, and the
 // file the window is to be written to once the frame is drawn (empty for none).
 struct KeyResult
@@ -141,7 +152,7 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
 // before the extension for N > 1.
 std::string screenshotName(const std::tm& local, int n);
 
-// A key as GLUT's special callback gives it (GLUT_KEY_*): the arrows and Page Up / Page Down
+// A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
 // move the selected light; Shift, Control, Alt and Super alone do nothing and print nothing.
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
 

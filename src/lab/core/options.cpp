@@ -582,26 +582,6 @@ const char* labUsage()
 
 const char* labVersion() { return "umbrascope-lab 0.9"; }
 
-Vec3 turnUp(const Vec3& p, UpAxis up)
-{
-    switch (up)
-    {
-    case UpAxis::x:
-        return {-p.y, p.x, p.z};
-    case UpAxis::negX:
-        return {p.y, -p.x, p.z};
-    case UpAxis::z:
-        return {p.x, p.z, -p.y};
-    case UpAxis::negZ:
-        return {p.x, -p.z, p.y};
-    case UpAxis::negY:
-        return {p.x, -p.y, -p.z};
-    case UpAxis::y:
-        break;
-    }
-    return p;
-}
-
 bool parseOptions(int argc, char** argv, LabOptions& o, std::string& reason)
 {
     reason.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/camera.h"
+#include "scene/up_axis.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/method.h"
 
@@ -29,17 +30,6 @@ struct WindowViews
 };
 
 constexpr int maxLights = 4;
-
-// The file's up axis, turned onto +y before the mesh is fitted.
-enum class UpAxis
-{
-    x,
-    y,
-    z,
-    negX,
-    negY,
-    negZ,
-};
 
 // --light and --camera coordinates lie within +-maxCoordinate: far enough for any scene the
 // lab fits, near enough for float arithmetic and the ray caster.
@@ -80,7 +70,3 @@ const char* labUsage();
 
 // "umbrascope-lab 0.9".
 const char* labVersion();
-
-// The position p of a file whose up axis is up, turned so that axis is +y: a rotation, so
-// every polygon keeps its winding.
-Vec3 turnUp(const Vec3& p, UpAxis up);

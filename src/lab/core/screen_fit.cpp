@@ -1,5 +1,5 @@
 // The window's size against the screen's, and the driver's notice told apart: no GL, no GLUT.
-#include "lab/gl/screen.h"
+#include "lab/core/screen_fit.h"
 
 #include <algorithm>
 #include <cstring>

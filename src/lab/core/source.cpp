@@ -3,9 +3,19 @@
 
 #include "lab/core/samples.h"
 #include "scene/mesh_file.h"
+#include "scene/up_axis.h"
 #include "scene/winding.h"
 
 #include <algorithm>
+
+MeshLimits meshLimits(const LabOptions& options)
+{
+    MeshLimits limits;
+    limits.maxFileBytes = options.maxFileBytes;
+    limits.importerBytes = options.importerBytes;
+    limits.importerSeconds = options.importerSeconds;
+    return limits;
+}
 
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason)
 {
@@ -20,11 +30,7 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         const MeshPath file = findMesh(options.meshFile);
         source.name = printableName(file.label);
         MeshLoad load;
-        MeshLimits limits;
-        limits.maxFileBytes = options.maxFileBytes;
-        limits.importerBytes = options.importerBytes;
-        limits.importerSeconds = options.importerSeconds;
-        if (!loadMeshFile(file.path, load, reason, limits))
+        if (!loadMeshFile(file.path, load, reason, meshLimits(options)))
         {
             reason = source.name + ": " + reason;
             return false;

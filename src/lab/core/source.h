@@ -3,6 +3,7 @@
 
 #include "lab/core/options.h"
 #include "lab/core/report.h"
+#include "scene/mesh_file.h"
 
 #include <string>
 
@@ -15,7 +16,11 @@ struct LabSource
     float scale = 1.0f; // the scene's unit of length: 1 fitted, else half the box's largest side
 };
 
+// The file limits the command line gave (--max-file-size, --import-memory, --import-seconds),
+// for every mesh file the lab reads.
+MeshLimits meshLimits(const LabOptions& options);
+
 // Loads options.meshFile (the cube when empty), winds it when it is not closed as read
-// (windPieces), reports on it and fits it. Returns false with a reason naming the file when it
-// cannot be used.
+// (windPieces), reports on it and fits it. The file is read within meshLimits(options). Returns
+// false with a reason naming the file when it cannot be used.
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason);

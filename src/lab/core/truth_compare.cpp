@@ -1,6 +1,6 @@
 // The stencil mask held against ray-cast truth, and the overlay that shows where they differ:
 // no GL call.
-#include "lab/gl/views.h"
+#include "lab/core/truth_compare.h"
 
 TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth)
 {

@@ -1,5 +1,5 @@
 // The lines that outline a light's volume, worked out apart from the GL.
-#include "lab/gl/markers.h"
+#include "lab/core/volume_outline.h"
 
 #include <algorithm>
 #include <array>

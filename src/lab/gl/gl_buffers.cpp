@@ -1,15 +1,13 @@
 // The lab's GL buffer objects: made on first use, refilled only when what they hold is stale;
-// and the draws from them, or from client memory when the benchmark asks.
+// and the volumes' draws from them, or from client memory when the benchmark asks.
 #include "lab/gl/gl_buffers.h"
 
-#include "lab/core/cuts.h"
+#include "lab/core/view_bits.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace
@@ -50,17 +48,6 @@ void deleteAll(LabBuffers& buffers)
     buffers.lights.clear();
 }
 
-void bitsOf(const Vec3& p, unsigned bits[3])
-{
-    static_assert(sizeof(float) == sizeof(unsigned));
-    std::memcpy(&bits[0], &p.x, sizeof(float));
-    std::memcpy(&bits[1], &p.y, sizeof(float));
-    std::memcpy(&bits[2], &p.z, sizeof(float));
-}
-
-// A byte offset into the bound buffer, in the form GL's array pointers take.
-const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 // A sheet's light cap for a polygon that faces away from the light, drawn in the scene's own
 // corner order at its exact depths: the front face turned makes it face the light.
 void drawTurned(GLsizei count, const void* indices)
@@ -69,47 +56,6 @@ void drawTurned(GLsizei count, const void* indices)
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
     glFrontFace(GL_CCW);
 }
-
-bool sameBits(const unsigned bits[3], const Vec3& p)
-{
-    unsigned now[3];
-    bitsOf(p, now);
-    return bits[0] == now[0] && bits[1] == now[1] && bits[2] == now[2];
-}
-
-// Every light's lit cut to be made again: the triangles seen, which it keeps to, changed.
-void forgetLitCuts(LabBuffers& buffers)
-{
-    for (LightBuffers& light : buffers.lights)
-    {
-        light.litCut.filled = false;
-    }
-}
-
-bool cutIsCurrent(const CutBuffer& cut, const ViewBits& view, const Vec3& light)
-{
-    return cut.filled && cut.viewBits == view && sameBits(cut.lightBits, light);
-}
-
-// Fresh storage of corners in cut's element buffer, made if it has none yet.
-void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const ViewBits& view,
-             const Vec3& light)
-{
-    if (cut.indices == 0)
-    {
-        glGenBuffers(1, &cut.indices);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(unsigned)),
-                 corners.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    cut.count = int(corners.size());
-    cut.filled = true;
-    cut.viewBits = view;
-    bitsOf(light, cut.lightBits);
-}
-
-template <class T> std::size_t bytesOf(const std::vector<T>& v) { return v.size() * sizeof(T); }
 
 // Fresh storage of first's and then second's bytes in buffer name, made if it is 0, bound to
 // target and left unbound.
@@ -132,16 +78,6 @@ void fillPair(GLenum target, unsigned& name, const std::vector<T>& first,
     glBindBuffer(target, 0);
 }
 } // namespace
-
-ViewBits viewBitsOf(const LabScene& scene)
-{
-    ViewBits view;
-    bitsOf(scene.camera.eye, view.data());
-    bitsOf(scene.camera.target, view.data() + 3);
-    view[6] = unsigned(scene.width);
-    view[7] = unsigned(scene.height);
-    return view;
-}
 
 LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
@@ -266,48 +202,6 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh)
 
 namespace
 {
-// Light i's caps as the scene's view sees them, from the scene's volume, which prepareVolume
-// left the one its buffers hold: made again when the view or the volume changed.
-const CapCut& capsInView(LabGl& gl, const LabScene& scene, int i)
-{
-    CapCut& cut = gl.buffers.lights[std::size_t(i)].capCut;
-    const LightVolume& volume = scene.volumes[std::size_t(i)];
-    const ViewBits view = viewBitsOf(scene);
-    if (cut.filled && cut.viewBits == view)
-    {
-        return cut;
-    }
-    const LabMesh& mesh = *scene.mesh;
-    const auto turnedFrom = volume.lightCap.end() - long(volume.turnedLightCap);
-    std::vector<unsigned> facing(volume.lightCap.begin(), turnedFrom);
-    std::vector<unsigned> turned(turnedFrom, volume.lightCap.end());
-    std::vector<unsigned> dark = volume.darkCap;
-    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, facing);
-    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, turned);
-    keepHomogeneousTrianglesOnPixelCentres(volume.farPositions, scene.camera, scene.width,
-                                           scene.height, dark);
-    cut.facing = int(facing.size());
-    cut.turned = int(turned.size());
-    cut.dark = int(dark.size());
-    if (cut.indices == 0)
-    {
-        glGenBuffers(1, &cut.indices);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(bytesOf(facing) + bytesOf(turned) + bytesOf(dark)), nullptr,
-                 GL_STATIC_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytesOf(facing)), facing.data());
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(bytesOf(facing)), GLsizeiptr(bytesOf(turned)),
-                    turned.data());
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(bytesOf(facing) + bytesOf(turned)),
-                    GLsizeiptr(bytesOf(dark)), dark.data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    cut.viewBits = view;
-    cut.filled = true;
-    return cut;
-}
-
 // The sides' quads, under the vertex pointer given: all of them but those in thin, or (only)
 // just those. One draw of every quad when thin is empty.
 void drawSides(int quads, const std::vector<int>& thin, bool only)
@@ -432,202 +326,4 @@ void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<in
     drawSides(0, thin, true);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_NORMAL_ARRAY);
-}
-
-void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
-{
-    const LabMesh& mesh = *scene.mesh;
-    const Vec3& eye = scene.camera.eye;
-    const bool sheets = !mesh.shadow.closed;
-    // The triangles that may face the eye, or on sheets every one, of those that may hold a
-    // pixel centre.
-    const auto inView = [&](std::vector<unsigned>& corners)
-    {
-        if (sheets)
-        {
-            corners.resize(mesh.corners.size() / 3);
-            for (std::size_t k = 0; k < corners.size(); k++)
-            {
-                corners[k] = unsigned(k);
-            }
-        }
-        else
-        {
-            trianglesFacingEye(mesh, eye, corners);
-        }
-        keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, corners);
-    };
-    // Of those, the ones light may add colour to.
-    const auto litFrom = [&](const std::vector<unsigned>& inSight, const Vec3& position,
-                             std::vector<unsigned>& corners)
-    {
-        if (sheets)
-        {
-            sheetTrianglesLitFrom(mesh, eye, position, corners);
-            keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, corners);
-        }
-        else
-        {
-            trianglesLitFrom(mesh, inSight, position, corners);
-        }
-    };
-    if (!gl.buffered)
-    {
-        inView(gl.eyeCorners);
-        const std::vector<unsigned>* corners = &gl.eyeCorners;
-        if (light >= 0)
-        {
-            litFrom(gl.eyeCorners, scene.lights[std::size_t(light)], gl.litCorners);
-            corners = &gl.litCorners;
-        }
-        glDrawElements(GL_TRIANGLES, GLsizei(corners->size()), GL_UNSIGNED_INT, corners->data());
-        return;
-    }
-
-    // The mesh's buffer is up to date (pointAtMesh), so a cut of another mesh is marked stale.
-    LabBuffers& held = gl.buffers;
-    const ViewBits view = viewBitsOf(scene);
-    if (!cutIsCurrent(held.eyeCut, view, eye))
-    {
-        inView(held.eyeCorners);
-        fillCut(held.eyeCut, held.eyeCorners, view, eye);
-    }
-    const CutBuffer* cut = &held.eyeCut;
-    if (light >= 0)
-    {
-        if (held.lights.size() < scene.lights.size())
-        {
-            held.lights.resize(scene.lights.size());
-        }
-        const Vec3& position = scene.lights[std::size_t(light)];
-        CutBuffer& lit = held.lights[std::size_t(light)].litCut;
-        if (!cutIsCurrent(lit, view, position))
-        {
-            litFrom(held.eyeCorners, position, gl.litCorners);
-            if (sheets && held.seen.known)
-            {
-                keepSeenTriangles(held.seen.seen, gl.litCorners);
-            }
-            fillCut(lit, gl.litCorners, view, position);
-        }
-        cut = &lit;
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut->indices);
-    glDrawElements(GL_TRIANGLES, cut->count, GL_UNSIGNED_INT, bufferOffset(0));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
-bool seenTrianglesKnown(LabGl& gl, const LabScene& scene, bool& queryNow)
-{
-    queryNow = false;
-    SeenGroups& seen = gl.buffers.seen;
-    const ViewBits view = viewBitsOf(scene);
-    if (seen.meshSerial != scene.mesh->serial || view != seen.viewBits)
-    {
-        seen.viewBits = view;
-        seen.meshSerial = scene.mesh->serial;
-        if (seen.known)
-        {
-            forgetLitCuts(gl.buffers);
-        }
-        seen.known = false;
-        seen.pending = false;
-        return false;
-    }
-    if (seen.known)
-    {
-        return true;
-    }
-    if (!seen.pending)
-    {
-        queryNow = true;
-        return false;
-    }
-
-    // Read only once every result is in: no frame waits for them.
-    for (unsigned query : seen.queries)
-    {
-        GLuint done = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &done);
-        if (!done)
-        {
-            return false;
-        }
-    }
-    seen.seen.assign(seen.grouped.size(), 0);
-    for (std::size_t g = 0; g < seen.queries.size(); g++)
-    {
-        GLuint samples = 0;
-        glGetQueryObjectuiv(seen.queries[g], GL_QUERY_RESULT, &samples);
-        const std::size_t end = std::min(seen.grouped.size(), (g + 1) * seenGroupTriangles);
-        for (std::size_t k = g * seenGroupTriangles; k < end; k++)
-        {
-            seen.seen[seen.grouped[k]] = samples > 0;
-        }
-    }
-    seen.pending = false;
-    seen.known = true;
-    seenCorners(seen.seen, seen.corners);
-    keepTrianglesOnPixelCentres(*scene.mesh, scene.camera, scene.width, scene.height, seen.corners);
-    fillCut(seen.ambientCut, seen.corners, view, scene.camera.eye);
-    forgetLitCuts(gl.buffers);
-    return true;
-}
-
-void querySeenTriangles(LabGl& gl, const LabScene& scene)
-{
-    SeenGroups& seen = gl.buffers.seen;
-    if (seen.groupedSerial != scene.mesh->serial)
-    {
-        groupTrianglesByPlace(*scene.mesh, seen.grouped);
-        std::vector<unsigned> corners;
-        corners.reserve(3 * seen.grouped.size());
-        for (unsigned t : seen.grouped)
-        {
-            corners.insert(corners.end(), {3 * t, 3 * t + 1, 3 * t + 2});
-        }
-        fillCut(seen.groupCut, corners, viewBitsOf(scene), scene.camera.eye);
-        seen.groupedSerial = scene.mesh->serial;
-    }
-    const std::size_t triangles = seen.grouped.size();
-    const std::size_t count = (triangles + seenGroupTriangles - 1) / seenGroupTriangles;
-    if (seen.queries.size() != count)
-    {
-        if (!seen.queries.empty())
-        {
-            glDeleteQueries(GLsizei(seen.queries.size()), seen.queries.data());
-        }
-        seen.queries.assign(count, 0);
-        glGenQueries(GLsizei(count), seen.queries.data());
-    }
-
-    // Nothing written: only the fragments at the very depth the ambient pass left are counted.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_EQUAL);
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, seen.groupCut.indices);
-    for (std::size_t g = 0; g < count; g++)
-    {
-        const std::size_t first = g * seenGroupTriangles;
-        const std::size_t size = std::min(seenGroupTriangles, triangles - first);
-        glBeginQuery(GL_SAMPLES_PASSED, seen.queries[g]);
-        glDrawElements(GL_TRIANGLES, GLsizei(3 * size), GL_UNSIGNED_INT,
-                       bufferOffset(3 * first * sizeof(unsigned)));
-        glEndQuery(GL_SAMPLES_PASSED);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    seen.pending = true;
-}
-
-void drawSeenTriangles(LabGl& gl)
-{
-    const CutBuffer& cut = gl.buffers.seen.ambientCut;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
-    glDrawElements(GL_TRIANGLES, cut.count, GL_UNSIGNED_INT, bufferOffset(0));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -1,42 +1,23 @@
 // GL buffer objects for the lab: the mesh's corners and normals, which every pass draws, and
-// each light's volume, kept from frame to frame until its light moves; and the one place that
-// draws the mesh and the volumes from client memory instead.
+// each light's volume, kept from frame to frame until its light moves, and the volumes drawn
+// from them (or from client memory instead). The owner of every GL name the lab keeps: the
+// cuts' element buffers (cut_buffers.h) and the seen triangles' queries (seen_queries.h) too.
 #pragma once
 
 #include "lab/core/scene_state.h"
+#include "lab/gl/cut_buffers.h"
+#include "lab/gl/seen_queries.h"
 #include "scene/vec3.h"
 #include "shadow/mesh_volume.h"
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
-// A view's bits: the eye's and the target's, then the window's width and height.
-using ViewBits = std::array<unsigned, 8>;
-ViewBits viewBitsOf(const LabScene& scene);
+// A byte offset into the bound buffer, in the form GL's array pointers take.
+inline const void* bufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// A list of the mesh's corners that a pass draws in place of all of them, in a GL element
-// buffer, and the view and the light it was made for (the ambient pass's: the eye as light).
-struct CutBuffer
-{
-    unsigned indices = 0;
-    int count = 0;
-    bool filled = false;
-    ViewBits viewBits{};
-    unsigned lightBits[3] = {0, 0, 0};
-};
-
-// A light volume's caps as one view sees them: of lightCap's triangles facing the light, of
-// its turned ones and of darkCap's, only those that may hold a pixel centre (cuts.h), in that
-// order in one element buffer, for the view in viewBits and the volume the light's buffers
-// hold (filled is cleared when they take another).
-struct CapCut
-{
-    unsigned indices = 0;
-    bool filled = false;
-    ViewBits viewBits{};
-    int facing = 0, turned = 0, dark = 0;
-};
+// The bytes v's elements take.
+template <class T> std::size_t bytesOf(const std::vector<T>& v) { return v.size() * sizeof(T); }
 
 // One light's volume in two GL buffers, and what it was built for.
 struct LightBuffers
@@ -60,31 +41,6 @@ struct LightBuffers
     // sheetTrianglesLitFrom (cuts.h).
     CutBuffer litCut;
     CapCut capCut;
-};
-
-// What occlusion queries found of a set of sheets' triangles in one view, a query per group
-// (groupTrianglesByPlace, cuts.h): which groups leave a fragment at the depth the ambient pass
-// leaves. A triangle of a group that leaves none can change no pixel there, in the ambient pass
-// (each fragment of it lies behind the depth left) or in a lit pass (each draws at exactly that
-// depth).
-struct SeenGroups
-{
-    // The triangles by group, and their corners in that order in groupCut's buffer, for the
-    // mesh of serial groupedSerial.
-    std::vector<unsigned> grouped;
-    CutBuffer groupCut;
-    unsigned long groupedSerial = 0;
-    std::vector<unsigned> queries; // one per group
-    // The view the queries were issued or are to be issued for: the eye's and the target's
-    // bits, the window's width and height, and the mesh's serial.
-    ViewBits viewBits{};
-    unsigned long meshSerial = 0;
-    bool pending = false;            // the queries of that view issued and not read yet
-    bool known = false;              // seen holds their answer
-    std::vector<unsigned char> seen; // per triangle: its group left a fragment
-    // The seen triangles' corners, which the ambient pass draws in place of every triangle.
-    std::vector<unsigned> corners;
-    CutBuffer ambientCut;
 };
 
 // The buffers of one context: the mesh's, for the mesh of serial meshSerial, and each light's.
@@ -160,31 +116,6 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
 // Draws just the side quads in thin of light i's volume as prepareVolume left it, under the
 // same expectations, leaving the same state.
 void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin);
-
-// Draws the mesh's triangles that may face the eye (light < 0; on a set of sheets every
-// triangle), or of those the ones light may light too (on a set of sheets: those whose side in
-// view light may light), and of those only the ones that may hold a pixel centre, under the
-// arrays pointAtMesh left; buffered, from element buffers kept until the view, that light or
-// the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
-void drawMeshCut(LabGl& gl, const LabScene& scene, int light);
-
-// For a set of sheets, drawn buffered with gl's cuts on, at the start of scene's ambient pass:
-// true when the triangles seen in scene's view are known (read now if their queries have come
-// back), so the ambient pass may draw drawSeenTriangles in place of the whole mesh. A view other
-// than the last one's forgets them (and, with them, every light's lit cut). queryNow is set
-// when the view is the last one's and no query is known or pending: the ambient pass is then
-// to draw the whole mesh and querySeenTriangles after it.
-bool seenTrianglesKnown(LabGl& gl, const LabScene& scene, bool& queryNow);
-
-// Issues one occlusion query per group of the mesh's triangles, drawn at exactly the depth the
-// ambient pass has just left (GL_EQUAL), writing nothing, under the arrays pointAtMesh left with
-// culling off; restores depth and colour writes and GL_LESS. Leaves GL_ELEMENT_ARRAY_BUFFER
-// unbound.
-void querySeenTriangles(LabGl& gl, const LabScene& scene);
-
-// Draws the triangles seenTrianglesKnown found seen, under the arrays pointAtMesh left. Leaves
-// GL_ELEMENT_ARRAY_BUFFER unbound.
-void drawSeenTriangles(LabGl& gl);
 
 // Fills buffers.mesh with mesh's corners then normals, unless it holds them already; a mesh of
 // another serial also empties every light's buffers. Leaves GL_ARRAY_BUFFER unbound.

@@ -1,6 +1,6 @@
 // What the window draws to show where the lights are and how their volumes run: each light's
-// own colour, its marker, the outline of its volume as lines, and the mesh's outline over the
-// count view.
+// own colour, its marker and the mesh's outline over the count view (the outline of a volume
+// is volume_outline.h's).
 #pragma once
 
 #include "lab/gl/render.h"
@@ -29,18 +29,6 @@ constexpr int markerRingSize = 15;
 // dark middle, for a light that is off), the selected light's in a white ring, over everything.
 // Expects and leaves the state renderLabFrame leaves; loads the scene's camera.
 void drawLightMarkers(const LabScene& scene, int selected);
-
-// The lines that show a light's volume without covering the scene: the silhouette edges the
-// sides grow from, and the sides' edges that run to their far ends (farEnd for reach) only
-// where the volume's outline seen from eye turns there (between a side facing the eye and one
-// facing away, or at the end of an open chain), and of those that run within outlineDegrees of
-// each other only the first in vertex order. Pairs of homogeneous points (x, y, z, w), w = 0 at
-// infinity, 8 floats a line: the silhouette edges first, in its order, then the edges to the
-// far ends by vertex.
-constexpr double outlineDegrees = 2.0;
-std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
-                                 const std::vector<int>& silhouette, const Vec3& light,
-                                 const Vec3& eye, VolumeReach reach);
 
 // The mesh's outline seen from the scene's eye (the edges between polygons that face it and
 // polygons that face away, and open edges of a polygon that faces it) in meshOutlineColour,

@@ -1,6 +1,8 @@
 // Fitting the window to the screen.
 #include "lab/gl/screen.h"
 
+#include "lab/core/screen_fit.h"
+
 #include <GL/freeglut.h>
 
 #include <algorithm>

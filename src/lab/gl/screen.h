@@ -3,11 +3,6 @@
 
 #include "lab/core/scene_state.h"
 
-// The size made to fit a screen of screenWidth x screenHeight: both sides scaled by the one
-// factor that makes the larger of them fit, rounded down and at least 1, so the camera's view
-// keeps its shape. A size that fits, or a screen of unknown size (0), stays as it is.
-void fitToScreen(int& width, int& height, int screenWidth, int screenHeight);
-
 // After glutInit: a scene larger than GLUT's screen made to fit it, with one line on standard
 // error that says so.
 void fitWindowToScreen(LabScene& scene);
@@ -18,6 +13,3 @@ void fitWindowToScreen(LabScene& scene);
 // temporary file; end writes it back to standard error without that line.
 void beginDriverNoticeFilter();
 void endDriverNoticeFilter();
-
-// The line beginDriverNoticeFilter keeps away.
-bool isDriverNotice(const char* line);

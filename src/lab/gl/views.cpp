@@ -1,6 +1,7 @@
 // The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
 #include "lab/gl/views.h"
 
+#include "lab/core/volume_outline.h"
 #include "lab/gl/bitmap_text.h"
 #include "lab/gl/markers.h"
 

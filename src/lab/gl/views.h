@@ -3,22 +3,16 @@
 #pragma once
 
 #include "lab/core/input.h"
+#include "lab/core/truth_compare.h"
 #include "lab/gl/render.h"
-#include "truth/truth.h"
 
 #include <vector>
 
-// The colours the views draw in, as they appear in the window (RGB, 0-255).
-struct Rgb
-{
-    unsigned char r, g, b;
-};
+// The colours the views draw in besides truthColour and truthBoundaryColour.
 constexpr Rgb silhouetteColour = {255, 255, 0};
 constexpr Rgb silhouetteEdgeColour = {20, 20, 20}; // a pixel each side of the silhouette lines
 constexpr float silhouetteWidth = 3.0f;
 constexpr Rgb openEdgeColour = {255, 40, 40};
-constexpr Rgb truthColour = {255, 0, 255};         // differs from truth, off the boundaries
-constexpr Rgb truthBoundaryColour = {150, 0, 150}; // differs on a boundary
 
 // Every GL call below expects the state renderLabFrame leaves (depth test, lighting and culling
 // of back faces on, blending and the stencil test off, vertex and normal arrays enabled) and
@@ -69,18 +63,6 @@ void drawCountImage(ImageTexture& texture, const LabScene& scene,
 constexpr int legendWidth = 132;
 constexpr int legendHeight = 134;
 void drawCountLegend(int width, int height);
-
-// Where a stencil mask and truth disagree, and an overlay that shows it: the window's pixels,
-// rows bottom first, RGBA, transparent where they agree.
-struct TruthComparison
-{
-    long differ = 0;      // every pixel where they disagree
-    long offBoundary = 0; // those of them away from truth's boundaries (boundaryPixels)
-    std::vector<unsigned char> overlay;
-};
-
-// mask holds readLightMask's encoding, one value per pixel of truth.
-TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth);
 
 // Draws comparison.overlay over the window's colour, opaque where it is not transparent,
 // through texture. Leaves window space in the matrices, no texture bound and the alpha test off.

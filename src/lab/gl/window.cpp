@@ -13,6 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// pressSpecialKey is handed GLUT's codes as they come: its names for them must be GLUT's.
+static_assert(specialKeyLeft == GLUT_KEY_LEFT && specialKeyUp == GLUT_KEY_UP &&
+              specialKeyRight == GLUT_KEY_RIGHT && specialKeyDown == GLUT_KEY_DOWN &&
+              specialKeyPageUp == GLUT_KEY_PAGE_UP && specialKeyPageDown == GLUT_KEY_PAGE_DOWN);
+static_assert(specialKeyShiftLeft == GLUT_KEY_SHIFT_L && specialKeySuperRight == GLUT_KEY_SUPER_R);
+
 namespace
 {
 using Clock = std::chrono::steady_clock;

@@ -1,0 +1,168 @@
+// The cuts' element buffers: made on first use, refilled only when the view, the light or the
+// mesh they were cut for changes.
+#include "lab/gl/cut_buffers.h"
+
+#include "lab/core/cuts.h"
+#include "lab/gl/gl_buffers.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace
+{
+bool cutIsCurrent(const CutBuffer& cut, const ViewBits& view, const Vec3& light)
+{
+    return cut.filled && cut.viewBits == view && sameBits(cut.lightBits, light);
+}
+} // namespace
+
+// Fresh storage of corners in cut's element buffer, made if it has none yet.
+void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const ViewBits& view,
+             const Vec3& light)
+{
+    if (cut.indices == 0)
+    {
+        glGenBuffers(1, &cut.indices);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(unsigned)),
+                 corners.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    cut.count = int(corners.size());
+    cut.filled = true;
+    cut.viewBits = view;
+    bitsOf(light, cut.lightBits);
+}
+
+// Every light's lit cut to be made again: the triangles seen, which it keeps to, changed.
+void forgetLitCuts(LabBuffers& buffers)
+{
+    for (LightBuffers& light : buffers.lights)
+    {
+        light.litCut.filled = false;
+    }
+}
+
+const CapCut& capsInView(LabGl& gl, const LabScene& scene, int i)
+{
+    CapCut& cut = gl.buffers.lights[std::size_t(i)].capCut;
+    const LightVolume& volume = scene.volumes[std::size_t(i)];
+    const ViewBits view = viewBitsOf(scene);
+    if (cut.filled && cut.viewBits == view)
+    {
+        return cut;
+    }
+    const LabMesh& mesh = *scene.mesh;
+    const auto turnedFrom = volume.lightCap.end() - long(volume.turnedLightCap);
+    std::vector<unsigned> facing(volume.lightCap.begin(), turnedFrom);
+    std::vector<unsigned> turned(turnedFrom, volume.lightCap.end());
+    std::vector<unsigned> dark = volume.darkCap;
+    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, facing);
+    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, turned);
+    keepHomogeneousTrianglesOnPixelCentres(volume.farPositions, scene.camera, scene.width,
+                                           scene.height, dark);
+    cut.facing = int(facing.size());
+    cut.turned = int(turned.size());
+    cut.dark = int(dark.size());
+    if (cut.indices == 0)
+    {
+        glGenBuffers(1, &cut.indices);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(bytesOf(facing) + bytesOf(turned) + bytesOf(dark)), nullptr,
+                 GL_STATIC_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytesOf(facing)), facing.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(bytesOf(facing)), GLsizeiptr(bytesOf(turned)),
+                    turned.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(bytesOf(facing) + bytesOf(turned)),
+                    GLsizeiptr(bytesOf(dark)), dark.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    cut.viewBits = view;
+    cut.filled = true;
+    return cut;
+}
+
+void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
+{
+    const LabMesh& mesh = *scene.mesh;
+    const Vec3& eye = scene.camera.eye;
+    const bool sheets = !mesh.shadow.closed;
+    // The triangles that may face the eye, or on sheets every one, of those that may hold a
+    // pixel centre.
+    const auto inView = [&](std::vector<unsigned>& corners)
+    {
+        if (sheets)
+        {
+            corners.resize(mesh.corners.size() / 3);
+            for (std::size_t k = 0; k < corners.size(); k++)
+            {
+                corners[k] = unsigned(k);
+            }
+        }
+        else
+        {
+            trianglesFacingEye(mesh, eye, corners);
+        }
+        keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, corners);
+    };
+    // Of those, the ones light may add colour to.
+    const auto litFrom = [&](const std::vector<unsigned>& inSight, const Vec3& position,
+                             std::vector<unsigned>& corners)
+    {
+        if (sheets)
+        {
+            sheetTrianglesLitFrom(mesh, eye, position, corners);
+            keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height, corners);
+        }
+        else
+        {
+            trianglesLitFrom(mesh, inSight, position, corners);
+        }
+    };
+    if (!gl.buffered)
+    {
+        inView(gl.eyeCorners);
+        const std::vector<unsigned>* corners = &gl.eyeCorners;
+        if (light >= 0)
+        {
+            litFrom(gl.eyeCorners, scene.lights[std::size_t(light)], gl.litCorners);
+            corners = &gl.litCorners;
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(corners->size()), GL_UNSIGNED_INT, corners->data());
+        return;
+    }
+
+    // The mesh's buffer is up to date (pointAtMesh), so a cut of another mesh is marked stale.
+    LabBuffers& held = gl.buffers;
+    const ViewBits view = viewBitsOf(scene);
+    if (!cutIsCurrent(held.eyeCut, view, eye))
+    {
+        inView(held.eyeCorners);
+        fillCut(held.eyeCut, held.eyeCorners, view, eye);
+    }
+    const CutBuffer* cut = &held.eyeCut;
+    if (light >= 0)
+    {
+        if (held.lights.size() < scene.lights.size())
+        {
+            held.lights.resize(scene.lights.size());
+        }
+        const Vec3& position = scene.lights[std::size_t(light)];
+        CutBuffer& lit = held.lights[std::size_t(light)].litCut;
+        if (!cutIsCurrent(lit, view, position))
+        {
+            litFrom(held.eyeCorners, position, gl.litCorners);
+            if (sheets && held.seen.known)
+            {
+                keepSeenTriangles(held.seen.seen, gl.litCorners);
+            }
+            fillCut(lit, gl.litCorners, view, position);
+        }
+        cut = &lit;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut->indices);
+    glDrawElements(GL_TRIANGLES, cut->count, GL_UNSIGNED_INT, bufferOffset(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
