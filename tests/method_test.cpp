@@ -362,6 +362,7 @@ TEST(MethodNames, ListedInTheTablesOrder)
     };
     const Case cases[] = {
         {"", "", "|", "|", "zpass|zfail|auto"},
+        {"", "", ", ", ", ", "zpass, zfail, auto"},
         {"", "", ", ", " or ", "zpass, zfail or auto"},
         {"`method ", "`", ", ", " or ", "`method zpass`, `method zfail` or `method auto`"},
     };

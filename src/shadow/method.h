@@ -82,7 +82,7 @@ struct MethodName
 };
 
 // Every value of Method, one row each, in the order the lab's m key steps through them: a new
-// choice is a row here.
+// choice is its value of Method and its row here.
 inline constexpr MethodName methodNames[] = {
     {Method::zpass, "zpass", Depth::pass, Depth::pass},
     {Method::zfail, "zfail", Depth::fail, Depth::fail},
