@@ -189,7 +189,7 @@ TEST(PressKey, ScreenshotNamesANewFileInTheWorkingFolderAfterTheTime)
     EXPECT_EQ(screenshotName(t, 1), "umbrascope-lab-20261205-090807.png");
     EXPECT_EQ(screenshotName(t, 3), "umbrascope-lab-20261205-090807-3.png");
 
-    char folderTemplate[] = "/tmp/lab_control_test.XXXXXX";
+    char folderTemplate[] = "/tmp/lab_press_key_test.XXXXXX";
     ASSERT_NE(mkdtemp(folderTemplate), nullptr);
     const std::string folder = folderTemplate;
     char before[4096];
