@@ -1,0 +1,44 @@
+// The arrows and Page Up / Page Down moving the selected light; modifiers alone doing nothing.
+#include "lab/core/input.h"
+#include "lab_control_fixture.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace
+{
+TEST(PressSpecialKey, ArrowsAndPagesMoveTheSelectedLightByAQuarterOfTheScale)
+{
+    LabScene scene = twoLights();
+    // A mesh kept in its own coordinates: the scale is half its box's largest side.
+    LabControl control = makeLabControl(scene, 2.0f, true);
+    pressKey(control, scene, 'l');
+    const std::pair<int, const char*> presses[] = {
+        {GLUT_KEY_LEFT, "light 1 at (2.50, 5.00, -2.00)"},
+        {GLUT_KEY_RIGHT, "light 1 at (3.00, 5.00, -2.00)"},
+        {GLUT_KEY_UP, "light 1 at (3.00, 5.00, -2.50)"},
+        {GLUT_KEY_DOWN, "light 1 at (3.00, 5.00, -2.00)"},
+        {GLUT_KEY_PAGE_UP, "light 1 at (3.00, 5.50, -2.00)"},
+        {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 5.00, -2.00)"},
+        {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 4.50, -2.00)"},
+        {GLUT_KEY_F1, "special key 1 does nothing"},
+        {GLUT_KEY_HOME, "special key 106 does nothing"},
+        {GLUT_KEY_INSERT, "special key 108 does nothing"},
+    };
+    for (const auto& [key, line] : presses)
+    {
+        EXPECT_EQ(pressSpecialKey(control, scene, key).line, line) << key;
+    }
+    expectNear(scene.lights[1], {3.0f, 4.5f, -2.0f}, 0.0);
+    expectNear(scene.lights[0], {-3.0f, 6.0f, 2.0f}, 0.0);
+
+    // Modifiers alone are no key of their own: no line, nothing moved.
+    for (int key : {GLUT_KEY_SHIFT_L, GLUT_KEY_SHIFT_R, GLUT_KEY_CTRL_L, GLUT_KEY_ALT_R})
+    {
+        EXPECT_EQ(pressSpecialKey(control, scene, key).line, "") << key;
+    }
+    expectNear(scene.lights[1], {3.0f, 4.5f, -2.0f}, 0.0);
+}
+} // namespace

@@ -1,0 +1,26 @@
+// The lab's status lines: its numbers, the camera's line and the truth view's.
+#include "lab/core/input.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace
+{
+TEST(StatusLines, TwoDecimalsAndNeverMinusZero)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0.00"},          {-0.0, "0.00"},    {-0.004, "0.00"},  {-0.0049999, "0.00"},
+        {0.004, "0.00"},        {-0.006, "-0.01"}, {2.5, "2.50"},     {-2.75, "-2.75"},
+        {1234.5678, "1234.57"}, {1e-300, "0.00"},  {-1e-300, "0.00"},
+    };
+    for (const auto& [value, text] : cases)
+    {
+        EXPECT_EQ(formatNumber(value), text) << value;
+    }
+    EXPECT_EQ(cameraLine({{-0.001f, 4.0f, 8.0f}, {0.0f, -0.0f, 1.5f}}),
+              "camera eye (0.00, 4.00, 8.00) target (0.00, 0.00, 1.50)");
+    EXPECT_EQ(truthLine(45379, 160000), "truth: 45379 pixels differ (28.36%)");
+    EXPECT_EQ(truthLine(0, 1), "truth: 0 pixels differ (0.00%)");
+}
+} // namespace

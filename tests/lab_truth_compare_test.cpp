@@ -1,0 +1,47 @@
+// The stencil mask held against ray-cast truth, behind the truth view's count and overlay.
+#include "lab/core/truth_compare.h"
+#include "truth/truth.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// A 4 x 3 image: the light reaches the left two columns, not the right two.
+//   row 2:  L L S S
+//   row 1:  L L S S
+//   row 0:  L L S S
+// Columns 1 and 2 border the shadow's edge; columns 0 and 3 are off the boundary.
+TEST(CompareWithTruth, CountsEveryDisagreementAndThoseOffTheBoundariesApart)
+{
+    TruthImage truth;
+    truth.width = 4;
+    truth.height = 3;
+    truth.surface.assign(12, surfaceFloor);
+    truth.lit.clear();
+    for (int row = 0; row < 3; row++)
+    {
+        truth.lit.insert(truth.lit.end(), {maskLit, maskLit, maskShadow, maskShadow});
+    }
+    std::vector<unsigned char> mask = truth.lit;
+    mask[0] = maskShadow;  // (0, 0): off the boundary
+    mask[2] = maskLit;     // (2, 0): on it
+    mask[11] = maskUnseen; // (3, 2): off it
+
+    const TruthComparison got = compareWithTruth(mask, truth);
+    EXPECT_EQ(got.differ, 3);
+    EXPECT_EQ(got.offBoundary, 2);
+    EXPECT_EQ(got.offBoundary, disagreements(mask, truth, true));
+    ASSERT_EQ(got.overlay.size(), 48u);
+    const auto rgba = [&](int p)
+    { return std::vector<unsigned char>(&got.overlay[p * 4], &got.overlay[p * 4 + 4]); };
+    EXPECT_EQ(rgba(0), (std::vector<unsigned char>{255, 0, 255, 255}));
+    EXPECT_EQ(rgba(2), (std::vector<unsigned char>{150, 0, 150, 255}));
+    EXPECT_EQ(rgba(11), (std::vector<unsigned char>{255, 0, 255, 255}));
+    EXPECT_EQ(rgba(1), (std::vector<unsigned char>{0, 0, 0, 0}));
+
+    // A mask of the wrong size compares nothing.
+    EXPECT_EQ(compareWithTruth(std::vector<unsigned char>(5), truth).differ, 0);
+}
+} // namespace
