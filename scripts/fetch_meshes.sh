@@ -6,6 +6,7 @@
 # stderr, so callers can skip); 2 on a usage error.
 set -euo pipefail
 # setup.sh beside it, in the source tree and where the install puts both.
+# shellcheck source=setup.sh
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/setup.sh"
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then

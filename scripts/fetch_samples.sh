@@ -38,6 +38,7 @@ here=$(cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")" && pwd)
 [ -f "$here/fetch_meshes.sh" ] || here=$here/../libexec/umbrascope
 [ -f "$here/fetch_meshes.sh" ] ||
     { echo "${0##*/}: no fetch_meshes.sh beside it or in ../libexec/umbrascope" >&2; exit 2; }
+# shellcheck source=setup.sh
 source "$here/setup.sh"
 
 # libcgal-demo's OFF files land in $cache/umbrascope/meshes, which is the samples folder.

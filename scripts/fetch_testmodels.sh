@@ -6,6 +6,7 @@
 # Exit status: 0 with the folder on stdout; 3 when the package cannot be fetched (one line on
 # stderr, so callers can go on without it); 2 on a usage error.
 set -euo pipefail
+# shellcheck source=setup.sh
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/setup.sh"
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
