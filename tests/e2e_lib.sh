@@ -96,8 +96,8 @@ start_program()
 
 lines() { wc -l <"$out"; }
 
-# lab_lines FILE: the lab's stderr in FILE without Mesa's note that vblank_mode=0 overrides its
-# default, which it prints under with_xvfb.sh.
+# lab_lines FILE: the lab's stderr in FILE without Mesa's note that vblank_mode (with_xvfb.sh sets
+# it to 0) overrides its default: that line is not the lab's.
 lab_lines() { grep -v '^ATTENTION: default value of option' "$1"; }
 
 # press WID KEY...: xdotool key, without the warning it prints about Xvfb's input focus.
