@@ -7,7 +7,8 @@
 # The folder: $XDG_CACHE_HOME/umbrascope/meshes, else ~/.cache/umbrascope/meshes; one per user,
 # shared by every clone and by an installed lab, and kept apart from any source tree.
 # Exit status: 0 with the folder on stdout; 3 when libcgal-demo cannot be fetched (one line on
-# stderr); 2 on a usage error. assimp-testmodels missing is only a warning.
+# stderr); 2 on a usage error. assimp-testmodels missing is only a warning. A run that has to
+# fetch says so first, in one line on stderr.
 set -euo pipefail
 
 case ${1:-} in
@@ -32,14 +33,22 @@ if [ "${cache:0:1}" != / ]; then
     cache=$HOME/.cache
 fi
 
-# fetch_meshes.sh beside this script in a source tree, or where the install puts it.
+# fetch_meshes.sh and setup.sh beside this script in a source tree, or where the install puts them.
 here=$(cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")" && pwd)
-fetch=$here/fetch_meshes.sh
-[ -f "$fetch" ] || fetch=$here/../libexec/umbrascope/fetch_meshes.sh
-[ -f "$fetch" ] || { echo "${0##*/}: no fetch_meshes.sh beside it or in ../libexec/umbrascope" >&2; exit 2; }
+[ -f "$here/fetch_meshes.sh" ] || here=$here/../libexec/umbrascope
+[ -f "$here/fetch_meshes.sh" ] ||
+    { echo "${0##*/}: no fetch_meshes.sh beside it or in ../libexec/umbrascope" >&2; exit 2; }
+# shellcheck source=setup.sh
+source "$here/setup.sh"
 
 # libcgal-demo's OFF files land in $cache/umbrascope/meshes, which is the samples folder.
-folder=$(bash "$fetch" "$cache/umbrascope") || exit 3
+samples=$cache/umbrascope/meshes
+# On stderr: stdout is the folder alone, for callers to read.
+if [ ! -f "$samples/.fetched" ] || [ ! -f "$samples/assimp/.fetched" ]; then
+    echo "${0##*/}: fetching the sample meshes once (about 45 MB): Debian's libcgal-demo and" \
+        "assimp-testmodels, unpacked into $samples" >&2
+fi
+folder=$(bash "$here/fetch_meshes.sh" "$cache/umbrascope") || exit 3
 
 assimp=$folder/assimp
 # Written last, so a run cut short leaves no stamp and the next one starts again.
@@ -51,18 +60,13 @@ fi
 if [ ! -f "$stamp" ]; then
     work=$(mktemp -d "$folder/.fetch.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    sandbox=()
-    # As root, apt hands the download to the _apt user, which cannot write into root's folder.
-    [ "$(id -u)" -ne 0 ] || sandbox=(-o APT::Sandbox::User=root)
-    # The package lists are there by now: fetch_meshes.sh updated them if it had to.
-    if (cd "$work" && apt-get -qq "${sandbox[@]}" download assimp-testmodels) >"$work/apt.log" 2>&1 &&
-        deb=$(find "$work" -maxdepth 1 -name 'assimp-testmodels_*.deb' | head -n 1) &&
-        [ -n "$deb" ] && dpkg-deb -x "$deb" "$work/pkg" && [ -d "$work/pkg/usr/share/assimp/models" ]; then
+    if umbra_fetch_deb assimp-testmodels "$work" && [ -d "$work/pkg/usr/share/assimp/models" ]; then
         rm -rf "$assimp"
         mv "$work/pkg/usr/share/assimp/models" "$assimp"
         touch "$stamp"
     else
-        echo "${0##*/}: warning: cannot fetch assimp-testmodels: $(tail -n 1 "$work/apt.log")" >&2
+        echo "${0##*/}: warning: cannot fetch assimp-testmodels:" \
+            "${umbra_fetch_error:-no usr/share/assimp/models in the package}" >&2
     fi
 fi
 echo "$folder"

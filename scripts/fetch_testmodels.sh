@@ -6,6 +6,8 @@
 # Exit status: 0 with the folder on stdout; 3 when the package cannot be fetched (one line on
 # stderr, so callers can go on without it); 2 on a usage error.
 set -euo pipefail
+# shellcheck source=setup.sh
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/setup.sh"
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
     echo "usage: fetch_testmodels.sh DEST_DIR" >&2
@@ -34,27 +36,10 @@ unavailable() {
 work=$(mktemp -d "$dest/.fetch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-sudo=()
-sandbox=()
-if [ "$(id -u)" -eq 0 ]; then
-    # As root, apt hands the download to the _apt user, which cannot write here.
-    sandbox=(-o APT::Sandbox::User=root)
-else
-    sudo=(sudo -n)
-fi
-download() {
-    (cd "$work" && apt-get -qq "${sandbox[@]}" download assimp-testmodels) >"$work/apt.log" 2>&1
-}
-if ! download; then
-    "${sudo[@]}" apt-get update -qq >>"$work/apt.log" 2>&1 || true
-    download || unavailable "$(grep -m 1 -E '^(E|W):' "$work/apt.log" || tail -n 1 "$work/apt.log")"
-fi
-deb=$(find "$work" -maxdepth 1 -name 'assimp-testmodels_*.deb' | head -n 1)
-[ -n "$deb" ] || unavailable "apt-get download left no .deb"
-dpkg-deb -x "$deb" "$work/pkg" || unavailable "cannot unpack $(basename "$deb")"
+umbra_fetch_deb assimp-testmodels "$work" || unavailable "$umbra_fetch_error"
 root=$work/pkg/usr/share/assimp-testmodels
 [ -d "$root" ] || root=$(find "$work/pkg" -type d -name 'models*' | head -n 1)
-[ -n "$root" ] && [ -d "$root" ] || unavailable "no models in $(basename "$deb")"
+[ -n "$root" ] && [ -d "$root" ] || unavailable "no models in the package"
 
 rm -rf "$models"
 mv "$root" "$models"

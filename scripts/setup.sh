@@ -1,5 +1,5 @@
 # Sourced by the scripts: installs the Debian packages that are missing, through sudo when not
-# root, and configures and builds a tree.
+# root, configures and builds a tree, and downloads and unpacks a package without installing it.
 
 # Building the programs and their tools (tools/ needs libpng and Xlib; the lab reads mesh files
 # through assimp and casts its rays with Embree).
@@ -64,4 +64,40 @@ umbra_build() {
     shift
     cmake -S . -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j "$(umbra_jobs)"
+}
+
+# umbra_fetch_deb PACKAGE WORK: downloads PACKAGE's .deb into the folder WORK and unpacks it
+# into WORK/pkg, never installing it. When the download fails the package lists are updated
+# (they can be empty on a fresh machine) and it is tried once more. On failure it returns 1 with
+# one line on why in umbra_fetch_error.
+umbra_fetch_deb() {
+    local package=$1 work=$2 deb
+    local log=$work/apt.log sudo=() sandbox=()
+    umbra_fetch_error=
+    if [ "$(id -u)" -eq 0 ]; then
+        # As root, apt hands the download to the unprivileged _apt user, which cannot write into
+        # a folder root owns; root downloading as itself is what the caller asked for.
+        sandbox=(-o APT::Sandbox::User=root)
+    else
+        # -n: under ctest no one is there to type a password; it fails at once instead.
+        sudo=(sudo -n)
+    fi
+    local download=(apt-get -qq "${sandbox[@]}" download "$package")
+    if ! (cd "$work" && "${download[@]}") >"$log" 2>&1; then
+        "${sudo[@]}" apt-get update -qq >>"$log" 2>&1 || true
+        # The reason given is this second try's.
+        if ! (cd "$work" && "${download[@]}") >"$log" 2>&1; then
+            umbra_fetch_error=$(grep -m 1 -E '^(E|W):' "$log" || tail -n 1 "$log")
+            return 1
+        fi
+    fi
+    deb=$(find "$work" -maxdepth 1 -name "${package}_*.deb" | head -n 1)
+    if [ -z "$deb" ]; then
+        umbra_fetch_error="apt-get download left no .deb"
+        return 1
+    fi
+    if ! dpkg-deb -x "$deb" "$work/pkg" 2>>"$log"; then
+        umbra_fetch_error="cannot unpack $(basename "$deb")"
+        return 1
+    fi
 }

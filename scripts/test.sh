@@ -18,8 +18,18 @@ run_ctest() {
 }
 
 echo "== Format: the code against .clang-format"
-mapfile -t format_files < <(git ls-files '*.cpp' '*.h')
+# In a clone, its tracked files; in a tree that is no git work tree of its own (an unpacked
+# archive of the repository), every C++ file outside the build trees.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+    mapfile -t format_files < <(git ls-files '*.cpp' '*.h')
+else
+    mapfile -t format_files < <(find . \( -path './build*' -o -path './.*' \) -prune -o \
+        -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+fi
+# With no file named, clang-format would check its standard input instead.
+[ "${#format_files[@]}" -gt 0 ] || { echo "no C++ files to check the format of" >&2; exit 1; }
 clang-format --dry-run --Werror "${format_files[@]}"
+echo "${#format_files[@]} files formatted as .clang-format says"
 
 echo "== umbrascope alone, without the lab (UMBRA_LAB=OFF: no assimp, no Embree)"
 cmake -S . -B build-nolab -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON -DUMBRA_LAB=OFF \

@@ -9,16 +9,11 @@
 set -u
 lab=$(realpath "$1")
 limited_run=$(realpath "$2")
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+# A file made unreadable for a case must not stop the removal of the work folder.
+trap 'chmod -R u+rwx "$work"; cleanup' EXIT
 cd "$work" || exit 1
-
-failures=0
-ok() { echo "ok   $*"; }
-bad() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 # -- Fixtures --
 
@@ -492,8 +487,4 @@ for case_ in "${good[@]}"; do
     fi
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish

@@ -1,6 +1,9 @@
-# Sourced by the end-to-end scripts: runs the real program under the current $DISPLAY with its
-# stdout on a pipe, finds its window, waits for its console lines and for its exit.
-# Each check prints one line; the first wrong result ends the script with status 1.
+# Sourced by the shell tests: a work folder removed at exit, with whatever the script started,
+# and the lines its checks print. For the end-to-end scripts: runs the real program under the
+# current $DISPLAY with its stdout on a pipe, finds its window, waits for its console lines and
+# for its exit.
+# Each check prints one line. A wrong result given to fail ends the script with status 1; one
+# given to bad is counted and the script goes on, to end with finish.
 
 work=$(mktemp -d)
 out=$work/stdout
@@ -10,6 +13,24 @@ reader=
 helpers=() # other background processes of the script, ended at exit
 
 ok() { echo "ok   $*"; }
+
+failures=0
+bad()
+{
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+# finish: the count of bad results and status 1, or "all passed" and status 0.
+finish()
+{
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures failed"
+        exit 1
+    fi
+    echo "all passed"
+    exit 0
+}
 
 fail()
 {
@@ -74,6 +95,10 @@ start_program()
 }
 
 lines() { wc -l <"$out"; }
+
+# lab_lines FILE: the lab's stderr in FILE without Mesa's note that vblank_mode (with_xvfb.sh sets
+# it to 0) overrides its default: that line is not the lab's.
+lab_lines() { grep -v '^ATTENTION: default value of option' "$1"; }
 
 # press WID KEY...: xdotool key, without the warning it prints about Xvfb's input focus.
 press()

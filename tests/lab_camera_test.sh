@@ -7,16 +7,9 @@
 set -u
 lab=$(realpath "$1")
 probe=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 cd "$work" || exit 1
-
-failures=0
-ok() { echo "ok   $*"; }
-bad() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 # The top view: the fitted cube (x, z within -1..1, y 1..3) fills the middle of the frame, the
 # floor its corners; the stencil result agrees with truth off the boundaries.
@@ -79,8 +72,4 @@ else
     ok "--no-fit beyond the range: status 2, '$(cat err)'"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish

@@ -7,19 +7,10 @@ set -u
 lab=$(realpath "$1")
 glx=$(realpath "$2")
 meshes=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 cd "$work" || exit 1
 [ -n "${DISPLAY:-}" ] || { echo "FAIL needs an X display for the GLX side"; exit 1; }
-
-failures=0
-ok() { echo "ok   $*"; }
-bad() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
-# Mesa's note that vblank_mode=0 overrides its default goes to stderr under with_xvfb.sh.
-lines() { grep -v '^ATTENTION: default value of option' "$1"; }
 
 cases=(
     "--view shaded"
@@ -82,8 +73,8 @@ for args in "${cases[@]}"; do
         bad "$args: status $egl_status without X, $glx_status through GLX: $(cat egl.err glx.err)"
     elif ! cmp -s egl.png glx.png; then
         bad "$args: the PNGs differ ($(cmp egl.png glx.png))"
-    elif ! cmp -s <(lines egl.err) <(lines glx.err); then
-        bad "$args: standard error differs: '$(lines egl.err)' against '$(lines glx.err)'"
+    elif ! cmp -s <(lab_lines egl.err) <(lab_lines glx.err); then
+        bad "$args: standard error differs: '$(lab_lines egl.err)' against '$(lab_lines glx.err)'"
     else
         sum=$(md5sum <egl.png)
         if [ -n "${seen[$sum]:-}" ]; then
@@ -95,8 +86,4 @@ for args in "${cases[@]}"; do
     fi
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish

@@ -6,16 +6,9 @@
 set -u
 lab=$(realpath "$1")
 meshes=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 cd "$work" || exit 1
-
-failures=0
-ok() { echo "ok   $*"; }
-bad() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 # -- Bad options: one line and the pointer to --help, status 2, nothing on stdout, and no
 # display needed to say so --
@@ -43,9 +36,6 @@ malformed size|--size 600 --snapshot x.png
 unknown method|--method zmiddle --snapshot x.png
 five lights|--light 0 5 0 --light 0 5 0 --light 0 5 0 --light 0 5 0 --light 0 5 0 --snapshot x.png
 CASES
-
-# Mesa says on stderr that the test's vblank_mode=0 overrides its default: not the lab's line.
-lab_lines() { grep -v '^ATTENTION: default value of option' "$1"; }
 
 # -- The views' PNG files --
 # Bytes 16-23 of a PNG hold its width and height, 24 its bit depth, 25 its colour type.
@@ -147,8 +137,4 @@ else
     bad "the existing picture changed"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish

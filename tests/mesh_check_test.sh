@@ -13,15 +13,8 @@ mesh_dir=$2
 models_dir=${3:-}
 limited_run=${4:-}
 counter=$(realpath "$(dirname "$0")/off_count.awk")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-ok() { echo "ok   $*"; }
-bad() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 
 # check NAME FILE: the lab's report of FILE against the counter's; both kept as NAME.lab and
 # NAME.want in the work folder.
@@ -263,8 +256,4 @@ for fact in "${facts[@]}"; do
     ok "$name: '$(grep -xE "$line" "$work/$name.lab")' in both reports"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish

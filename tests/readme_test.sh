@@ -9,8 +9,8 @@
 # Usage: readme_test.sh SOURCE_DIR BUILD_DIR WM_CLOSE [FILE]   (on a display: see with_xvfb.sh)
 #   FILE, relative to SOURCE_DIR, replaces README.md (the harness's own test); README.md's first
 #   command must be the setup, ./scripts/run.sh.
-# Exit status: 0 every command did as the README says; 1 one did not; 77 SOURCE_DIR is not a
-# git work tree, so what a clone holds is unknown.
+# Exit status: 0 every command did as the README says; 1 one did not; 77 SOURCE_DIR is not the
+# root of a git work tree (an unpacked archive), so what a clone holds is unknown.
 set -u
 src=$(realpath "$1")
 build=$(realpath "$2")
@@ -38,8 +38,9 @@ fail()
 clone=$work/clone
 home=$work/home
 mkdir -p "$clone" "$home"
-git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
-    { echo "SKIP: $src is not a git work tree"; exit 77; }
+# Not a clone's root: an unpacked archive of the repository, perhaps inside another work tree.
+[ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$src" ] ||
+    { echo "SKIP: $src is not the root of a git work tree, so what a clone holds is unknown"; exit 77; }
 (cd "$src" && git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf -) | tar -C "$clone" -xf - || fail "cannot copy $src"
