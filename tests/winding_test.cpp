@@ -222,3 +222,30 @@ TEST(WindPieces, EachClosedPieceFacesOutOfTheSolidByItsNesting)
         }
     }
 }
+
+// windOutward turns what windPieces keeps: a mesh wound right but clockwise as a whole comes
+// out counter-clockwise seen from outside, every polygon turned.
+TEST(WindOutward, AMeshWoundRightButClockwiseIsTurnedWhole)
+{
+    struct Row
+    {
+        const char* what;
+        Mesh asRead, want;
+        int turned;
+    };
+    const Row rows[] = {
+        {"the cube's table", cubeMesh(), reversed(cubeMesh()), 6},
+        {"a hollow shell", boxPieces(boxInBox(false, true)), boxPieces(boxInBox(true, false)), 12},
+        {"pieces wound apart", boxPieces(woundApart(false)), boxPieces(woundApart(true)), 6},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Winding outward = windOutward(row.asRead);
+        EXPECT_TRUE(outward.wound);
+        EXPECT_EQ(outward.mesh.faceCorners, row.want.faceCorners);
+        EXPECT_EQ(outward.turned, row.turned);
+        EXPECT_EQ(windPieces(row.asRead).turned,
+                  row.turned == row.asRead.faceCount() ? 0 : row.turned);
+    }
+}
