@@ -159,7 +159,8 @@ TEST(LabMethods, EveryMethodMatchesTruthWithTheEyeOutside)
     // Closed pieces wound apart, generated here; the rest fetched.
     const std::string apart = writeOff(boxPieces(woundApart(false)), "wound_apart.off");
     const std::string nested = writeOff(boxPieces(boxInBox(true, true)), "box_in_box.off");
-    for (const std::string& file : {apart, nested, std::string(), std::string("star.off"),
+    const std::string frame = writeOff(grate(false), "grate.off");
+    for (const std::string& file : {apart, nested, frame, std::string(), std::string("star.off"),
                                     std::string("torus_quad.off"), std::string("sphere966.off")})
     {
         Loaded m;
@@ -188,27 +189,28 @@ TEST(LabPieces, EachClosedPieceFacesOutOfTheSolidUnderEveryMethod)
     struct Row
     {
         const char* what;
-        std::vector<BoxPiece> asRead, right;
+        Mesh asRead, right;
         Camera camera;
         const MethodChoice* methods;
         int count;
     };
     const Camera inCavity = {{0.1f, 2.0f, 0.2f}, {0.3f, 1.8f, -0.6f}};
     const Row rows[] = {
-        // Its masks from outside under every method: EveryMethodMatchesTruthWithTheEyeOutside.
-        {"a small box wound the other way", woundApart(false), woundApart(true), outside, nullptr,
-         0},
-        {"a box inside a box, both wound as solids", boxInBox(true, true), boxInBox(true, false),
-         inCavity, robust, 4},
-        {"a hollow shell clockwise as a whole", boxInBox(false, true), boxInBox(true, false),
-         inCavity, robust, 4},
+        // Their masks from outside under every method: EveryMethodMatchesTruthWithTheEyeOutside.
+        {"a small box wound the other way", boxPieces(woundApart(false)),
+         boxPieces(woundApart(true)), outside, nullptr, 0},
+        {"a frame wound against the boxes", grate(false), grate(true), outside, nullptr, 0},
+        {"a box inside a box, both wound as solids", boxPieces(boxInBox(true, true)),
+         boxPieces(boxInBox(true, false)), inCavity, robust, 4},
+        {"a hollow shell clockwise as a whole", boxPieces(boxInBox(false, true)),
+         boxPieces(boxInBox(true, false)), inCavity, robust, 4},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
         Loaded m, want;
-        ASSERT_TRUE(load(writeOff(boxPieces(row.asRead), "as_read.off"), m));
-        ASSERT_TRUE(load(writeOff(boxPieces(row.right), "right.off"), want));
+        ASSERT_TRUE(load(writeOff(row.asRead, "as_read.off"), m));
+        ASSERT_TRUE(load(writeOff(row.right, "right.off"), want));
         for (int light = 0; light < 2; light++)
         {
             const Vec3 at = sceneOf(m, row.camera).lights[light];

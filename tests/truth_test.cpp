@@ -245,7 +245,8 @@ TEST(CastTruth, EitherWindingOfTheSameSolidGivesTheSameImage)
 
 // Pieces wound apart, given as read with the orientation of the whole: truth sees the same
 // solid as when every piece is wound out of it. Fitted, woundApart's small box spans
-// [-0.2, 0.2] x [1, 1.4] x [-0.2, 0.2] between two boxes 2/3 high, and boxInBox's cavity
+// [-0.2, 0.2] x [1, 1.4] x [-0.2, 0.2] between two boxes 2/3 high, the grate's frame
+// |x|, |z| <= 0.4, >= 0.24, 1 <= y <= 1.16 (its boxes 0.4 high), and boxInBox's cavity
 // [-0.6, 0.6] x [1.4, 2.6] x [-0.6, 0.6] inside the box [-1, 1] x [1, 3] x [-1, 1]; from inside
 // the cavity every wall is in the shell's shadow.
 TEST(CastTruth, EachClosedPieceIsSeenFromOutOfTheSolid)
@@ -253,7 +254,7 @@ TEST(CastTruth, EachClosedPieceIsSeenFromOutOfTheSolid)
     struct Row
     {
         const char* what;
-        std::vector<BoxPiece> asRead, right;
+        Mesh asRead, right;
         Camera camera;
         std::vector<Probe> probes;
     };
@@ -261,22 +262,27 @@ TEST(CastTruth, EachClosedPieceIsSeenFromOutOfTheSolid)
     const Camera inCavity = {{0.1f, 2.0f, 0.2f}, {0.3f, 1.8f, -0.6f}};
     const Row rows[] = {
         {"a small box wound the other way",
-         woundApart(false),
-         woundApart(true),
+         boxPieces(woundApart(false)),
+         boxPieces(woundApart(true)),
          front,
          {{"the small box's top", {0.0f, 1.4f, 0.0f}, surfaceMesh, maskLit},
           {"its front, turned from the light", {0.0f, 1.2f, 0.2f}, surfaceMesh, maskShadow}}},
+        {"a frame wound against the boxes",
+         grate(false),
+         grate(true),
+         front,
+         {{"the frame's near rail", {0.0f, 1.16f, 0.32f}, surfaceMesh, maskLit}}},
         {"a box inside a box, both wound as solids",
-         boxInBox(true, true),
-         boxInBox(true, false),
+         boxPieces(boxInBox(true, true)),
+         boxPieces(boxInBox(true, false)),
          inCavity,
          {{"the cavity's far wall", {0.3f, 1.8f, -0.6f}, surfaceMesh, maskShadow}}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        Mesh asRead = boxPieces(row.asRead);
-        Mesh right = boxPieces(row.right);
+        Mesh asRead = row.asRead;
+        Mesh right = row.right;
         fitToScene(asRead);
         fitToScene(right);
         const TruthScenePtr a = makeTruthScene(asRead, orientationOf(asRead, true));

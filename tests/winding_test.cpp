@@ -223,10 +223,16 @@ TEST(WindPieces, EachClosedPieceFacesOutOfTheSolidByItsNesting)
     }
 }
 
-// windOutward turns what windPieces keeps: a mesh wound right but clockwise as a whole comes
-// out counter-clockwise seen from outside, every polygon turned.
-TEST(WindOutward, AMeshWoundRightButClockwiseIsTurnedWhole)
+// windOutward turns every closed piece to face out of the solid, counter-clockwise seen from
+// outside at an even depth, even a mesh windPieces keeps as it is (wound right but clockwise as
+// a whole). The grate's middle box lies within the frame's box but outside the frame.
+TEST(WindOutward, FacesEveryPieceOutOfTheSolidCounterClockwise)
 {
+    // The frame as drawn in box_pieces.h: 2 x 2 less 1.2 x 1.2, 0.4 high.
+    Mesh frame;
+    addFrame(frame, true);
+    EXPECT_TRUE(closedAndConsistent(frame));
+    EXPECT_NEAR(signedVolume(frame), (4.0 - 1.44) * 0.4, 1e-6);
     struct Row
     {
         const char* what;
@@ -237,10 +243,14 @@ TEST(WindOutward, AMeshWoundRightButClockwiseIsTurnedWhole)
         {"the cube's table", cubeMesh(), reversed(cubeMesh()), 6},
         {"a hollow shell", boxPieces(boxInBox(false, true)), boxPieces(boxInBox(true, false)), 12},
         {"pieces wound apart", boxPieces(woundApart(false)), boxPieces(woundApart(true)), 6},
+        {"a frame wound against boxes, one in its hole", grate(false), grate(true), 16},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
+        // The wanted mesh is closed and already faces out of the solid.
+        EXPECT_TRUE(closedAndConsistent(row.want));
+        EXPECT_EQ(windOutward(row.want).turned, 0);
         const Winding outward = windOutward(row.asRead);
         EXPECT_TRUE(outward.wound);
         EXPECT_EQ(outward.mesh.faceCorners, row.want.faceCorners);
