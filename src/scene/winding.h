@@ -1,5 +1,5 @@
-// Winding first: each connected piece of a mesh wound one way, its closed pieces outward, so a
-// solid whose file winds its polygons either way is drawn as the solid it is.
+// Winding first: each connected piece of a mesh wound one way, its closed pieces facing out of
+// the solid, so a solid whose file winds its polygons either way is drawn as the solid it is.
 #pragma once
 
 #include "scene/mesh.h"
@@ -26,7 +26,9 @@ struct Winding
 // triangles (to a relative 1e-9; pieces that touch), where half of the angle's sign is rounding,
 // is passed over; the others are tried in order until one is within 1e-6 of a whole number,
 // else the one nearest a whole number decides; with none, A is outside B. Only pairs where A's
-// box lies within B's are tried. Pieces that cross each other are outside this contract.
+// box lies within B's are tried: every pair of closed pieces' boxes is compared, and a pair
+// tried costs B's fan triangles per vertex of A. Pieces that cross each other are outside this
+// contract.
 Winding windOutward(const Mesh& mesh);
 
 // windOutward, except that a mesh of which it would turn every polygon is returned as it was
