@@ -6,6 +6,8 @@
 #include "scene/mesh_file.h"
 #include "truth/truth.h"
 
+#include "box_pieces.h"
+
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
@@ -107,6 +109,34 @@ const Camera underneath = {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}};
 // cuts the volume although the eye is lit.
 const Camera nearCut = {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}};
 
+// The mesh as an OFF file in the test's temporary folder, for the lab to load; its path.
+std::string writeOff(const Mesh& mesh, const std::string& name)
+{
+    const std::string path = testing::TempDir() + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+    {
+        ADD_FAILURE() << "cannot write " << path;
+        return path;
+    }
+    std::fprintf(file, "OFF\n%zu %d 0\n", mesh.positions.size(), mesh.faceCount());
+    for (const Vec3& p : mesh.positions)
+    {
+        std::fprintf(file, "%.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
+    }
+    for (int f = 0; f < mesh.faceCount(); f++)
+    {
+        std::fprintf(file, "%d", mesh.cornerCount(f));
+        for (int k = 0; k < mesh.cornerCount(f); k++)
+        {
+            std::fprintf(file, " %d", mesh.corners(f)[k]);
+        }
+        std::fprintf(file, "\n");
+    }
+    std::fclose(file);
+    return path;
+}
+
 // Off-boundary disagreements of each counting with truth, for one light.
 void expectAgreement(const Loaded& m, const Camera& camera, int light, const MethodChoice* methods,
                      int count, const std::string& label)
@@ -126,7 +156,12 @@ void expectAgreement(const Loaded& m, const Camera& camera, int light, const Met
 
 TEST(LabMethods, EveryMethodMatchesTruthWithTheEyeOutside)
 {
-    for (const char* file : {"", "star.off", "torus_quad.off", "sphere966.off"})
+    // Closed pieces wound apart, generated here; the rest fetched.
+    const std::string apart = writeOff(boxPieces(woundApart(false)), "wound_apart.off");
+    const std::string nested = writeOff(boxPieces(boxInBox(true, true)), "box_in_box.off");
+    const std::string frame = writeOff(grate(false), "grate.off");
+    for (const std::string& file : {apart, nested, frame, std::string(), std::string("star.off"),
+                                    std::string("torus_quad.off"), std::string("sphere966.off")})
     {
         Loaded m;
         if (!load(file, m))
@@ -141,6 +176,57 @@ TEST(LabMethods, EveryMethodMatchesTruthWithTheEyeOutside)
             // Seen from outside every volume, auto has no reason to pay for caps.
             LabScene scene = sceneOf(m, outside);
             EXPECT_EQ(countingForLight(scene, light).depth, Depth::pass) << file;
+        }
+    }
+}
+
+// Closed pieces wound apart, as read and as wound right (each out of the solid): the lab's
+// truth of the one is that of the other, pixel for pixel, and the masks agree with it. From
+// inside boxInBox's cavity ([-0.6, 0.6] x [1.4, 2.6] x [-0.6, 0.6] fitted) every wall is in
+// the shell's shadow; the eye there is inside both lights' volumes, where depth-pass breaks.
+TEST(LabPieces, EachClosedPieceFacesOutOfTheSolidUnderEveryMethod)
+{
+    struct Row
+    {
+        const char* what;
+        Mesh asRead, right;
+        Camera camera;
+        const MethodChoice* methods;
+        int count;
+    };
+    const Camera inCavity = {{0.1f, 2.0f, 0.2f}, {0.3f, 1.8f, -0.6f}};
+    const Row rows[] = {
+        // Their masks from outside under every method: EveryMethodMatchesTruthWithTheEyeOutside.
+        {"a small box wound the other way", boxPieces(woundApart(false)),
+         boxPieces(woundApart(true)), outside, nullptr, 0},
+        {"a frame wound against the boxes", grate(false), grate(true), outside, nullptr, 0},
+        {"a box inside a box, both wound as solids", boxPieces(boxInBox(true, true)),
+         boxPieces(boxInBox(true, false)), inCavity, robust, 4},
+        {"a hollow shell clockwise as a whole", boxPieces(boxInBox(false, true)),
+         boxPieces(boxInBox(true, false)), inCavity, robust, 4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Loaded m, want;
+        ASSERT_TRUE(load(writeOff(row.asRead, "as_read.off"), m));
+        ASSERT_TRUE(load(writeOff(row.right, "right.off"), want));
+        for (int light = 0; light < 2; light++)
+        {
+            const Vec3 at = sceneOf(m, row.camera).lights[light];
+            const TruthImage seen = castTruth(*m.rays, row.camera, size, size, at);
+            const TruthImage truth = castTruth(*want.rays, row.camera, size, size, at);
+            ASSERT_EQ(seen.lit.size(), truth.lit.size());
+            long differing = 0;
+            for (std::size_t i = 0; i < truth.lit.size(); i++)
+            {
+                differing += seen.surface[i] != truth.surface[i] || seen.lit[i] != truth.lit[i];
+            }
+            EXPECT_EQ(differing, 0) << "light " << light;
+            if (row.count > 0)
+            {
+                expectAgreement(m, row.camera, light, row.methods, row.count, row.what);
+            }
         }
     }
 }

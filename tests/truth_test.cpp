@@ -1,6 +1,8 @@
 // The ray-cast truth against answers worked out from the geometry of the fitted cube and floor.
 #include "truth/truth.h"
 
+#include "box_pieces.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -239,6 +241,65 @@ TEST(CastTruth, EitherWindingOfTheSameSolidGivesTheSameImage)
     }
     EXPECT_EQ(a.surface, b.surface);
     EXPECT_EQ(a.lit, b.lit);
+}
+
+// Pieces wound apart, given as read with the orientation of the whole: truth sees the same
+// solid as when every piece is wound out of it. Fitted, woundApart's small box spans
+// [-0.2, 0.2] x [1, 1.4] x [-0.2, 0.2] between two boxes 2/3 high, the grate's frame
+// |x|, |z| <= 0.4, >= 0.24, 1 <= y <= 1.16 (its boxes 0.4 high), and boxInBox's cavity
+// [-0.6, 0.6] x [1.4, 2.6] x [-0.6, 0.6] inside the box [-1, 1] x [1, 3] x [-1, 1]; from inside
+// the cavity every wall is in the shell's shadow.
+TEST(CastTruth, EachClosedPieceIsSeenFromOutOfTheSolid)
+{
+    struct Row
+    {
+        const char* what;
+        Mesh asRead, right;
+        Camera camera;
+        std::vector<Probe> probes;
+    };
+    const Camera front = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
+    const Camera inCavity = {{0.1f, 2.0f, 0.2f}, {0.3f, 1.8f, -0.6f}};
+    const Row rows[] = {
+        {"a small box wound the other way",
+         boxPieces(woundApart(false)),
+         boxPieces(woundApart(true)),
+         front,
+         {{"the small box's top", {0.0f, 1.4f, 0.0f}, surfaceMesh, maskLit},
+          {"its front, turned from the light", {0.0f, 1.2f, 0.2f}, surfaceMesh, maskShadow}}},
+        {"a frame wound against the boxes",
+         grate(false),
+         grate(true),
+         front,
+         {{"the frame's near rail", {0.0f, 1.16f, 0.32f}, surfaceMesh, maskLit}}},
+        {"a box inside a box, both wound as solids",
+         boxPieces(boxInBox(true, true)),
+         boxPieces(boxInBox(true, false)),
+         inCavity,
+         {{"the cavity's far wall", {0.3f, 1.8f, -0.6f}, surfaceMesh, maskShadow}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Mesh asRead = row.asRead;
+        Mesh right = row.right;
+        fitToScene(asRead);
+        fitToScene(right);
+        const TruthScenePtr a = makeTruthScene(asRead, orientationOf(asRead, true));
+        const TruthScenePtr b = makeTruthScene(right, orientationOf(right, true));
+        ASSERT_TRUE(a && b);
+        const TruthImage seen = castTruth(*a, row.camera, 600, 600, obliqueLight);
+        const TruthImage want = castTruth(*b, row.camera, 600, 600, obliqueLight);
+        expectProbes(want, row.camera, row.probes);
+        expectProbes(seen, row.camera, row.probes);
+        ASSERT_EQ(seen.lit.size(), want.lit.size());
+        long differing = 0;
+        for (std::size_t i = 0; i < want.lit.size(); i++)
+        {
+            differing += seen.surface[i] != want.surface[i] || seen.lit[i] != want.lit[i];
+        }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(CastTruth, ThreadCountDoesNotChangeTheImage)

@@ -1,11 +1,15 @@
-// Winding first: pieces wound one way by their shared edges, closed ones outward.
+// Winding first: pieces wound one way by their shared edges, closed ones out of the solid.
 #include "scene/winding.h"
+
+#include "box_pieces.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -152,4 +156,106 @@ TEST(WindPieces, WhatCannotBeWoundStaysAsItIs)
     cut.faceStarts.pop_back();
     cut.faceCorners.resize(20);
     EXPECT_TRUE(windPieces(cut).wound);
+}
+
+// Each row: boxes as read, how many of the others each lies inside, and whether the mesh is
+// wound right but clockwise as a whole (kept so). A box faces out of the solid: counter-clockwise
+// seen from outside at an even depth, clockwise (into its cavity) at an odd one; the other way
+// round for a mesh kept clockwise. Expected: the boxes wound so, exactly, and the count turned.
+TEST(WindPieces, EachClosedPieceFacesOutOfTheSolidByItsNesting)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<BoxPiece> boxes;
+        std::vector<int> depth;
+        bool clockwiseWhole;
+        int turned;
+    };
+    // A box resting on the floor of the cavity in boxInBox: its bottom corners lie on the
+    // cavity's wall, where no winding number is whole.
+    const BoxPiece island = {{-0.3f, -0.6f, -0.3f}, {0.3f, -0.2f, 0.3f}, false};
+    const Row rows[] = {
+        {"two boxes beside a smaller one wound the other way",
+         woundApart(false),
+         {0, 0, 0},
+         false,
+         6},
+        {"the same, wound alike", woundApart(true), {0, 0, 0}, false, 0},
+        {"a box inside a box, both wound as solids", boxInBox(true, true), {0, 1}, false, 6},
+        {"a hollow shell wound right", boxInBox(true, false), {0, 1}, false, 0},
+        {"a hollow shell wound right, clockwise as a whole",
+         boxInBox(false, true),
+         {0, 1},
+         true,
+         0},
+        {"a box inside a box, both clockwise", boxInBox(false, false), {0, 1}, false, 6},
+        {"a box resting in a cavity, all wound as solids",
+         {boxInBox(true, true)[0], boxInBox(true, true)[1], {island.min, island.max, true}},
+         {0, 1, 2},
+         false,
+         6},
+        {"a box resting in a cavity wound right",
+         {boxInBox(true, false)[0], boxInBox(true, false)[1], island},
+         {0, 1, 2},
+         false,
+         6},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<BoxPiece> want = row.boxes;
+        for (std::size_t b = 0; b < want.size(); b++)
+        {
+            want[b].ccw = (row.depth[b] % 2 == 0) != row.clockwiseWhole;
+        }
+        const Winding w = windPieces(boxPieces(row.boxes));
+        EXPECT_TRUE(w.wound);
+        EXPECT_EQ(w.turned, row.turned);
+        EXPECT_EQ(w.mesh.faceCorners, boxPieces(want).faceCorners);
+        for (std::size_t b = 0; b < want.size(); b++)
+        {
+            Mesh one = w.mesh;
+            one.faceStarts.assign(w.mesh.faceStarts.begin() + long(6 * b),
+                                  w.mesh.faceStarts.begin() + long(6 * b + 7));
+            EXPECT_EQ(signedVolume(one) > 0.0, want[b].ccw) << "box " << b;
+        }
+    }
+}
+
+// windOutward turns every closed piece to face out of the solid, counter-clockwise seen from
+// outside at an even depth, even a mesh windPieces keeps as it is (wound right but clockwise as
+// a whole). The grate's middle box lies within the frame's box but outside the frame.
+TEST(WindOutward, FacesEveryPieceOutOfTheSolidCounterClockwise)
+{
+    // The frame as drawn in box_pieces.h: 2 x 2 less 1.2 x 1.2, 0.4 high.
+    Mesh frame;
+    addFrame(frame, true);
+    EXPECT_TRUE(closedAndConsistent(frame));
+    EXPECT_NEAR(signedVolume(frame), (4.0 - 1.44) * 0.4, 1e-6);
+    struct Row
+    {
+        const char* what;
+        Mesh asRead, want;
+        int turned;
+    };
+    const Row rows[] = {
+        {"the cube's table", cubeMesh(), reversed(cubeMesh()), 6},
+        {"a hollow shell", boxPieces(boxInBox(false, true)), boxPieces(boxInBox(true, false)), 12},
+        {"pieces wound apart", boxPieces(woundApart(false)), boxPieces(woundApart(true)), 6},
+        {"a frame wound against boxes, one in its hole", grate(false), grate(true), 16},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // The wanted mesh is closed and already faces out of the solid.
+        EXPECT_TRUE(closedAndConsistent(row.want));
+        EXPECT_EQ(windOutward(row.want).turned, 0);
+        const Winding outward = windOutward(row.asRead);
+        EXPECT_TRUE(outward.wound);
+        EXPECT_EQ(outward.mesh.faceCorners, row.want.faceCorners);
+        EXPECT_EQ(outward.turned, row.turned);
+        EXPECT_EQ(windPieces(row.asRead).turned,
+                  row.turned == row.asRead.faceCount() ? 0 : row.turned);
+    }
 }

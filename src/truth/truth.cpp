@@ -2,6 +2,7 @@
 #include "truth/truth.h"
 
 #include "scene/triangulate.h"
+#include "scene/winding.h"
 
 #include <embree3/rtcore.h>
 
@@ -69,9 +70,11 @@ TruthScenePtr makeTruthScene(const Mesh& mesh, Orientation orientation)
     }
 
     // Wound and split as the lab's shadow mesh is (makeShadowMesh), so each hit names the
-    // triangle GL rasterised there and its normal.
-    std::vector<int> corners = mesh.faceCorners;
-    if (orientation == Orientation::outwardCw)
+    // triangle GL rasterised there and its normal. Each closed piece faces out of the solid by
+    // itself: one orientation of the whole would turn a piece wound apart inside out.
+    const Winding outward = orientation == Orientation::none ? Winding{} : windOutward(mesh);
+    std::vector<int> corners = outward.wound ? outward.mesh.faceCorners : mesh.faceCorners;
+    if (!outward.wound && orientation == Orientation::outwardCw)
     {
         for (int f = 0; f < mesh.faceCount(); f++)
         {

@@ -27,11 +27,13 @@ struct TruthSceneFree
 };
 using TruthScenePtr = std::unique_ptr<TruthScene, TruthSceneFree>;
 
-// The scene of a mesh in world coordinates, each polygon wound outward by
-// outwardSign(orientation) and split by triangulate, as the lab's shadow mesh is. Orientation
-// none makes it a set of thin opaque sheets: either side of a polygon is seen, and the side seen
-// is its outward one. Empty when Embree makes no device or scene, or was built to cull back
-// faces (shadow rays must see both sides).
+// The scene of a mesh in world coordinates, each closed piece wound out of the solid by itself
+// (windOutward: by its volume and how deep it lies among the others) and split by triangulate,
+// as the lab's shadow mesh is; orientation tells only whether the mesh is closed, its sign being
+// that of pieces that agree. A mesh windOutward cannot wind is wound by outwardSign(orientation).
+// Orientation none makes it a set of thin opaque sheets: either side of a polygon is seen, and
+// the side seen is its outward one. Empty when Embree makes no device or scene, or was built to
+// cull back faces (shadow rays must see both sides).
 TruthScenePtr makeTruthScene(const Mesh& mesh, Orientation orientation);
 
 // One value per pixel, pixel (px, py) at index py * width + px, rows from the bottom as GL reads

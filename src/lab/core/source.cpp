@@ -48,19 +48,16 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     const PolygonEdges edges =
         buildPolygonEdges(m.faceStarts.data(), m.faceCorners.data(), m.faceCount());
     source.report = reportMesh(m, edges, degenerate);
-    if (!source.report.closed)
+    // A solid wound either way in the file is still a solid: wound one way, it may close; and
+    // closed pieces wound apart would turn some inside out under one orientation of the whole.
+    Winding wound = windPieces(m);
+    if (wound.turned > 0)
     {
-        // A solid wound either way in the file is still a solid: wound one way, it may close.
-        Winding wound = windPieces(m);
-        if (wound.turned > 0)
-        {
-            source.turned = wound.turned;
-            source.mesh = std::move(wound.mesh);
-            const PolygonEdges rewound =
-                buildPolygonEdges(source.mesh.faceStarts.data(), source.mesh.faceCorners.data(),
-                                  source.mesh.faceCount());
-            source.report = reportMesh(source.mesh, rewound, degenerate);
-        }
+        source.turned = wound.turned;
+        source.mesh = std::move(wound.mesh);
+        const PolygonEdges rewound = buildPolygonEdges(
+            source.mesh.faceStarts.data(), source.mesh.faceCorners.data(), source.mesh.faceCount());
+        source.report = reportMesh(source.mesh, rewound, degenerate);
     }
 
     if (options.fit)

@@ -12,7 +12,7 @@ struct LabSource
     std::string name;   // the file as given, or "cube"
     Mesh mesh;          // in world space: fitted unless --no-fit; each piece wound one way
     MeshReport report;  // of the mesh as it is drawn: after winding
-    int turned = 0;     // polygons windPieces reversed (only for a mesh not closed as read)
+    int turned = 0;     // polygons windPieces reversed
     float scale = 1.0f; // the scene's unit of length: 1 fitted, else half the box's largest side
 };
 
@@ -20,7 +20,7 @@ struct LabSource
 // for every mesh file the lab reads.
 MeshLimits meshLimits(const LabOptions& options);
 
-// Loads options.meshFile (the cube when empty), winds it when it is not closed as read
+// Loads options.meshFile (the cube when empty), winds its pieces one way and out of the solid
 // (windPieces), reports on it and fits it. The file is read within meshLimits(options). Returns
 // false with a reason naming the file when it cannot be used.
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason);
