@@ -128,21 +128,29 @@ void markClosedFacingAway(const LabScene& scene, const Vec3& light,
     const ShadowMesh& m = scene.mesh->shadow;
     std::vector<unsigned char> faceLit;
     classifyFaces(m, light, faceLit);
-    // Corners into the scene's own corner array, in its order, so each triangle rasterises to
+    // Of the triangles the ambient pass draws (those back-face culling may keep, and of those
+    // the ones that may hold a pixel centre: the others give no fragment), those turned from
+    // the light. Their corners are the scene's own, in its order, so each rasterises to
     // exactly the depths the ambient pass left.
-    std::vector<unsigned> turned;
+    std::vector<unsigned char> turnedTriangle(m.triangles.size() / 3, 0);
     for (int f = 0; f < m.faceCount(); f++)
     {
-        if (faceLit[std::size_t(f)] != 0)
+        if (faceLit[std::size_t(f)] == 0)
         {
-            continue;
-        }
-        for (int t = m.firstTriangle[std::size_t(f)]; t < m.firstTriangle[std::size_t(f) + 1]; t++)
-        {
-            turned.insert(turned.end(),
-                          {3u * unsigned(t), 3u * unsigned(t) + 1, 3u * unsigned(t) + 2});
+            std::fill(turnedTriangle.begin() + m.firstTriangle[std::size_t(f)],
+                      turnedTriangle.begin() + m.firstTriangle[std::size_t(f) + 1], 1);
         }
     }
+    std::vector<unsigned> facing, turned;
+    trianglesFacingEye(*scene.mesh, scene.camera.eye, facing);
+    for (std::size_t k = 0; k + 2 < facing.size(); k += 3)
+    {
+        if (turnedTriangle[facing[k] / 3] != 0)
+        {
+            turned.insert(turned.end(), {facing[k], facing[k + 1], facing[k + 2]});
+        }
+    }
+    keepTrianglesOnPixelCentres(*scene.mesh, scene.camera, scene.width, scene.height, turned);
 
     const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
     away.assign(pixels, 0);
@@ -163,19 +171,29 @@ void markClosedFacingAway(const LabScene& scene, const Vec3& light,
     glEnable(GL_STENCIL_TEST);
     glStencilMask(255);
     glStencilFunc(GL_ALWAYS, 0, 255);
-    glVertexPointer(3, GL_FLOAT, 0, scene.mesh->corners.data());
+
+    // Their corners copied out, in order: indices into the whole corner array would have the
+    // GL read all of it at each draw. The arrays are put back as they were after.
+    std::vector<float> positions(turned.size() * 3);
+    for (std::size_t k = 0; k < turned.size(); k++)
+    {
+        std::copy_n(&scene.mesh->corners[std::size_t(turned[k]) * 3], 3, &positions[k * 3]);
+    }
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
 
     // Wrapping both ways, so down undoes up on any count.
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    glDrawElements(GL_TRIANGLES, GLsizei(turned.size()), GL_UNSIGNED_INT, turned.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(turned.size()));
     std::vector<unsigned char> raised(pixels);
     glReadPixels(0, 0, scene.width, scene.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
                  raised.data());
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-    glDrawElements(GL_TRIANGLES, GLsizei(turned.size()), GL_UNSIGNED_INT, turned.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(turned.size()));
 
+    glPopClientAttrib();
     glPopAttrib();
-
     for (std::size_t p = 0; p < pixels; p++)
     {
         away[p] = raised[p] != counts[p];

@@ -59,10 +59,10 @@ void renderLightCounts(LabGl& gl, LabScene& scene, int light);
 // After renderLightCounts, read back from the current framebuffer, rows bottom first: the
 // mask (255 lit, 0 shadowed, 128 no surface) and the raw counts. A side in view that faces
 // away from the light (a sheet seen from its dark side, a closed mesh's triangle turned from
-// it, the floor with the light not above it) is 0 whatever its count; finding it on a closed
-// mesh counts the stencil up and back down, leaving it as it was; on the floor or sheets it
-// draws over the colour buffer. Either may leave the vertex array pointed at the mesh's corners
-// in client memory.
+// it, the floor with the light not above it) is 0 whatever its count. Finding it on a closed
+// mesh counts the stencil up and back down, leaving it and the arrays as they were; on the
+// floor or sheets it draws over the colour buffer, and may leave the vertex array pointed at
+// the mesh's corners in client memory.
 void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
                    std::vector<unsigned char>& counts);
 
