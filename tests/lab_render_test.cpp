@@ -3,6 +3,7 @@
 #include "lab/core/source.h"
 #include "lab/gl/render.h"
 #include "lab/gl/snapshot.h"
+#include "scene/generated.h"
 #include "scene/mesh_file.h"
 #include "truth/truth.h"
 
@@ -82,6 +83,23 @@ std::vector<unsigned char> maskOf(LabScene& scene, int light)
     renderLightCounts(*gl, scene, light);
     std::vector<unsigned char> mask, counts;
     readLightMask(scene, mask, counts);
+    return mask;
+}
+
+// The light's counts alone as a mask: lit where the count is 0, whichever way the surface
+// seen faces.
+std::vector<unsigned char> countMaskOf(LabScene& scene, int light)
+{
+    renderLightCounts(*gl, scene, light);
+    std::vector<unsigned char> mask, counts;
+    readLightMask(scene, mask, counts);
+    for (std::size_t p = 0; p < mask.size(); p++)
+    {
+        if (mask[p] != maskUnseen)
+        {
+            mask[p] = counts[p] == 0 ? maskLit : maskShadow;
+        }
+    }
     return mask;
 }
 
@@ -260,12 +278,14 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
         EXPECT_EQ(countingForLight(scene, c.light).depth, Depth::fail) << label;
 
         // The failure the robust methods exist for: depth-pass counts from the near plane,
-        // which lies inside the volume here.
+        // which lies inside the volume here. Its counts are held, not its mask: much of what
+        // it gets wrong lies on faces turned from the light, which the mask shows dark
+        // whatever their count.
         const TruthImage truth = castTruth(*m.rays, c.camera, size, size, scene.lights[c.light]);
         for (const MethodChoice& choice : depthPass)
         {
             scene.choice = choice;
-            EXPECT_GT(disagreements(maskOf(scene, c.light), truth, true), 1000)
+            EXPECT_GT(disagreements(countMaskOf(scene, c.light), truth, true), 1000)
                 << label << ", " << choiceName(choice);
         }
     }
@@ -293,7 +313,7 @@ TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
     gl->scissor = false;
     const TruthImage truth = castTruth(*m.rays, scene.camera, 600, 600, scene.lights[0]);
     // From outside, where both are exact, the two give one mask; off truth's boundaries it
-    // keeps the few pixels where the mask and truth part anyway (9 here).
+    // keeps the few pixels where the mask and truth part anyway (8 here).
     EXPECT_EQ(truth.lit[196 * 600 + 448], maskLit);
     std::vector<unsigned char> masks[2];
     for (const MethodChoice choice : {MethodChoice{Method::zpass, false}, {Method::zfail, false}})
@@ -301,7 +321,7 @@ TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
         scene.choice = choice;
         std::vector<unsigned char>& mask = masks[choice.method == Method::zfail];
         mask = maskOf(scene, 0);
-        EXPECT_LE(disagreements(mask, truth, true), 9) << choiceName(choice);
+        EXPECT_LE(disagreements(mask, truth, true), 8) << choiceName(choice);
         EXPECT_EQ(mask[196 * 600 + 448], maskLit) << choiceName(choice);
     }
     EXPECT_TRUE(masks[0] == masks[1]);
@@ -312,6 +332,43 @@ TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
     EXPECT_EQ(maskOf(scene, 0)[196 * 600 + 448], maskShadow);
     gl->thinSidesApart = true;
     gl->scissor = true;
+    ASSERT_TRUE(openOffscreenTarget(size, size));
+}
+
+// Dense closed meshes in a large window: next to the silhouette the volume's sides graze the
+// triangles turned from the light closer than the depth buffer resolves, and fail the depth
+// test there, so those triangles' counts were 0 though their own mesh shadows them. The
+// 10^6-polygon sphere (bench/sphere_off 289) at 1800x1800, light 1, lost 99 pixels so off
+// truth's boundaries, up to 0.027 radians past its terminator, the 10^5 one 39; at the tests'
+// other sizes each such band is narrower than a pixel. Turned from the light, they are dark.
+TEST(LabMethods, DenseMeshesAreDarkPastTheirTerminatorInALargeWindow)
+{
+    constexpr int large = 1800;
+    ASSERT_TRUE(openOffscreenTarget(large, large));
+    for (const int n : {91, 289})
+    {
+        Mesh sphere = cubeSphere(n, true);
+        fitToScene(sphere);
+        const Orientation orientation = orientationOf(sphere, true);
+        LabOptions options;
+        options.width = options.height = large;
+        LabScene scene = makeLabScene(sphere, orientation, options);
+        const TruthScenePtr rays = makeTruthScene(sphere, orientation);
+        ASSERT_TRUE(rays != nullptr);
+        for (int light = 0; light < 2; light++)
+        {
+            const TruthImage truth =
+                castTruth(*rays, scene.camera, large, large, scene.lights[light]);
+            ASSERT_GT(shadowPixels(truth), 500);
+            for (const MethodChoice choice :
+                 {MethodChoice{Method::autoSelect, false}, MethodChoice{Method::zfail, false}})
+            {
+                scene.choice = choice;
+                EXPECT_EQ(disagreements(maskOf(scene, light), truth, true), 0)
+                    << 12 * n * n << " triangles, light " << light << ", " << choiceName(choice);
+            }
+        }
+    }
     ASSERT_TRUE(openOffscreenTarget(size, size));
 }
 

@@ -107,20 +107,106 @@ void drawFloor()
     glEnd();
 }
 
-// A closed mesh's own shadow covers its far side, and the floor faces a light above it.
-bool noSideFacesAway(const LabScene& scene, const Vec3& light)
+// Only the floor and a set of sheets need the colour buffer to find a side facing away: the
+// floor faces a light above it, and a closed mesh's sides are found through the stencil.
+bool colourFindsNoSide(const LabScene& scene, const Vec3& light)
 {
     return scene.mesh->shadow.closed && light.y > 0.0f;
 }
 
+// 1 in away (resized to the window) where a closed mesh's side in view is a triangle whose
+// outward side light does not lie strictly on. Its count can be 0 though its own mesh shadows
+// it: next to the silhouette the volume's sides graze such a triangle closer than the depth
+// buffer resolves, and there they fail the depth test (the 10^6-polygon sphere at 1800x1800
+// lost 99 pixels so, up to 0.027 radians past its terminator). Those triangles are drawn at
+// the depths the ambient pass left, counting the stencil up, read, then down again: the counts
+// come back as they were, and no colour or depth is written.
+void markClosedFacingAway(const LabScene& scene, const Vec3& light,
+                          const std::vector<unsigned char>& counts,
+                          std::vector<unsigned char>& away)
+{
+    const ShadowMesh& m = scene.mesh->shadow;
+    std::vector<unsigned char> faceLit;
+    classifyFaces(m, light, faceLit);
+    // Of the triangles the ambient pass draws (those back-face culling may keep, and of those
+    // the ones that may hold a pixel centre: the others give no fragment), those turned from
+    // the light. Their corners are the scene's own, in its order, so each rasterises to
+    // exactly the depths the ambient pass left.
+    std::vector<unsigned char> turnedTriangle(m.triangles.size() / 3, 0);
+    for (int f = 0; f < m.faceCount(); f++)
+    {
+        if (faceLit[std::size_t(f)] == 0)
+        {
+            std::fill(turnedTriangle.begin() + m.firstTriangle[std::size_t(f)],
+                      turnedTriangle.begin() + m.firstTriangle[std::size_t(f) + 1], 1);
+        }
+    }
+    std::vector<unsigned> facing, turned;
+    trianglesFacingEye(*scene.mesh, scene.camera.eye, facing);
+    for (std::size_t k = 0; k + 2 < facing.size(); k += 3)
+    {
+        if (turnedTriangle[facing[k] / 3] != 0)
+        {
+            turned.insert(turned.end(), {facing[k], facing[k + 1], facing[k + 2]});
+        }
+    }
+    keepTrianglesOnPixelCentres(*scene.mesh, scene.camera, scene.width, scene.height, turned);
+
+    const std::size_t pixels = std::size_t(scene.width) * std::size_t(scene.height);
+    away.assign(pixels, 0);
+    if (turned.empty())
+    {
+        return;
+    }
+
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT |
+                 GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(255);
+    glStencilFunc(GL_ALWAYS, 0, 255);
+
+    // Their corners copied out, in order: indices into the whole corner array would have the
+    // GL read all of it at each draw. The arrays are put back as they were after.
+    std::vector<float> positions(turned.size() * 3);
+    for (std::size_t k = 0; k < turned.size(); k++)
+    {
+        std::copy_n(&scene.mesh->corners[std::size_t(turned[k]) * 3], 3, &positions[k * 3]);
+    }
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+
+    // Wrapping both ways, so down undoes up on any count.
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(turned.size()));
+    std::vector<unsigned char> raised(pixels);
+    glReadPixels(0, 0, scene.width, scene.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+                 raised.data());
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(turned.size()));
+
+    glPopClientAttrib();
+    glPopAttrib();
+    for (std::size_t p = 0; p < pixels; p++)
+    {
+        away[p] = raised[p] != counts[p];
+    }
+}
+
 // Into the colour buffer, at the depths the ambient pass left: white where the side in view
-// faces away from light (or lies in a plane through it), black where it faces the light. A
-// closed mesh's own shadow covers its far side already; only the floor is drawn for it, and
-// only when the light is not above it.
+// faces away from light (or lies in a plane through it), black where it faces the light. On a
+// closed mesh only the floor is drawn, and only when the light is not above it.
 void markFacingAway(const LabScene& scene, const Vec3& light, std::vector<unsigned char>& away)
 {
     const bool floorAway = !(light.y > 0.0f);
-    if (noSideFacesAway(scene, light))
+    if (colourFindsNoSide(scene, light))
     {
         away.clear();
         return;
@@ -397,20 +483,27 @@ void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
     glReadPixels(0, 0, scene.width, scene.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
                  counts.data());
     glReadPixels(0, 0, scene.width, scene.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
-    std::vector<unsigned char> away;
-    markFacingAway(scene, scene.lights[std::size_t(scene.countedLight)], away);
+    const Vec3& light = scene.lights[std::size_t(scene.countedLight)];
+    std::vector<unsigned char> away, meshAway;
+    markFacingAway(scene, light, away);
+    if (scene.mesh->shadow.closed)
+    {
+        markClosedFacingAway(scene, light, counts, meshAway);
+    }
     for (std::size_t p = 0; p < pixels; p++)
     {
         // Nothing drawn leaves the cleared depth of 1. A side facing away from the light is
         // dark whatever its count.
-        const bool lit = counts[p] == 0 && (away.empty() || away[p] == 0);
+        const bool facesAway =
+            (!away.empty() && away[p] != 0) || (!meshAway.empty() && meshAway[p] != 0);
+        const bool lit = counts[p] == 0 && !facesAway;
         mask[p] = depth[p] >= 1.0f ? 128 : lit ? 255 : 0;
     }
 }
 
 bool maskReadDrawsNothing(const LabScene& scene, int light)
 {
-    return noSideFacesAway(scene, scene.lights[std::size_t(light)]);
+    return colourFindsNoSide(scene, scene.lights[std::size_t(light)]);
 }
 
 void countColour(unsigned char count, bool surface, unsigned char rgb[3])

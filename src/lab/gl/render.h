@@ -58,13 +58,17 @@ void renderLightCounts(LabGl& gl, LabScene& scene, int light);
 
 // After renderLightCounts, read back from the current framebuffer, rows bottom first: the
 // mask (255 lit, 0 shadowed, 128 no surface) and the raw counts. A side in view that faces
-// away from the light (a sheet seen from its dark side, the floor with the light not above it)
-// is 0 whatever its count; finding it draws over the colour buffer.
+// away from the light (a sheet seen from its dark side, a closed mesh's triangle turned from
+// it, the floor with the light not above it) is 0 whatever its count. Finding it on a closed
+// mesh counts the stencil up and back down, leaving it and the arrays as they were; on the
+// floor or sheets it draws over the colour buffer, and may leave the vertex array pointed at
+// the mesh's corners in client memory.
 void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,
                    std::vector<unsigned char>& counts);
 
-// True when readLightMask for light draws nothing (a closed mesh, the light above the floor):
-// it can then read a frame's counts between its passes and leave the frame as it was.
+// True when readLightMask for light leaves colour, depth and stencil as it found them (a
+// closed mesh, the light above the floor): it can then read a frame's counts between its
+// passes and leave the frame as it was.
 bool maskReadDrawsNothing(const LabScene& scene, int light);
 
 // The colour of a stencil count in the count view: see the README's legend.
