@@ -4,7 +4,7 @@
 
 #include "lab/options.h"
 #include "scene/generated.h"
-#include "scene/mesh_file.h"
+#include "meshio/load.h"
 #include "shadow/edge.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/parallel.h"

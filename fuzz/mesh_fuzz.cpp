@@ -4,7 +4,8 @@
 //
 // Input bytes: [0] picks the file name's extension (off, obj, ply, stl), which decides only
 // where the content does not; [1...] the file's bytes.
-#include "scene/mesh_file.h"
+#include "meshio/detect.h"
+#include "meshio/weld.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "lab/render.h"
 #include "lab/snapshot.h"
 #include "lab/source.h"
-#include "scene/mesh_file.h"
+#include "meshio/load.h"
 #include "truth/truth.h"
 
 #include <GL/glut.h>

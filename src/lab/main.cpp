@@ -7,7 +7,8 @@
 #include "lab/screen.h"
 #include "lab/snapshot.h"
 #include "lab/window.h"
-#include "scene/mesh_file.h"
+#include "meshio/load.h"
+#include "meshio/names.h"
 
 #include <GL/glut.h>
 

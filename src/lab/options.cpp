@@ -1,7 +1,8 @@
 // Parses the lab's command line, checking every number before anything is opened.
 #include "lab/options.h"
 
-#include "scene/mesh_file.h"
+#include "meshio/formats.h"
+#include "meshio/names.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,8 @@
 #include "lab/source.h"
 
 #include "lab/samples.h"
-#include "scene/mesh_file.h"
+#include "meshio/load.h"
+#include "meshio/names.h"
 #include "scene/winding.h"
 
 #include <algorithm>
