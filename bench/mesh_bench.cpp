@@ -3,8 +3,8 @@
 #include "mesh_bench.h"
 
 #include "lab/options.h"
-#include "scene/generated.h"
 #include "meshio/load.h"
+#include "scene/generated.h"
 #include "shadow/edge.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/parallel.h"
