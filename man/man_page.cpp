@@ -4,8 +4,9 @@
 // Usage: man_page SOURCE OUT
 // The source: a first line "NAME SECTION summary"; "# HEADING" starts a section; a blank line
 // ends a paragraph; a line indented by two spaces is kept as it is; a line "@lab-usage" stands
-// for labUsage(), kept as it is.
+// for labUsage(), kept as it is; "@mesh-formats" anywhere stands for the list of mesh formats.
 #include "lab/options.h"
+#include "meshio/formats.h"
 
 #include <cstdio>
 #include <fstream>
@@ -92,6 +93,11 @@ int main(int argc, char** argv)
     std::string line;
     while (std::getline(in, line))
     {
+        const std::string formats = "@mesh-formats";
+        for (std::size_t at; (at = line.find(formats)) != std::string::npos;)
+        {
+            line.replace(at, formats.size(), meshFormatList());
+        }
         if (line == "@lab-usage")
         {
             keep(true);

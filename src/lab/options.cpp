@@ -439,14 +439,15 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
 }
 } // namespace
 
-const char* labUsage()
+// The usage with "@formats" where the table's list of formats goes.
+static const char* usageTemplate()
 {
     return "usage: umbrascope-lab --check FILE [file limits]\n"
            "       umbrascope-lab [scene options] [--snapshot OUT.png [--view VIEW] "
            "[--mask-light I] [--step K]]\n"
            "       umbrascope-lab --help | --version\n"
            "scene options:\n"
-           "  --mesh FILE                 OFF, OBJ, PLY, STL, glTF 2.0 or GLB (default: the\n"
+           "  --mesh FILE                 @formats (default: the\n"
            "                              cube); a relative FILE not found is read from the\n"
            "                              samples folder that umbrascope-samples fills\n"
            "  --up x|y|z|-x|-y|-z         the file's up axis (default: y)\n"
@@ -465,6 +466,18 @@ const char* labUsage()
            "  --max-file-size MIB         largest mesh or sidecar file read (default: 512)\n"
            "  --import-memory MIB         memory of the glTF importer's process (default: 2048)\n"
            "  --import-seconds S          time of the glTF importer's process (default: 20)\n";
+}
+
+const char* labUsage()
+{
+    static const std::string usage = []
+    {
+        std::string text = usageTemplate();
+        const std::string mark = "@formats";
+        text.replace(text.find(mark), mark.size(), meshFormatList());
+        return text;
+    }();
+    return usage.c_str();
 }
 
 const char* labVersion() { return "umbrascope-lab 0.9"; }
