@@ -269,6 +269,8 @@ ply_head() { printf 'ply\nformat %s 1.0\nelement vertex %s\nproperty float x\npr
 { ply_head ascii 4 4 && printf '%s\n%s\n' "$tetra_positions" "$tetra_faces"; } >text_no_end_header.ply
 { printf 'ply\n' && cat noise.xyz; } >magic_noise.ply
 { ply_head ascii 4 4 && printf 'end_header\n%s\n3 0 2 1\n3 0 1 3\n' "$tetra_positions"; } >two_of_four_faces.ply
+# The first vertex line has one value too many.
+{ ply_head ascii 4 4 && printf 'end_header\n0 0 0 0\n1 0 0\n0 1 0\n0 0 1\n%s\n' "$tetra_faces"; } >extra_value.ply
 
 tetra_stl() {
     awk -v facets="$tetra_faces" -v four="${1:-}" 'BEGIN {
@@ -287,6 +289,9 @@ tetra_stl >tetra.stl
 head -n 15 tetra.stl >half.stl
 tetra_stl 1 >four_vertices.stl
 printf '%b' "$(head -c 80 /dev/zero | tr '\0' 'x')$(u32 1000000000)" >huge_facets.stl
+# ASCII STL's keywords in upper case; a text of over 84 bytes that is no STL either way.
+tetra_stl | tr a-z A-Z >upper.stl
+printf 'A note about a mesh, not a mesh: it names no solid and holds no facet of any kind, ASCII or binary.\n' >note.stl
 
 printf 'v 0 0 0\nv 1.0abc 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n' >bad_number.obj
 printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n' |
@@ -327,6 +332,7 @@ hostile=(
     "--check magic_noise.ply|2|PLY|header"
     "--check text_no_end_header.ply|2|malformed PLY header at line 9"
     "--check two_of_four_faces.ply|2|^truncated.*2 of 4 faces"
+    "--check extra_value.ply|2|^a vertex line with too many values at line 10$"
     "--check glb_chunk.glb|2|^truncated: a GLB chunk"
     "--check glb_version1.glb|2|only glTF 2.0"
     "--check index_past.gltf|2|out-of-range indices"
@@ -341,6 +347,8 @@ hostile=(
     "--check half.stl|2|^truncated"
     "--check four_vertices.stl|2|a facet of 4 vertices at line 9"
     "--check huge_facets.stl|2|^truncated: 0 of 1000000000 facets"
+    "--check upper.stl|0|^polygons: 4$"
+    "--check note.stl|2|^not an STL: a text that does not begin with solid$"
     "--check bad_number.obj|2|malformed number at line 2"
     "--check utf16.obj|2|UTF-16"
     "--check materials.obj|0|^closed: yes$"

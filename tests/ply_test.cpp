@@ -40,6 +40,11 @@ TEST(Ply, GivesItsPolygonsAsWritten)
                        "property float y\nproperty float z\nelement face 2\n"
                        "property list uchar int vertex_index\nend_header\n"
                        "0 0 0\n1 0 0\n1 1 0\n0 1 0\n2 0 0\n4 0 1 2 3\n3 1 4 2\n"},
+        {"ply, ascii, CRLF, blanks about the values and blank lines between items",
+         "ply\r\nformat ascii 1.0\r\nelement vertex 5\r\nproperty float x\r\n"
+         "property float y\r\nproperty float z\r\nelement face 2\r\n"
+         "property list uchar int vertex_index\r\nend_header\r\n"
+         "0 0 0 \r\n\r\n 1 0 0\r\n1\t1 0\r\n0 1 0\r\n2 0 0\r\n4 0 1 2 3\r\n\r\n3 1 4 2"},
         {"ply, binary little-endian", binaryPly(false)},
         {"ply, binary big-endian", binaryPly(true)},
     };
@@ -64,6 +69,16 @@ TEST(Ply, NamesEveryFault)
         {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0 0\n", "truncated"},
         {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
          "index out of range in face 0"},
+        // An ASCII item is one line: a value too many or too few is named on its line, not
+        // read as the next item's first.
+        {MeshFormat::ply, plyHead + "end_header\n0 0 0 5\n1 0 0\n0 1 0\n3 0 1 2\n",
+         "a vertex line with too many values at line 10"},
+        {MeshFormat::ply, plyHead + "end_header\n0 0 0\n\n1 0 0\n0 1 0\n3 0 1 2 1\n",
+         "a face line with too many values at line 14"},
+        {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0\n0 1 0\n3 0 1 2\n",
+         "a vertex line with too few values at line 11"},
+        {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1\n2\n",
+         "a face line with too few values at line 13"},
         {MeshFormat::ply, plyHead + "end_header\n0 0 0\n1 0 0\n0 1 nan\n3 0 1 2\n",
          "not finite in vertex 2"},
         {MeshFormat::ply,

@@ -42,6 +42,28 @@ TEST(Stl, NamesEveryFault)
         {MeshFormat::stl, "solid s\n" + stlFacet + "endsolid\nfacet", "expected solid at line 10"},
         {MeshFormat::stl, std::string(80, 'x') + bytesOf(std::uint32_t(3)) + std::string(100, '\0'),
          "truncated: 2 of 3 facets"},
+        // Text of 84 bytes or more that is no STL either way: not read as a binary count.
+        {MeshFormat::stl,
+         "A note about a mesh, not a mesh: it names no solid and holds no facet; 84 bytes long.\n",
+         "not an STL: a text that does not begin with solid"},
     };
     expectRefusals(bad);
+}
+
+// ASCII STL's keywords in any case: recognised by content and read as in lower case.
+TEST(Stl, AsciiKeywordsInAnyCase)
+{
+    const std::string upper = "SOLID PART\nFACET NORMAL 0 0 1\n OUTER LOOP\n  VERTEX 0 0 0\n"
+                              "  VERTEX 1 0 0\n  VERTEX 0 1 0\n ENDLOOP\nENDFACET\n"
+                              "Facet Normal 0 0 1\nOuter Loop\nVertex 1 0 0\nVertex 1 1 0\n"
+                              "Vertex 0 1 0\nEndLoop\nEndFacet\nENDSOLID PART\n";
+    ASSERT_GE(upper.size(), 84u); // long enough to be taken for a binary header
+    EXPECT_EQ(detectMeshFormat("part.txt", upper), MeshFormat::stl);
+    RawPolygons raw;
+    std::string reason;
+    ASSERT_TRUE(parseStl(upper, raw, reason)) << reason;
+    EXPECT_EQ(raw.faceStarts, (std::vector<int>{0, 3, 6}));
+    ASSERT_EQ(raw.positions.size(), 6u);
+    EXPECT_EQ(raw.positions[4].x, 1.0f);
+    EXPECT_EQ(raw.positions[4].y, 1.0f);
 }

@@ -89,11 +89,44 @@ enum class PlyEncoding
     big,
 };
 
-// Reads the body's values one at a time, as text tokens or as binary numbers.
+// Reads the body's values one at a time, as text tokens or as binary numbers. ASCII items are
+// lines: an item's values are read from its line alone, so a value too many or too few is
+// found on the line that has it instead of shifting every value after it.
 class PlyReader
 {
   public:
-    PlyReader(std::string_view body, PlyEncoding encoding) : body_(body), encoding_(encoding) {}
+    PlyReader(std::string_view body, PlyEncoding encoding, int firstLine)
+        : body_(body), encoding_(encoding), line_(firstLine)
+    {
+    }
+
+    // Moves to the next item: in ASCII, past blank lines to the next line with a value.
+    void startItem()
+    {
+        while (encoding_ == PlyEncoding::ascii && at_ < body_.size() &&
+               (isSpace(body_[at_]) || body_[at_] == '\n'))
+        {
+            line_ += body_[at_] == '\n';
+            at_++;
+        }
+        itemLine_ = line_;
+    }
+
+    // True when nothing but blanks is left on the item's line (always, in binary).
+    bool itemEnded()
+    {
+        while (encoding_ == PlyEncoding::ascii && at_ < body_.size() && isSpace(body_[at_]))
+        {
+            at_++;
+        }
+        return encoding_ != PlyEncoding::ascii || at_ == body_.size() || body_[at_] == '\n';
+    }
+
+    // True when the last value was missing because its item's line ended with more to come.
+    bool lineEndedEarly() const { return missing_ && at_ < body_.size(); }
+
+    // The line of the item begun last (ASCII).
+    int itemLine() const { return itemLine_; }
 
     // A value of type as a double (exact for every integer type), false at the end or on a
     // malformed token.
@@ -216,9 +249,10 @@ class PlyReader
         return 0.0;
     }
 
+    // The next token on the item's line; empty at the line's end.
     std::string_view nextToken()
     {
-        while (at_ < body_.size() && (isSpace(body_[at_]) || body_[at_] == '\n'))
+        while (at_ < body_.size() && isSpace(body_[at_]))
         {
             at_++;
         }
@@ -227,12 +261,16 @@ class PlyReader
         {
             at_++;
         }
+        missing_ = at_ == start;
         return body_.substr(start, at_ - start);
     }
 
     std::string_view body_;
     PlyEncoding encoding_;
     std::size_t at_ = 0;
+    int line_ = 1;
+    int itemLine_ = 1;
+    bool missing_ = false;
 };
 
 // The header up to end_header: its format and elements, and where the body starts.
@@ -388,7 +426,8 @@ bool parsePly(std::string_view bytes, RawPolygons& raw, std::string& reason)
         reason = "no vertex element";
         return false;
     }
-    PlyReader reader(body, encoding);
+    PlyReader reader(body, encoding,
+                     1 + int(std::count(bytes.begin(), bytes.begin() + bodyStart, '\n')));
     std::vector<int> corners;
     for (const PlyElement& e : elements)
     {
@@ -422,10 +461,12 @@ bool parsePly(std::string_view bytes, RawPolygons& raw, std::string& reason)
             raw.positions.reserve(std::size_t(e.count));
         }
         const char* what = isVertex ? " vertices" : isFace ? " faces" : " items";
+        const std::string line = "a " + e.name + " line with too ";
         for (long long item = 0; item < e.count; item++)
         {
             Vec3 p;
             float* fields[3] = {&p.x, &p.y, &p.z};
+            reader.startItem();
             for (int k = 0; k < int(e.properties.size()); k++)
             {
                 const PlyProperty& prop = e.properties[std::size_t(k)];
@@ -464,10 +505,17 @@ bool parsePly(std::string_view bytes, RawPolygons& raw, std::string& reason)
                 }
                 if (!ok)
                 {
-                    reason = "truncated or malformed: " + std::to_string(item) + " of " +
-                             std::to_string(e.count) + what + " read";
+                    reason = reader.lineEndedEarly()
+                                 ? atLine(line + "few values", reader.itemLine())
+                                 : "truncated or malformed: " + std::to_string(item) + " of " +
+                                       std::to_string(e.count) + what + " read";
                     return false;
                 }
+            }
+            if (!e.properties.empty() && !reader.itemEnded())
+            {
+                reason = atLine(line + "many values", reader.itemLine());
+                return false;
             }
             if (isVertex)
             {

@@ -9,7 +9,8 @@ using namespace meshtext;
 
 namespace
 {
-bool isBinaryStl(std::string_view bytes)
+// True when the bytes are a binary STL's size for the facet count they hold at 80.
+bool sizeFitsBinary(std::string_view bytes)
 {
     if (bytes.size() < 84)
     {
@@ -17,13 +18,35 @@ bool isBinaryStl(std::string_view bytes)
     }
     std::uint32_t count;
     std::memcpy(&count, bytes.data() + 80, 4);
-    const bool sizeFits = 84 + 50ull * count == bytes.size();
-    std::string_view head = bytes;
+    return 84 + 50ull * count == bytes.size();
+}
+
+// The keywords of ASCII STL are case-insensitive: "SOLID" begins one as "solid" does.
+bool beginsWithSolid(std::string_view bytes)
+{
+    std::string_view head = withoutBom(bytes);
     while (!head.empty() && (isSpace(head[0]) || head[0] == '\n'))
     {
         head.remove_prefix(1);
     }
-    return sizeFits || head.substr(0, 5) != "solid";
+    return equalsIgnoringCase(head.substr(0, 5), "solid");
+}
+
+bool isBinaryStl(std::string_view bytes)
+{
+    return bytes.size() >= 84 && (sizeFitsBinary(bytes) || !beginsWithSolid(bytes));
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view word)
+{
+    for (std::size_t at = 0; at + word.size() <= text.size(); at++)
+    {
+        if (equalsIgnoringCase(text.substr(at, word.size()), word))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A text's tokens one at a time, each with its line, without holding them all.
@@ -83,9 +106,11 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
 {
     if (isBinaryStl(bytes))
     {
-        if (bytes.size() < 84)
+        // A text whose size fits no facet count is no binary STL: its "count" is four letters.
+        std::string notText;
+        if (!sizeFitsBinary(bytes) && isText(withoutBom(bytes), notText))
         {
-            reason = "truncated: no facet count";
+            reason = "not an STL: a text that does not begin with solid";
             return false;
         }
         std::uint32_t count;
@@ -141,7 +166,7 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
         {
             return truncated();
         }
-        if (t.peek() != word)
+        if (!equalsIgnoringCase(t.peek(), word))
         {
             reason = atLine((std::string("malformed STL: expected ") + word).c_str(), t.line());
             return false;
@@ -168,7 +193,7 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
     std::vector<int> corners;
     while (!t.done())
     {
-        if (t.peek() != "solid")
+        if (!equalsIgnoringCase(t.peek(), "solid"))
         {
             return expect("solid");
         }
@@ -176,7 +201,7 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
         t.skipLine();
         while (true)
         {
-            if (!t.done() && t.peek() == "endsolid")
+            if (!t.done() && equalsIgnoringCase(t.peek(), "endsolid"))
             {
                 t.skipLine();
                 break;
@@ -189,7 +214,7 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason)
                 return false;
             }
             corners.clear();
-            while (!t.done() && t.peek() == "vertex")
+            while (!t.done() && equalsIgnoringCase(t.peek(), "vertex"))
             {
                 t.next();
                 float xyz[3];
@@ -225,18 +250,13 @@ Evidence recogniseStl(std::string_view bytes, const std::string& extension)
 {
     // A size that fits a facet count is weak evidence: a file named for a text format of
     // ours, or for glTF, is not taken for binary STL by its size alone.
-    if (bytes.size() >= 84 && isBinaryStl(bytes) && extension != "obj" && extension != "off" &&
-        extension != "gltf" && extension != "ply")
+    if (sizeFitsBinary(bytes) && extension != "obj" && extension != "off" && extension != "gltf" &&
+        extension != "ply")
     {
-        std::uint32_t count;
-        std::memcpy(&count, bytes.data() + 80, 4);
-        if (84 + 50ull * count == bytes.size())
-        {
-            return Evidence::likely;
-        }
+        return Evidence::likely;
     }
     const std::string_view text = withoutBom(bytes);
-    return firstTextToken(text) == "solid" && text.find("facet") != std::string_view::npos
+    return equalsIgnoringCase(firstTextToken(text), "solid") && containsIgnoringCase(text, "facet")
                ? Evidence::likely
                : Evidence::none;
 }
