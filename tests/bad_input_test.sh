@@ -261,6 +261,16 @@ gltf_json buffers/tetra.bin "$(awk 'BEGIN {
 printf '%b' "glTF$(u32 2)$(u32 504)$(u32 2147483632)JSON" >glb_chunk.glb
 head -c 484 /dev/zero | tr '\0' ' ' >>glb_chunk.glb
 printf '%b' "glTF$(u32 1)$(u32 20)$(u32 0)JSON" >glb_version1.glb
+# The buffer inline as base64, and the same with its 40th character one base64 has not.
+inline=$(base64 -w0 buffers/tetra.bin)
+gltf_json "data:application/octet-stream;base64,$inline" >inline.gltf
+gltf_json "data:application/octet-stream;base64,${inline:0:39}!${inline:40}" >bad_base64.gltf
+# Strides glTF forbids on the positions' view: under its 12-byte elements, not a multiple of 4,
+# over 252.
+for stride in 4 6 256; do
+    gltf_json buffers/tetra.bin |
+        sed "s/\"byteLength\":48}/\"byteLength\":48,\"byteStride\":$stride}/" >stride_$stride.gltf
+done
 
 ply_head() { printf 'ply\nformat %s 1.0\nelement vertex %s\nproperty float x\nproperty float y\nproperty float z\nelement face %s\nproperty list uchar int vertex_indices\n' "$@"; }
 { ply_head ascii 1000000000 4 && printf 'end_header\n%s\n%s\n' "$tetra_positions" "$tetra_faces"; } >huge_vertices.ply
@@ -341,6 +351,11 @@ hostile=(
     "--check fifo_buffer.gltf|2|sidecar buffers/fifo\.bin refused: not a regular file"
     "--check deep.gltf|0|^closed: yes$"
     "--check tetra.gltf|0|^polygons: 4$"
+    "--check inline.gltf|0|^polygons: 4$"
+    "--check bad_base64.gltf|2|^buffer 0: its data URI is not valid base64 \('!' at character 40 of its data\)$"
+    "--check stride_4.gltf|2|^bufferView 0: byteStride 4 is less than the 12 bytes of accessor 0's elements$"
+    "--check stride_6.gltf|2|^bufferView 0: byteStride 6 is not a multiple of 4$"
+    "--check stride_256.gltf|2|^bufferView 0: byteStride 256 is over the 252 glTF allows$"
     "--check deeper.gltf --import-memory 256|2|the glTF importer (crashed \(signal 11|passed its memory limit|ran out of memory)"
     "--check doubling.gltf --import-memory 256|2|the glTF importer (ran out of memory|passed its memory limit).*256 MiB"
     "--check model.raw|2|^unsupported format: \.raw$"

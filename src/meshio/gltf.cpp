@@ -541,7 +541,7 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::string& reason
 bool importGltf(const std::string& path, const std::string& bytes, const MeshLimits& limits,
                 RawPolygons& raw, std::string& reason)
 {
-    if (bytes.compare(0, 4, "glTF") == 0 && !checkGlb(bytes, reason))
+    if (!checkGltf(bytes, reason))
     {
         return false;
     }
