@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -552,6 +553,7 @@ bool importGltf(const std::string& path, const std::string& bytes, const MeshLim
         return false;
     }
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0)
     {
@@ -562,6 +564,14 @@ bool importGltf(const std::string& path, const std::string& bytes, const MeshLim
     }
     if (child == 0)
     {
+        // The importer ends with the thread that started it, which waits for it: a lab killed
+        // outright leaves no import running. A parent gone before the request took hold has
+        // left this process to another; it ends at once.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+        {
+            _exit(1);
+        }
         close(fds[0]);
         runChild(fds[1], path, bytes, limits);
     }
