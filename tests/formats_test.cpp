@@ -1,5 +1,4 @@
-// The table of mesh formats: the list of names made from it, where that list is read (the
-// usage, the man page, the README, the loader's refusal), and each row's name and extension.
+// The table of mesh formats, its list of names, and every text that reads that list.
 #include "lab/options.h"
 #include "meshio/detect.h"
 #include "meshio/formats.h"

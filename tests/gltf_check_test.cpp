@@ -1,5 +1,4 @@
-// glTF's checks before the importer: base64 data URIs and bufferView strides the format
-// forbids are refused, naming the buffer or the view; what the checks cannot follow passes.
+// glTF's checks before the importer: bad base64 and forbidden strides, named where they are.
 #include "meshio/gltf_check.h"
 
 #include <gtest/gtest.h>

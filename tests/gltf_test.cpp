@@ -1,5 +1,4 @@
-// The glTF importer's child process: it ends with the process that started it, even one
-// killed outright, so no import runs on with nobody to read its answer.
+// The glTF importer's child process ends with the process that started it, even one killed.
 #include "meshio/gltf.h"
 
 #include <gtest/gtest.h>

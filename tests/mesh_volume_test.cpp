@@ -1,5 +1,4 @@
-// A mesh's light volumes: either winding, sheets by their multiplicity, the fast pass against
-// the plain sum, and clamped volumes against infinite ones.
+// A mesh's light volumes: either winding, sheets, the fast pass, and clamped against infinite.
 #include "scene/generated.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"

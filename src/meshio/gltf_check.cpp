@@ -1,5 +1,4 @@
-// glTF before the importer: its recognition, GLB's lengths against its size, and what the
-// format forbids that the importer would take: base64 that is none, strides out of bounds.
+// glTF before its importer: recognition, GLB's lengths, and what the format forbids.
 #include "meshio/gltf_check.h"
 #include "meshio/text.h"
 
