@@ -50,6 +50,8 @@ TEST(GltfCheck, RefusesWhatTheFormatForbidsNamingWhere)
          "{\"extras\":" + std::string(100000, '[') + std::string(100000, ']') +
              ",\"buffers\":[{\"uri\":\"" + base64 + "A!AA\"}]}",
          "buffer 0: its data URI is not valid base64 ('!' at character 2 of its data)"},
+        {"escaped, then a character not base64", gltfOf(base64 + "A\\/A!"),
+         "buffer 0: its data URI is not valid base64 ('!' at character 4 of its data)"},
         {"a character not base64", gltfOf(base64 + "AAAA*AAA"),
          "buffer 0: its data URI is not valid base64 ('*' at character 5 of its data)"},
         {"a byte not base64", gltfOf(base64 + "AA\xC3\xA9"),

@@ -235,9 +235,13 @@ class JsonCursor
     std::size_t at_ = 0;
 };
 
+// A buffer's URI: a view of the JSON itself, which may be as large as the file, or decoded
+// from its escapes.
 struct GltfBuffer
 {
-    std::string uri;
+    std::string_view uri;
+    std::string decoded;
+    bool escaped = false;
 };
 
 struct GltfView
@@ -358,7 +362,10 @@ bool checkGltfJson(std::string_view json, std::string& reason)
                             return cursor.skip();
                         }
                         const bool ok = cursor.string(value, storage);
-                        at(buffers, i).uri = value;
+                        GltfBuffer& b = at(buffers, i);
+                        b.escaped = ok && value.data() == storage.data();
+                        b.uri = value;
+                        b.decoded = b.escaped ? storage : std::string();
                         return ok;
                     });
             }
@@ -407,7 +414,7 @@ bool checkGltfJson(std::string_view json, std::string& reason)
 
     for (std::size_t i = 0; i < buffers.size(); i++)
     {
-        const std::string_view uri = buffers[i].uri;
+        const std::string_view uri = buffers[i].escaped ? buffers[i].decoded : buffers[i].uri;
         const std::size_t comma = uri.find(',');
         if (uri.substr(0, 5) != "data:" || comma == std::string_view::npos || comma < 12 ||
             uri.substr(comma - 7, 7) != ";base64")
