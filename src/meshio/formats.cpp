@@ -15,7 +15,8 @@ const MeshFormatRow rows[] = {
 };
 } // namespace
 
-const std::span<const MeshFormatRow> meshFormats(rows);
+// Constant-initialised, so a static initialiser elsewhere may read the table.
+constinit const std::span<const MeshFormatRow> meshFormats(rows);
 
 const MeshFormatRow* meshFormatRow(MeshFormat format)
 {
