@@ -3,8 +3,8 @@
 #include "mesh_bench.h"
 
 #include "lab/core/options.h"
+#include "meshio/load.h"
 #include "scene/generated.h"
-#include "scene/mesh_file.h"
 #include "shadow/edge.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/parallel.h"

@@ -1,10 +1,13 @@
-// Fuzzes the mesh readers of our own (OFF, OBJ, PLY, STL) and the welding after them: any
-// bytes either give polygons whose every index is in range and every coordinate finite, or a
-// reason; nothing may crash, read out of bounds, or allocate beyond what the bytes can hold.
+// Fuzzes the mesh readers of our own (OFF, OBJ, PLY, STL), the glTF checks made before the
+// importer, and the welding after the readers: any bytes either give polygons whose every
+// index is in range and every coordinate finite, or a reason; nothing may crash, read out of
+// bounds, or allocate beyond what the bytes can hold.
 //
 // Input bytes: [0] picks the file name's extension (off, obj, ply, stl), which decides only
 // where the content does not; [1...] the file's bytes.
-#include "scene/mesh_file.h"
+#include "meshio/detect.h"
+#include "meshio/gltf_check.h"
+#include "meshio/weld.h"
 
 #include <cmath>
 #include <cstddef>
@@ -33,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const char* names[4] = {"mesh.off", "mesh.obj", "mesh.ply", "mesh.stl"};
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // The glTF checks run in the lab's own process, before the importer's child: any bytes.
+    std::string gltfReason;
+    if (!checkGltf(bytes, gltfReason))
+    {
+        require(!gltfReason.empty(), "a glTF refused without a reason");
+        require(gltfReason.find('\n') == std::string::npos, "a glTF reason of more than one line");
+    }
     const MeshFormat format = detectMeshFormat(names[data[0] % 4], bytes);
     if (format == MeshFormat::gltf || format == MeshFormat::glb ||
         format == MeshFormat::unsupported)

@@ -4,8 +4,10 @@
 // Usage: man_page SOURCE OUT
 // The source: a first line "NAME SECTION summary"; "# HEADING" starts a section; a blank line
 // ends a paragraph; a line indented by two spaces is kept as it is; a line "@lab-usage" stands
-// for labUsage(), kept as it is at the page's own indent.
+// for labUsage(), kept as it is at the page's own indent; "@mesh-formats" anywhere stands for
+// the list of mesh formats.
 #include "lab/core/options.h"
+#include "meshio/formats.h"
 
 #include <cstdio>
 #include <fstream>
@@ -92,6 +94,11 @@ int main(int argc, char** argv)
     std::string line;
     while (std::getline(in, line))
     {
+        const std::string formats = "@mesh-formats";
+        for (std::size_t at; (at = line.find(formats)) != std::string::npos;)
+        {
+            line.replace(at, formats.size(), meshFormatList());
+        }
         if (line == "@lab-usage")
         {
             // At the page's own indent, not further in, so the usage's 72 columns fit an

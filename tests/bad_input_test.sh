@@ -256,6 +256,16 @@ gltf_json buffers/tetra.bin "$(awk 'BEGIN {
 printf '%b' "glTF$(u32 2)$(u32 504)$(u32 2147483632)JSON" >glb_chunk.glb
 head -c 484 /dev/zero | tr '\0' ' ' >>glb_chunk.glb
 printf '%b' "glTF$(u32 1)$(u32 20)$(u32 0)JSON" >glb_version1.glb
+# The buffer inline as base64, and the same with its 40th character one base64 has not.
+inline=$(base64 -w0 buffers/tetra.bin)
+gltf_json "data:application/octet-stream;base64,$inline" >inline.gltf
+gltf_json "data:application/octet-stream;base64,${inline:0:39}!${inline:40}" >bad_base64.gltf
+# Strides glTF forbids on the positions' view: under its 12-byte elements, not a multiple of 4,
+# over 252.
+for stride in 4 6 256; do
+    gltf_json buffers/tetra.bin |
+        sed "s/\"byteLength\":48}/\"byteLength\":48,\"byteStride\":$stride}/" >stride_$stride.gltf
+done
 
 ply_head() { printf 'ply\nformat %s 1.0\nelement vertex %s\nproperty float x\nproperty float y\nproperty float z\nelement face %s\nproperty list uchar int vertex_indices\n' "$@"; }
 { ply_head ascii 1000000000 4 && printf 'end_header\n%s\n%s\n' "$tetra_positions" "$tetra_faces"; } >huge_vertices.ply
@@ -264,6 +274,8 @@ ply_head() { printf 'ply\nformat %s 1.0\nelement vertex %s\nproperty float x\npr
 { ply_head ascii 4 4 && printf '%s\n%s\n' "$tetra_positions" "$tetra_faces"; } >text_no_end_header.ply
 { printf 'ply\n' && cat noise.xyz; } >magic_noise.ply
 { ply_head ascii 4 4 && printf 'end_header\n%s\n3 0 2 1\n3 0 1 3\n' "$tetra_positions"; } >two_of_four_faces.ply
+# The first vertex line has one value too many.
+{ ply_head ascii 4 4 && printf 'end_header\n0 0 0 0\n1 0 0\n0 1 0\n0 0 1\n%s\n' "$tetra_faces"; } >extra_value.ply
 
 tetra_stl() {
     awk -v facets="$tetra_faces" -v four="${1:-}" 'BEGIN {
@@ -282,6 +294,9 @@ tetra_stl >tetra.stl
 head -n 15 tetra.stl >half.stl
 tetra_stl 1 >four_vertices.stl
 printf '%b' "$(head -c 80 /dev/zero | tr '\0' 'x')$(u32 1000000000)" >huge_facets.stl
+# ASCII STL's keywords in upper case; a text of over 84 bytes that is no STL either way.
+tetra_stl | tr a-z A-Z >upper.stl
+printf 'A note about a mesh, not a mesh: it names no solid and holds no facet of any kind, ASCII or binary.\n' >note.stl
 
 printf 'v 0 0 0\nv 1.0abc 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n' >bad_number.obj
 printf 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n' |
@@ -322,6 +337,7 @@ hostile=(
     "--check magic_noise.ply|2|PLY|header"
     "--check text_no_end_header.ply|2|malformed PLY header at line 9"
     "--check two_of_four_faces.ply|2|^truncated.*2 of 4 faces"
+    "--check extra_value.ply|2|^a vertex line with too many values at line 10$"
     "--check glb_chunk.glb|2|^truncated: a GLB chunk"
     "--check glb_version1.glb|2|only glTF 2.0"
     "--check index_past.gltf|2|out-of-range indices"
@@ -330,12 +346,19 @@ hostile=(
     "--check fifo_buffer.gltf|2|sidecar buffers/fifo\.bin refused: not a regular file"
     "--check deep.gltf|0|^closed: yes$"
     "--check tetra.gltf|0|^polygons: 4$"
+    "--check inline.gltf|0|^polygons: 4$"
+    "--check bad_base64.gltf|2|^buffer 0: its data URI is not valid base64 \('!' at character 40 of its data\)$"
+    "--check stride_4.gltf|2|^bufferView 0: byteStride 4 is less than the 12 bytes of accessor 0's elements$"
+    "--check stride_6.gltf|2|^bufferView 0: byteStride 6 is not a multiple of 4$"
+    "--check stride_256.gltf|2|^bufferView 0: byteStride 256 is over the 252 glTF allows$"
     "--check deeper.gltf --import-memory 256|2|the glTF importer (crashed \(signal 11|passed its memory limit|ran out of memory)"
     "--check doubling.gltf --import-memory 256|2|the glTF importer (ran out of memory|passed its memory limit).*256 MiB"
     "--check model.raw|2|^unsupported format: \.raw$"
     "--check half.stl|2|^truncated"
     "--check four_vertices.stl|2|a facet of 4 vertices at line 9"
     "--check huge_facets.stl|2|^truncated: 0 of 1000000000 facets"
+    "--check upper.stl|0|^polygons: 4$"
+    "--check note.stl|2|^not an STL: a text that does not begin with solid$"
     "--check bad_number.obj|2|malformed number at line 2"
     "--check utf16.obj|2|UTF-16"
     "--check materials.obj|0|^closed: yes$"

@@ -3,8 +3,8 @@
 #include "lab/core/source.h"
 #include "lab/gl/render.h"
 #include "lab/gl/snapshot.h"
+#include "meshio/load.h"
 #include "scene/generated.h"
-#include "scene/mesh_file.h"
 #include "truth/truth.h"
 
 #include "box_pieces.h"

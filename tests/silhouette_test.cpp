@@ -1,7 +1,7 @@
 // The silhouette pass split over threads: each chunk of a job run once, and the same lit bytes,
 // edges, sides and caps as one thread gives, on generated and fetched meshes.
+#include "meshio/load.h"
 #include "scene/generated.h"
-#include "scene/mesh_file.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/parallel.h"
 

@@ -8,7 +8,8 @@
 #include "lab/gl/screen.h"
 #include "lab/gl/snapshot.h"
 #include "lab/gl/window.h"
-#include "scene/mesh_file.h"
+#include "meshio/load.h"
+#include "meshio/names.h"
 
 #include <GL/glut.h>
 

@@ -1,7 +1,8 @@
 // Parses the lab's command line, checking every number before anything is opened.
 #include "lab/core/options.h"
 
-#include "scene/mesh_file.h"
+#include "meshio/formats.h"
+#include "meshio/names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -252,8 +253,9 @@ const std::vector<OptionRow>& optionTable()
              return true;
          }},
         {"--mesh", "FILE", 1, "a file", Heading::scene,
-         "OFF, OBJ, PLY, STL, glTF 2.0 or GLB (default: the cube); a relative FILE not found is "
-         "read from the samples folder that umbrascope-samples fills",
+         meshFormatList() +
+             " (default: the cube); a relative FILE not found is read from the samples folder "
+             "that umbrascope-samples fills",
          false, false,
          [](Parse& p, Values v, std::string& r)
          { return fileName("--mesh", v[0], p.o.meshFile, r); }},

@@ -2,7 +2,8 @@
 #include "lab/core/source.h"
 
 #include "lab/core/samples.h"
-#include "scene/mesh_file.h"
+#include "meshio/load.h"
+#include "meshio/names.h"
 #include "scene/up_axis.h"
 #include "scene/winding.h"
 

@@ -3,7 +3,7 @@
 
 #include "lab/core/options.h"
 #include "lab/core/report.h"
-#include "scene/mesh_file.h"
+#include "meshio/limits.h"
 
 #include <string>
 

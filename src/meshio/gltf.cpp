@@ -1,6 +1,8 @@
 // glTF through assimp in a forked child: limits on memory and time, sidecars confined to the
 // mesh's folder, the polygons handed back through a pipe and checked again on arrival.
-#include "scene/gltf_import.h"
+#include "meshio/gltf.h"
+#include "meshio/gltf_check.h"
+#include "meshio/names.h"
 
 #include <assimp/BaseImporter.h>
 #include <assimp/DefaultLogger.hpp>
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -534,48 +537,12 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::string& reason
     return true;
 }
 
-// A GLB's header and chunk lengths against its size, before any importer trusts them.
-bool checkGlb(const std::string& bytes, std::string& reason)
-{
-    std::uint32_t header[3];
-    if (bytes.size() < 20)
-    {
-        reason = "truncated: a GLB header is 12 bytes and a chunk's 8";
-        return false;
-    }
-    std::memcpy(header, bytes.data(), sizeof header);
-    if (header[1] != 2)
-    {
-        reason = "GLB version " + std::to_string(header[1]) + ": only glTF 2.0 is read";
-        return false;
-    }
-    if (header[2] > bytes.size())
-    {
-        reason = "truncated: the GLB header says " + std::to_string(header[2]) +
-                 " bytes, the file has " + std::to_string(bytes.size());
-        return false;
-    }
-    std::size_t at = 12;
-    while (at + 8 <= header[2])
-    {
-        std::uint32_t chunk[2];
-        std::memcpy(chunk, bytes.data() + at, sizeof chunk);
-        if (chunk[0] > header[2] - at - 8)
-        {
-            reason = "truncated: a GLB chunk of " + std::to_string(chunk[0]) +
-                     " bytes runs past the file's end";
-            return false;
-        }
-        at += 8 + std::size_t(chunk[0]);
-    }
-    return true;
-}
 } // namespace
 
 bool importGltf(const std::string& path, const std::string& bytes, const MeshLimits& limits,
                 RawPolygons& raw, std::string& reason)
 {
-    if (bytes.compare(0, 4, "glTF") == 0 && !checkGlb(bytes, reason))
+    if (!checkGltf(bytes, reason))
     {
         return false;
     }
@@ -586,6 +553,7 @@ bool importGltf(const std::string& path, const std::string& bytes, const MeshLim
         return false;
     }
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0)
     {
@@ -596,6 +564,14 @@ bool importGltf(const std::string& path, const std::string& bytes, const MeshLim
     }
     if (child == 0)
     {
+        // The importer ends with the thread that started it, which waits for it: a lab killed
+        // outright leaves no import running. A parent gone before the request took hold has
+        // left this process to another; it ends at once.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+        {
+            _exit(1);
+        }
         close(fds[0]);
         runChild(fds[1], path, bytes, limits);
     }

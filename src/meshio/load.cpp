@@ -1,6 +1,8 @@
 // A mesh file from the disk: only a regular file within the size limit, read once, by format.
-#include "scene/gltf_import.h"
-#include "scene/mesh_file.h"
+#include "meshio/load.h"
+#include "meshio/detect.h"
+#include "meshio/gltf.h"
+#include "meshio/names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,7 +101,8 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
         reason = "unsupported format: ";
         if (ext.empty())
         {
-            reason += "not OFF, OBJ, PLY, STL, glTF 2.0 or GLB";
+            reason += "not ";
+            reason += meshFormatList();
         }
         else
         {
@@ -108,7 +111,8 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
         }
         return false;
     }
-    if (format == MeshFormat::gltf || format == MeshFormat::glb)
+    // A format without a reader of our own is the glTF importer's.
+    if (!meshFormatRow(format)->read)
     {
         if (!importGltf(path, bytes, limits, raw, reason))
         {

@@ -1,7 +1,8 @@
 // glTF 2.0 and GLB through assimp, in a child process the importer's faults cannot leave.
 #pragma once
 
-#include "scene/mesh_file.h"
+#include "meshio/limits.h"
+#include "meshio/raw_polygons.h"
 
 #include <string>
 

@@ -1,0 +1,54 @@
+// The table of mesh formats, and the list of their names made from it.
+#include "meshio/formats.h"
+#include "meshio/gltf_check.h"
+#include "meshio/readers.h"
+
+namespace
+{
+const MeshFormatRow rows[] = {
+    {MeshFormat::off, "OFF", "off", recogniseOff, parseOff},
+    {MeshFormat::obj, "OBJ", "obj", nullptr, parseObj},
+    {MeshFormat::ply, "PLY", "ply", recognisePly, parsePly},
+    {MeshFormat::stl, "STL", "stl", recogniseStl, parseStl},
+    {MeshFormat::gltf, "glTF 2.0", "gltf", recogniseGltf, nullptr},
+    {MeshFormat::glb, "GLB", "glb", recogniseGlb, nullptr},
+};
+} // namespace
+
+// Constant-initialised, so a static initialiser elsewhere may read the table.
+constinit const std::span<const MeshFormatRow> meshFormats(rows);
+
+const MeshFormatRow* meshFormatRow(MeshFormat format)
+{
+    for (const MeshFormatRow& row : meshFormats)
+    {
+        if (row.format == format)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string meshFormatList()
+{
+    std::string list;
+    for (std::size_t i = 0; i < meshFormats.size(); i++)
+    {
+        list += i == 0 ? "" : i + 1 == meshFormats.size() ? " or " : ", ";
+        list += meshFormats[i].name;
+    }
+    return list;
+}
+
+bool parseMeshBytes(MeshFormat format, std::string_view bytes, RawPolygons& raw,
+                    std::string& reason)
+{
+    const MeshFormatRow* row = meshFormatRow(format);
+    if (!row || !row->read)
+    {
+        reason = "not a format read here";
+        return false;
+    }
+    return row->read(bytes, raw, reason);
+}

@@ -1,0 +1,19 @@
+// Raw polygons into a mesh: equal positions welded, repeated corners and degenerate polygons
+// dropped.
+#pragma once
+
+#include "meshio/raw_polygons.h"
+#include "scene/mesh.h"
+
+// What welding and cleaning made of raw polygons.
+struct MeshLoad
+{
+    Mesh mesh;
+    int degenerateDropped = 0; // polygons left with fewer than 3 corners after welding
+};
+
+// Welds positions whose three floats are equal (0 and -0 are equal), drops within each
+// polygon a corner equal to the one before it (cyclically), then drops and counts polygons
+// left with fewer than 3 corners. The mesh keeps only the positions its polygons use, in the
+// order they are first used. Indices must be in range.
+MeshLoad weldPolygons(const RawPolygons& raw);
