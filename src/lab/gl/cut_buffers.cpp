@@ -17,7 +17,6 @@ bool cutIsCurrent(const CutBuffer& cut, const ViewBits& view, const Vec3& light)
 }
 } // namespace
 
-// Fresh storage of corners in cut's element buffer, made if it has none yet.
 void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const ViewBits& view,
              const Vec3& light)
 {
@@ -35,7 +34,6 @@ void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const ViewBit
     bitsOf(light, cut.lightBits);
 }
 
-// Every light's lit cut to be made again: the triangles seen, which it keeps to, changed.
 void forgetLitCuts(LabBuffers& buffers)
 {
     for (LightBuffers& light : buffers.lights)
