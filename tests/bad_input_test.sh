@@ -144,6 +144,8 @@ cli_cases=(
     "--volumes clamp|^--volumes: unknown value 'clamp' \(one of infinite, clamped\)$"
     "--volumes|^--volumes needs infinite or clamped$"
     "--view diff|^--view, --mask-light and --step go with --snapshot$"
+    "--snapshot x.png --view counts,count|^--view: 'count' is a view of its own and takes no others \(the window's, joined by commas: window, volumes-lines, .*, help\)$"
+    "--snapshot x.png --view dif|^--view: unknown view 'dif' \(one of shaded, mask, truth, diff, count; or the window's, joined by commas: window, volumes-lines, .*, help\)$"
     "--snapshot x.png --step 0|^--step takes a pass number from 1: '0'$"
     "--up w|^--up: unknown value 'w'"
     "--size 0x10|^--size must be WxH, each from 1 to 8192"

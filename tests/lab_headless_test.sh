@@ -57,8 +57,9 @@ step 0~--step takes a pass number from 1|--snapshot x.png --step 0
 step not a number~--step takes a pass number from 1|--snapshot x.png --step two
 step without a snapshot~--view, --mask-light and --step go with --snapshot|--step 2
 step with a snapshot view~--step goes with the window's views|--snapshot x.png --view mask --step 2
-unknown view in a list~unknown view: sideways|--snapshot x.png --view counts,sideways
-empty name in a list~unknown view: $|--snapshot x.png --view counts,
+unknown view in a list~--view: unknown view 'sideways' (one of shaded, mask|--snapshot x.png --view counts,sideways
+empty name in a list~--view: unknown view '' (one of shaded, mask|--snapshot x.png --view counts,
+a view of its own in a list~--view: 'count' is a view of its own and takes no others|--snapshot x.png --view counts,count
 CASES
 
 declare -A seen

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,5 +186,90 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
             EXPECT_TRUE(parse({option.substr(0, space), word}, o, reason))
                 << option << ": " << reason;
         }
+    }
+}
+
+// A view of the snapshot's own among the window's, or a name of neither, is refused with the
+// names the user can give.
+TEST(LabOptions, AWrongViewNameListsTheViews)
+{
+    const char* const windows = "window, volumes-lines, volumes-filled, silhouettes, counts, "
+                                "truth-overlay, help";
+    const std::string own = " is a view of its own and takes no others (the window's, joined "
+                            "by commas: " +
+                            std::string(windows) + ")";
+    const std::string unknown = " (one of shaded, mask, truth, diff, count; or the window's, "
+                                "joined by commas: " +
+                                std::string(windows) + ")";
+    const std::pair<const char*, std::string> cases[] = {
+        {"counts,count", "--view: 'count'" + own},
+        {"count,counts", "--view: 'count'" + own},
+        {"help,truth", "--view: 'truth'" + own},
+        {"window,shaded", "--view: 'shaded'" + own},
+        {"dif", "--view: unknown view 'dif'" + unknown},
+        {"counts,dif", "--view: unknown view 'dif'" + unknown},
+        {"counts,", "--view: unknown view ''" + unknown},
+        {"Counts", "--view: unknown view 'Counts'" + unknown},
+    };
+    for (const auto& [view, why] : cases)
+    {
+        SCOPED_TRACE(view);
+        LabOptions o;
+        std::string reason;
+        EXPECT_FALSE(parse({"--snapshot", "x.png", "--view", view}, o, reason));
+        EXPECT_EQ(reason, why);
+    }
+}
+
+// Every name --view reads, alone and joined, into the view and the window's views it gives.
+TEST(LabOptions, EveryViewNameSetsItsView)
+{
+    struct Case
+    {
+        const char* text;
+        View view;
+        WindowViews windowViews;
+    };
+    WindowViews lines, filled, silhouettes, counts, truth, help, several;
+    lines.volumes = VolumeView::lines;
+    filled.volumes = VolumeView::filled;
+    silhouettes.silhouettes = true;
+    counts.counts = true;
+    truth.truth = true;
+    help.help = true;
+    several.counts = several.silhouettes = true;
+    const Case cases[] = {
+        {"shaded", View::shaded, {}},
+        {"mask", View::mask, {}},
+        {"truth", View::truth, {}},
+        {"diff", View::diff, {}},
+        {"count", View::count, {}},
+        {"window", View::window, {}},
+        {"volumes-lines", View::window, lines},
+        {"volumes-filled", View::window, filled},
+        {"silhouettes", View::window, silhouettes},
+        {"counts", View::window, counts},
+        {"truth-overlay", View::window, truth},
+        {"help", View::window, help},
+        {"counts,silhouettes", View::window, several},
+        {"window,silhouettes,counts,window", View::window, several},
+        {"volumes-lines,volumes-filled", View::window, filled}, // the last one given
+    };
+    std::set<std::string> named;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LabOptions o;
+        std::string reason;
+        ASSERT_TRUE(parse({"--snapshot", "x.png", "--view", c.text}, o, reason)) << reason;
+        EXPECT_EQ(o.view, c.view);
+        EXPECT_TRUE(o.windowViews == c.windowViews);
+        named.insert(c.text);
+    }
+    // A new row of the window's views needs its case here.
+    std::istringstream names(windowViewNames(","));
+    for (std::string name; std::getline(names, name, ',');)
+    {
+        EXPECT_EQ(named.count(name), 1u) << "no case for --view " << name;
     }
 }

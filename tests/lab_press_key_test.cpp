@@ -69,7 +69,7 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
     EXPECT_EQ(scene.lightOn, (std::vector<bool>{true, false}));
     EXPECT_EQ(scene.choice.method, Method::autoSelect);
     EXPECT_FALSE(scene.choice.twoSided);
-    EXPECT_EQ(control.volumes, VolumeView::off);
+    EXPECT_EQ(control.windowViews.volumes, VolumeView::off);
     EXPECT_EQ(scene.volumeReach, VolumeReach::clamped);
 
     // Mid-way states the lines name.
@@ -80,7 +80,7 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
     pressKey(control, scene, 'l');
     EXPECT_EQ(control.selected, 1);
     pressKey(control, scene, 'g');
-    EXPECT_TRUE(control.truth);
+    EXPECT_TRUE(control.windowViews.truth);
     pressKey(control, scene, 'e');
     EXPECT_EQ(scene.volumeReach, VolumeReach::infinite);
 }
@@ -165,8 +165,8 @@ TEST(PressKey, UpperCaseLettersAndEqualsAreTheKeysTheyStandFor)
         EXPECT_EQ(b.choice, a.choice) << lower;
         EXPECT_EQ(b.volumeReach, a.volumeReach) << lower;
         EXPECT_EQ(cb.selected, ca.selected) << lower;
-        EXPECT_EQ(cb.volumes, ca.volumes) << lower;
-        EXPECT_EQ(cb.counts, ca.counts) << lower;
+        EXPECT_EQ(cb.windowViews.volumes, ca.windowViews.volumes) << lower;
+        EXPECT_EQ(cb.windowViews.counts, ca.windowViews.counts) << lower;
         EXPECT_EQ(cb.markers, ca.markers) << lower;
     }
     LabScene scene = twoLights();

@@ -36,20 +36,6 @@ std::string setCamera(LabControl& control, LabScene& scene, const Camera& camera
     return cameraLine(camera);
 }
 
-VolumeView nextVolumeView(VolumeView view)
-{
-    switch (view)
-    {
-    case VolumeView::off:
-        return VolumeView::lines;
-    case VolumeView::lines:
-        return VolumeView::filled;
-    case VolumeView::filled:
-        break;
-    }
-    return VolumeView::off;
-}
-
 // Where the drag in progress puts the camera with the pointer at (x, y).
 Camera draggedCamera(const Drag& drag, int x, int y)
 {
@@ -151,7 +137,7 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::twoSided, "t", "`t`", "t: two-sided stencil",
          "two-sided stencil on or off (OpenGL 2.0 and later)",
          "`two-sided on`, `two-sided off`, or `two-sided unavailable`"},
-        {KeyAction::volumes, "v", "`v`", "v: volumes (dashed: zfail)",
+        {KeyAction::view, "v", "`v`", "v: volumes (dashed: zfail)",
          "volumes: off, as lines (the silhouette and the sides' outline edges, hidden behind the "
          "scene), filled translucent; each light's in its colour, solid for a light counted by "
          "depth-pass, dashed lines or dotted sides for depth-fail",
@@ -163,15 +149,15 @@ const std::vector<KeyRow>& keyTable()
          "volumes clamped (at start: ended just under the floor, far less to fill, for each light "
          "they count the same for; infinite for the others) or infinite (to infinity)",
          "`volumes clamped` or `volumes infinite`"},
-        {KeyAction::silhouettes, "s", "`s`", "s: silhouette (red: open)",
+        {KeyAction::view, "s", "`s`", "s: silhouette (red: open)",
          "the selected light's silhouette edges as thick yellow lines outlined in black over "
          "everything, open edges (one polygon) in red",
          "`silhouettes on` or `silhouettes off`"},
-        {KeyAction::counts, "c", "`c`", "c: stencil counts",
+        {KeyAction::view, "c", "`c`", "c: stencil counts",
          "the selected light's stencil counts as colours, with a legend and the mesh's outline "
          "in white",
          "`counts on` or `counts off`"},
-        {KeyAction::truth, "g", "`g`", "g: differences from truth",
+        {KeyAction::view, "g", "`g`", "g: differences from truth",
          "magenta where the selected light's stencil result differs from ray-cast truth (dim "
          "magenta on a boundary), and the count",
          "`truth on` or `truth off`"},
@@ -194,7 +180,7 @@ const std::vector<KeyRow>& keyTable()
          "colours, the pass named on the bottom line; past the last pass, live frames again",
          "`step K of N: <pass>`, for example `step 3 of 7: light 0: back faces, depth-pass, count "
          "down`, then `steps off`"},
-        {KeyAction::help, "h", "`h`", "h: this help", "these keys in the window",
+        {KeyAction::view, "h", "`h`", "h: this help", "these keys in the window",
          "`help on` or `help off`"},
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
          "drawing continuously, the frame rate in the title",
@@ -332,9 +318,11 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
             result.line += (i ? ", " : "") + formatPoint(scene.lights[i]);
         }
         break;
-    case KeyAction::volumes:
-        control.volumes = nextVolumeView(control.volumes);
-        result.line = std::string("volumes ") + volumeViewName(control.volumes);
+    case KeyAction::view:
+        if (const WindowViewRow* view = windowViewForKey(char(foldKey(key))))
+        {
+            result.line = stepWindowView(control.windowViews, *view);
+        }
         break;
     case KeyAction::volumesOfSelected:
         control.volumesOfSelected = !control.volumesOfSelected;
@@ -345,18 +333,6 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         scene.volumeReach = scene.volumeReach == VolumeReach::clamped ? VolumeReach::infinite
                                                                       : VolumeReach::clamped;
         result.line = std::string("volumes ") + reachName(scene.volumeReach);
-        break;
-    case KeyAction::silhouettes:
-        control.silhouettes = !control.silhouettes;
-        result.line = onOff("silhouettes", control.silhouettes);
-        break;
-    case KeyAction::counts:
-        control.counts = !control.counts;
-        result.line = onOff("counts", control.counts);
-        break;
-    case KeyAction::truth:
-        control.truth = !control.truth;
-        result.line = onOff("truth", control.truth);
         break;
     case KeyAction::markers:
         control.markers = !control.markers;
@@ -369,10 +345,6 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::screenshot:
         result.screenshot = newScreenshotPath();
         result.line = "screenshot " + result.screenshot;
-        break;
-    case KeyAction::help:
-        control.help = !control.help;
-        result.line = onOff("help", control.help);
         break;
     case KeyAction::step:
     {
@@ -518,20 +490,6 @@ std::string truthLine(long differ, long pixels)
 {
     const double share = pixels > 0 ? 100.0 * double(differ) / double(pixels) : 0.0;
     return "truth: " + std::to_string(differ) + " pixels differ (" + formatNumber(share) + "%)";
-}
-
-const char* volumeViewName(VolumeView view)
-{
-    switch (view)
-    {
-    case VolumeView::off:
-        return "off";
-    case VolumeView::lines:
-        return "lines";
-    case VolumeView::filled:
-        break;
-    }
-    return "filled";
 }
 
 const char* reachName(VolumeReach reach)

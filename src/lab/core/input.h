@@ -3,17 +3,11 @@
 #pragma once
 
 #include "lab/core/scene_state.h"
+#include "lab/core/window_views.h"
 
 #include <ctime>
 #include <string>
 #include <vector>
-
-enum class VolumeView
-{
-    off,
-    lines,  // the sides as lines, hidden where the scene is in front
-    filled, // the sides translucent
-};
 
 // A drag in progress: the camera and pointer when it began (or when a zoom or reset in the
 // middle of it moved the camera), so the camera always follows the whole motion since then.
@@ -41,12 +35,8 @@ struct LabControl
     std::vector<Vec3> startLights; // where o puts the lights back
 
     int selected = 0; // the light the arrows move and the per-light views show
-    VolumeView volumes = VolumeView::off;
+    WindowViews windowViews;
     bool volumesOfSelected = false; // the volume of the selected light alone
-    bool silhouettes = false;
-    bool counts = false;
-    bool truth = false;
-    bool help = false;
     bool frameRate = false;
     int step = 0;        // n: the frame after its first step passes (frame_passes.h); 0 live frames
     bool markers = true; // the lights' markers
@@ -99,17 +89,13 @@ enum class KeyAction
     resetLights,
     method,
     twoSided,
-    volumes,
+    view, // a row of windowViewTable, by its key
     volumesOfSelected,
     volumeReach,
-    silhouettes,
-    counts,
-    truth,
     markers,
     hud,
     screenshot,
     step,
-    help,
     frameRate,
     quit,
     truthLine, // no key: the truth view's own line
@@ -176,9 +162,6 @@ std::string cameraLine(const Camera& camera);
 
 // "truth: N pixels differ (P%)", P the share of pixels, two decimals.
 std::string truthLine(long differ, long pixels);
-
-// "off", "lines" or "filled".
-const char* volumeViewName(VolumeView view);
 
 // "infinite" or "clamped".
 const char* reachName(VolumeReach reach);

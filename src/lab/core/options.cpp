@@ -32,56 +32,6 @@ bool parseInt(const char* text, int& value)
     return error == std::errc() && stop == end;
 }
 
-// One of the snapshot's own views, or a comma-separated list of the window's.
-bool parseView(const std::string& text, LabOptions& o, std::string& reason)
-{
-    const std::pair<const char*, View> views[] = {{"shaded", View::shaded},
-                                                  {"mask", View::mask},
-                                                  {"truth", View::truth},
-                                                  {"diff", View::diff},
-                                                  {"count", View::count}};
-    for (const auto& [name, view] : views)
-    {
-        if (text == name)
-        {
-            o.view = view;
-            return true;
-        }
-    }
-    o.view = View::window;
-    WindowViews& w = o.windowViews;
-    std::size_t begin = 0;
-    while (begin <= text.size())
-    {
-        const std::size_t comma = std::min(text.find(',', begin), text.size());
-        const std::string name = text.substr(begin, comma - begin);
-        begin = comma + 1;
-        if (name == "window")
-        {
-            continue; // the frame alone, which every other view is drawn over
-        }
-        if (name == "volumes-lines" || name == "volumes-filled")
-        {
-            w.volumes = name == "volumes-lines" ? 1 : 2;
-        }
-        else if (name == "silhouettes" || name == "counts" || name == "truth-overlay" ||
-                 name == "help")
-        {
-            bool& on = name == "silhouettes" ? w.silhouettes
-                       : name == "counts"    ? w.counts
-                       : name == "help"      ? w.help
-                                             : w.truth;
-            on = true;
-        }
-        else
-        {
-            reason = "unknown view: " + name;
-            return false;
-        }
-    }
-    return true;
-}
-
 bool parseSize(const char* text, int& width, int& height)
 {
     const char* x = std::strchr(text, 'x');
@@ -187,6 +137,59 @@ bool named(const char* option, const char* value, const std::pair<const char*, T
     reason = std::string(option) + ": unknown value " + quoted(value) + " (one of " +
              nameList(names, ", ", ", ") + ")";
     return false;
+}
+
+// The snapshot's views of their own, each given alone; the window's are in windowViewTable.
+const std::pair<const char*, View> snapshotViews[] = {{"shaded", View::shaded},
+                                                      {"mask", View::mask},
+                                                      {"truth", View::truth},
+                                                      {"diff", View::diff},
+                                                      {"count", View::count}};
+
+// The snapshot's own views' names, the default marked.
+std::string snapshotViewHelp()
+{
+    std::string help;
+    for (const auto& [name, view] : snapshotViews)
+    {
+        help += std::string(help.empty() ? "" : ", ") + name;
+        help += view == LabOptions().view ? " (default)" : "";
+    }
+    return help;
+}
+
+// One of the snapshot's own views, or a comma-separated list of the window's.
+bool parseView(const std::string& text, LabOptions& o, std::string& reason)
+{
+    for (const auto& [name, view] : snapshotViews)
+    {
+        if (text == name)
+        {
+            o.view = view;
+            return true;
+        }
+    }
+    o.view = View::window;
+    const std::string windows = "the window's, joined by commas: " + windowViewNames(", ");
+    std::size_t begin = 0;
+    while (begin <= text.size())
+    {
+        const std::size_t comma = std::min(text.find(',', begin), text.size());
+        const std::string name = text.substr(begin, comma - begin);
+        begin = comma + 1;
+        if (name == windowFrameName || setWindowView(o.windowViews, name))
+        {
+            continue;
+        }
+        const bool own = std::any_of(std::begin(snapshotViews), std::end(snapshotViews),
+                                     [&](const auto& view) { return name == view.first; });
+        reason = own ? "--view: " + quoted(name.c_str()) + " is a view of its own and takes no " +
+                           "others (" + windows + ")"
+                     : "--view: unknown view " + quoted(name.c_str()) + " (one of " +
+                           nameList(snapshotViews, ", ", ", ") + "; or " + windows + ")";
+        return false;
+    }
+    return true;
 }
 
 const std::pair<const char*, UpAxis> upAxes[] = {{"x", UpAxis::x},     {"y", UpAxis::y},
@@ -349,10 +352,10 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
-        {"--view", "VIEW", 1, "a view: shaded, mask, truth, diff, count or the window's",
+        {"--view", "VIEW", 1, "a view: " + nameList(snapshotViews, ", ", ", ") + " or the window's",
          Heading::views,
-         "shaded (default), mask, truth, diff, count, or the window's: window, volumes-lines, "
-         "volumes-filled, silhouettes, counts, truth-overlay, help (several joined by commas)",
+         snapshotViewHelp() + ", or the window's: " + windowViewNames(", ") +
+             " (several joined by commas)",
          false, false, [](Parse& p, Values v, std::string& r) { return parseView(v[0], p.o, r); }},
         {"--mask-light", "I", 1, "a light index", Heading::views,
          "the light whose mask, truth, diff or count is drawn (default: 0)", false, false,

@@ -1,6 +1,7 @@
 // The lab's command line: what to load, the scene, the method and what to do with it.
 #pragma once
 
+#include "lab/core/window_views.h"
 #include "scene/camera.h"
 #include "scene/up_axis.h"
 #include "shadow/mesh_volume.h"
@@ -17,16 +18,6 @@ enum class View
     diff,   // the mask in grey, disagreements with truth in magenta
     count,  // one light's stencil counts as colours
     window, // the window's frame, heads-up line included, with the views in WindowViews
-};
-
-// The views the window's keys switch on, for a snapshot of the window's frame (View::window).
-struct WindowViews
-{
-    int volumes = 0; // 0 off, 1 as lines, 2 filled
-    bool silhouettes = false;
-    bool counts = false;
-    bool truth = false;
-    bool help = false;
 };
 
 constexpr int maxLights = 4;

@@ -75,7 +75,7 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.frameMs = frameMs;
     facts.countingMs = times.countingMs;
     facts.litMs = times.litMs;
-    facts.truth = control.truth;
+    facts.truth = control.windowViews.truth;
     facts.truthAvailable = bool(views.rays);
     facts.truthOffBoundary = comparison.offBoundary;
     facts.truthDiffer = comparison.differ;
@@ -107,7 +107,8 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     // counting when that reads without drawing, else counted alone first (the shaded frame
     // then replaces its colour and leaves the very same depths for the views drawn over it).
     const int selected = control.selected;
-    const bool readCounts = control.counts || control.truth;
+    const WindowViews& shown = control.windowViews;
+    const bool readCounts = shown.counts || shown.truth;
     const bool inFrame = readCounts && step == 0 && scene.lightOn[std::size_t(selected)] &&
                          maskReadDrawsNothing(scene, selected);
     if (readCounts && !inFrame)
@@ -142,23 +143,23 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         readLightMask(scene, views.stepMask, views.stepCounts);
         drawCountImage(views.countTexture, scene, views.stepMask, views.stepCounts);
     }
-    else if (control.counts)
+    else if (shown.counts)
     {
         drawCountImage(views.countTexture, scene, views.mask, views.counts);
     }
-    drawVolumes(scene, control.volumes, control.volumesOfSelected ? control.selected : -1);
-    if (control.silhouettes)
+    drawVolumes(scene, shown.volumes, control.volumesOfSelected ? control.selected : -1);
+    if (shown.silhouettes)
     {
         drawSilhouettes(scene, selectedVolume(views, scene, control.selected), views.open);
     }
     TruthComparison comparison;
-    if (control.truth)
+    if (shown.truth)
     {
         comparison = truthView(views, scene, control.selected);
     }
-    if (control.counts || stepCounts)
+    if (shown.counts || stepCounts)
     {
-        if (control.counts)
+        if (shown.counts)
         {
             drawMeshOutline(scene);
         }
@@ -183,13 +184,13 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         }
         drawHud(hud, scene.width, scene.height);
     }
-    if (control.help)
+    if (shown.help)
     {
         drawHelp(scene.width, scene.height);
     }
 
     FrameResult result;
-    result.truthShown = control.truth && views.rays;
+    result.truthShown = shown.truth && views.rays;
     result.truthOffBoundary = comparison.offBoundary;
     result.truthDiffer = comparison.differ;
     return result;
@@ -197,16 +198,18 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
 
 void releaseFrameViews(FrameViews& views, const LabControl& before, const LabControl& now)
 {
-    if (!now.truth && before.truth)
+    const WindowViews& was = before.windowViews;
+    const WindowViews& on = now.windowViews;
+    if (!on.truth && was.truth)
     {
         views.truth = TruthImage{};
         releaseImage(views.truthTexture);
     }
-    if ((!now.counts && before.counts) || (!now.counts && now.step == 0 && before.step != 0))
+    if ((!on.counts && was.counts) || (!on.counts && now.step == 0 && before.step != 0))
     {
         releaseImage(views.countTexture);
     }
-    if (!now.counts && !now.truth && (before.counts || before.truth))
+    if (!on.counts && !on.truth && (was.counts || was.truth))
     {
         std::vector<unsigned char>().swap(views.mask);
         std::vector<unsigned char>().swap(views.counts);

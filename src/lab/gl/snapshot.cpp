@@ -58,19 +58,14 @@ namespace
 std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& options,
                                        const LabSource& source, bool& castable)
 {
-    const WindowViews& w = options.windowViews;
     LabControl control = makeLabControl(scene, source.scale, true);
     control.selected = options.maskLight;
-    const VolumeView volumeViews[] = {VolumeView::off, VolumeView::lines, VolumeView::filled};
-    control.volumes = volumeViews[w.volumes];
-    control.silhouettes = w.silhouettes;
-    control.counts = w.counts;
-    control.truth = w.truth;
-    control.help = w.help;
+    control.windowViews = options.windowViews;
     control.step = options.step;
 
-    FrameViews views = makeFrameViews(source, scene, w.truth);
-    castable = !w.truth || views.rays;
+    const bool truth = options.windowViews.truth;
+    FrameViews views = makeFrameViews(source, scene, truth);
+    castable = !truth || views.rays;
     drawLabFrame(views, scene, control, -1.0, nullptr);
     drawLabFrame(views, scene, control, -1.0, nullptr);
     return readColour(scene.width, scene.height);

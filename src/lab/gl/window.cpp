@@ -135,7 +135,7 @@ void followUp(const LabControl& before, Method methodBefore)
         // The frame rate comes back in the title at the end of the first period.
         glutSetWindowTitle(lab.baseTitle.c_str());
     }
-    if (lab.control.truth && !before.truth)
+    if (lab.control.windowViews.truth && !before.windowViews.truth)
     {
         lab.printedTruth = -1;
     }
