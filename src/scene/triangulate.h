@@ -4,7 +4,15 @@
 
 #include "scene/scene.h"
 
+#include <string>
 #include <vector>
+
+// Polygons of more corners than this that are not convex are split by a plane sweep in
+// O(n log n) (scene/monotone.h); up to it, by ear clipping, with the triangles it has always
+// given them.
+constexpr int manyCorners = 256;
+// A polygon of more corners than this is said when a mesh is loaded.
+constexpr int largePolygonCorners = 10000;
 
 // The triangles of faceStarts.size() - 1 polygons, polygon after polygon.
 struct Triangulation
@@ -20,7 +28,12 @@ struct Triangulation
 
 // Splits each polygon (corners faceCorners[faceStarts[f]] .. faceCorners[faceStarts[f + 1] - 1]
 // into positions, in winding order). A convex one is fanned from its first corner, (c0, ck,
-// ck+1), in that order; any other is cut by ear clipping on its plane, every triangle inside
-// it. Polygons of fewer than 3 corners give none.
+// ck+1), in that order; any other is cut on its plane, every triangle inside it: by ear
+// clipping up to manyCorners corners, by the sweep above. Polygons of fewer than 3 corners give
+// none.
 Triangulation triangulate(const std::vector<Vec3>& positions, const std::vector<int>& faceStarts,
                           const std::vector<int>& faceCorners);
+
+// For a person, one line without its newline: the number and corners of the first of the
+// largest polygons and how many have more than largePolygonCorners corners; empty when none has.
+std::string largePolygonNotice(const std::vector<int>& faceStarts);
