@@ -422,7 +422,7 @@ bool splitPieces(const std::vector<PlanePoint>& p, const std::vector<int>& corne
     std::vector<int> place(from.size(), 0);
     for (const int v : corners)
     {
-        std::vector<int>& out_ = ways[std::size_t(v)];
+        std::vector<int>& around = ways[std::size_t(v)];
         const PlanePoint& o = p[std::size_t(v)];
         const PlanePoint& r = p[std::size_t(next[std::size_t(v)])];
         // 0 for directions up to half a turn counter-clockwise from the side to next, else 1.
@@ -433,7 +433,7 @@ bool splitPieces(const std::vector<PlanePoint>& p, const std::vector<int>& corne
                                  (d.y - o.y > 0.0) == (r.y - o.y > 0.0);
             return s > 0 || sameRay ? 0 : 1;
         };
-        std::sort(out_.begin() + 1, out_.end(),
+        std::sort(around.begin() + 1, around.end(),
                   [&](int a, int b)
                   {
                       const PlanePoint& da = p[std::size_t(to[std::size_t(a)])];
@@ -441,9 +441,9 @@ bool splitPieces(const std::vector<PlanePoint>& p, const std::vector<int>& corne
                       const int ha = half(da), hb = half(db);
                       return ha != hb ? ha < hb : turnSign(o, da, db) > 0;
                   });
-        for (std::size_t i = 0; i < out_.size(); i++)
+        for (std::size_t i = 0; i < around.size(); i++)
         {
-            place[std::size_t(out_[i])] = int(i);
+            place[std::size_t(around[i])] = int(i);
         }
     }
 
@@ -463,14 +463,14 @@ bool splitPieces(const std::vector<PlanePoint>& p, const std::vector<int>& corne
             walked[std::size_t(h)] = true;
             piece.push_back(from[std::size_t(h)]);
             const int v = to[std::size_t(h)];
-            const std::vector<int>& out_ = ways[std::size_t(v)];
+            const std::vector<int>& around = ways[std::size_t(v)];
             const int in = twin[std::size_t(h)];
-            const std::size_t k = in < 0 ? out_.size() : std::size_t(place[std::size_t(in)]);
+            const std::size_t k = in < 0 ? around.size() : std::size_t(place[std::size_t(in)]);
             if (k == 0)
             {
                 return false;
             }
-            h = out_[k - 1];
+            h = around[k - 1];
         }
         if (h != int(first) || piece.size() < 3 || !splitPiece(p, piece, west, out))
         {
@@ -479,6 +479,7 @@ bool splitPieces(const std::vector<PlanePoint>& p, const std::vector<int>& corne
     }
     return true;
 }
+
 // The corners of p in a cycle, each corner at the place of the one before it left out.
 struct Cycle
 {
