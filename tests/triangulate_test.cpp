@@ -320,6 +320,11 @@ TEST(Triangulate, ManyCorneredPolygonsAreCutWithoutOverlapInsideThemselves)
     repeated.positions.push_back(repeated.positions[9]);
     repeated.corners.insert(repeated.corners.begin() + 11, int(repeated.positions.size()) - 1);
     repeated.corners.push_back(repeated.corners[0]);
+    // Spikes of no width: one out of the last tooth's tip and back, one into the back's
+    // bottom and back.
+    std::vector<std::pair<float, float>> spiked = combCorners(80, 0);
+    spiked.insert(spiked.begin() + 4, {{spiked[3].first, 12.0f}, spiked[3]});
+    spiked.insert(spiked.begin() + 1, {{1.0f, 0.0f}, {1.0f, 0.5f}, {1.0f, 0.0f}});
     // A washer of 300 corners as one polygon: outside round, a cut in, the hole the other way
     // and the cut back, so two points are each met twice, not one after the other.
     Polygon washer;
@@ -354,6 +359,7 @@ TEST(Triangulate, ManyCorneredPolygonsAreCutWithoutOverlapInsideThemselves)
         {"comb", flatAt(combCorners(100, 0)), 0},
         {"comb with corners in a line on every side", flatAt(combCorners(30, 3)), 0},
         {"comb with repeated corners", repeated, 3},
+        {"comb with spikes of no width", flatAt(spiked), 4},
         {"spiral", flatAt(spiralCorners(300, 4.0)), 0},
         {"star", flatAt(starCorners(500)), 0},
         {"washer", washer, 0},

@@ -480,53 +480,71 @@ bool splitPieces(const std::vector<PlanePoint>& p, const std::vector<int>& corne
     return true;
 }
 
-// The corners of p in a cycle, each corner at the place of the one before it left out.
+// The corners of p in a cycle, some left out, each with a triangle of no area that keeps the
+// count of n - 2: the one left out and its two neighbours when it went.
 struct Cycle
 {
-    std::vector<int> corners;
-    std::vector<int> next, prev; // in the cycle; -1 for a corner left out
-    // Each corner left out and the one at its place it was left out for.
-    std::vector<std::pair<int, int>> repeated;
+    std::vector<int> corners;    // those kept, in no particular order
+    std::vector<int> next, prev; // round those kept
+    std::vector<int> flat;       // 3 corners per triangle of no area
 };
 
-// False when fewer than 3 corners are left.
-bool makeCycle(const std::vector<PlanePoint>& p, Cycle& c)
+// Leaves out, until none is left, each corner at the place of a neighbour and, with spikes, each
+// at the tip of a spike of no width (both neighbours along one ray from it): neither adds area
+// nor, with the first only, a crossing. False when fewer than 3 corners are left.
+bool makeCycle(const std::vector<PlanePoint>& p, bool spikes, Cycle& c)
 {
     const int n = int(p.size());
-    const auto same = [&](int a, int b)
-    {
-        return p[std::size_t(a)].x == p[std::size_t(b)].x &&
-               p[std::size_t(a)].y == p[std::size_t(b)].y;
-    };
+    c.next.resize(p.size());
+    c.prev.resize(p.size());
     for (int i = 0; i < n; i++)
     {
-        if (!c.corners.empty() && same(i, c.corners.back()))
+        c.next[std::size_t(i)] = (i + 1) % n;
+        c.prev[std::size_t(i)] = (i + n - 1) % n;
+    }
+    const auto at = [&](int i) -> const PlanePoint& { return p[std::size_t(i)]; };
+    const auto same = [&](int a, int b) { return at(a).x == at(b).x && at(a).y == at(b).y; };
+    const auto sign = [](double d) { return (d > 0.0) - (d < 0.0); };
+    // a and b on one ray from v, which is neither: both differences of one sign in each axis.
+    const auto spike = [&](int a, int v, int b)
+    {
+        return turnSign(at(a), at(v), at(b)) == 0 &&
+               sign(at(a).x - at(v).x) == sign(at(b).x - at(v).x) &&
+               sign(at(a).y - at(v).y) == sign(at(b).y - at(v).y);
+    };
+    std::vector<char> gone(p.size(), 0);
+    std::vector<int> work(p.size());
+    for (int i = 0; i < n; i++)
+    {
+        work[std::size_t(i)] = n - 1 - i;
+    }
+    int left = n;
+    while (!work.empty() && left >= 3)
+    {
+        const int v = work.back();
+        work.pop_back();
+        const int a = c.prev[std::size_t(v)], b = c.next[std::size_t(v)];
+        if (gone[std::size_t(v)] || !(same(v, b) || (spikes && spike(a, v, b))))
         {
-            c.repeated.emplace_back(i, c.corners.back());
+            continue;
         }
-        else
+        c.flat.insert(c.flat.end(), {a, v, b});
+        gone[std::size_t(v)] = 1;
+        c.next[std::size_t(a)] = b;
+        c.prev[std::size_t(b)] = a;
+        left--;
+        // Its neighbours, now next to each other, may be left out in turn.
+        work.push_back(b);
+        work.push_back(a);
+    }
+    for (int i = 0; i < n; i++)
+    {
+        if (!gone[std::size_t(i)])
         {
             c.corners.push_back(i);
         }
     }
-    while (c.corners.size() > 1 && same(c.corners.back(), c.corners.front()))
-    {
-        c.repeated.emplace_back(c.corners.back(), c.corners.front());
-        c.corners.pop_back();
-    }
-    if (c.corners.size() < 3)
-    {
-        return false;
-    }
-    c.next.assign(p.size(), -1);
-    c.prev.assign(p.size(), -1);
-    for (std::size_t k = 0; k < c.corners.size(); k++)
-    {
-        const int a = c.corners[k], b = c.corners[(k + 1) % c.corners.size()];
-        c.next[std::size_t(a)] = b;
-        c.prev[std::size_t(b)] = a;
-    }
-    return true;
+    return left >= 3;
 }
 } // namespace
 
@@ -553,7 +571,7 @@ int turnSign(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c)
 bool splitMonotone(const std::vector<PlanePoint>& p, std::vector<int>& out)
 {
     Cycle c;
-    if (!makeCycle(p, c))
+    if (!makeCycle(p, true, c))
     {
         return false;
     }
@@ -565,29 +583,14 @@ bool splitMonotone(const std::vector<PlanePoint>& p, std::vector<int>& out)
         out.resize(before);
         return false;
     }
-    // A corner left out gets a triangle of no area with the one at its place and the next.
-    std::vector<int> twinOf(p.size(), -1);
-    for (const auto& [r, twin] : c.repeated)
-    {
-        twinOf[std::size_t(r)] = twin;
-    }
-    for (const auto& [r, twin] : c.repeated)
-    {
-        // The one it was left out for may have been left out in turn, for the first corner.
-        int k = twin;
-        while (c.next[std::size_t(k)] < 0)
-        {
-            k = twinOf[std::size_t(k)];
-        }
-        out.insert(out.end(), {k, r, c.next[std::size_t(k)]});
-    }
+    out.insert(out.end(), c.flat.begin(), c.flat.end());
     return true;
 }
 
 bool sidesCross(const std::vector<PlanePoint>& p)
 {
     Cycle c;
-    if (!makeCycle(p, c))
+    if (!makeCycle(p, false, c))
     {
         return false;
     }

@@ -16,9 +16,11 @@ struct PlanePoint
 int turnSign(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c);
 
 // Appends n - 2 triangles (corner numbers into p, 3 each, counter-clockwise) of the simple
-// counter-clockwise polygon p of n >= 3 corners, corners in a line and repeated points allowed.
-// False, with out as it was, when the sweep finds p not simple (or too degenerate for it, such
-// as one point met twice by the boundary), so the caller can take another way.
+// counter-clockwise polygon p of n >= 3 corners. Corners in a line, a corner at the place of the
+// one before it and spikes of no width are allowed, each of the last two cut off first as a
+// triangle of no area; so is a point the boundary meets twice, as at the two ends of a cut into
+// a hole. False, with out as it was, when the sweep finds p not simple (or too degenerate for
+// it), so the caller can take another way.
 bool splitMonotone(const std::vector<PlanePoint>& p, std::vector<int>& out);
 
 // True when two sides of the closed polygon p cross at one point inside both (sides that only
