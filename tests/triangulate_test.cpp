@@ -404,12 +404,20 @@ TEST(Triangulate, ManyCorneredPolygonsAreCutWithoutOverlapInsideThemselves)
 TEST(Triangulate, ManyCorneredIrregularPolygonsAreFannedAndCountedAsBefore)
 {
     // A star drawn by every third point of 302, crossing itself; a square gone round 70 times,
-    // its sides on each other but none crossing, which ear clipping cannot finish; a circle.
+    // its sides on each other but none crossing, which neither the sweep nor ear clipping can
+    // finish; a circle.
     Polygon square;
     square.positions = {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
     for (int k = 0; k < 280; k++)
     {
         square.corners.push_back(k % 4);
+    }
+    // Beyond largePolygonCorners, where the sweep giving up leads straight to the fan.
+    Polygon longSquare = square;
+    longSquare.corners.clear();
+    for (int k = 0; k < 4 * 2502; k++)
+    {
+        longSquare.corners.push_back(k % 4);
     }
     std::vector<std::pair<float, float>> circle;
     for (int i = 0; i < 400; i++)
@@ -426,6 +434,7 @@ TEST(Triangulate, ManyCorneredIrregularPolygonsAreFannedAndCountedAsBefore)
     const Case cases[] = {
         {"crossing star", flatAt(starCorners(151, 3)), 1},
         {"square gone round 70 times", square, 1},
+        {"square gone round 2502 times", longSquare, 1},
         {"circle", flatAt(circle), 0},
     };
     for (const Case& c : cases)
@@ -506,6 +515,9 @@ TEST(Triangulate, TurnsAreExactWhereDoublesRoundTheWrongWay)
          {0x1.c06980p+19, 0x1.885c50p+22},
          1},
         {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, 1},
+        // In a line with exact products, as the corners of a grid are.
+        {{3.0, -7.0}, {1003.0, 1993.0}, {-997.0, -2007.0}, 0},
+        {{0.0, 0.0}, {16777215.0, 0.0}, {-1.0, 0.0}, 0},
     };
     for (const Case& c : cases)
     {

@@ -565,6 +565,13 @@ int turnSign(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c)
     twoDiff(b.y, a.y, u[1][0], u[1][1]);
     twoDiff(c.x, a.x, v[0][0], v[0][1]);
     twoDiff(c.y, a.y, v[1][0], v[1][1]);
+    // Corners in a line, common in real polygons, mostly land here: differences and products
+    // all exact, so the two products compare as they are.
+    if (u[0][1] == 0.0 && u[1][1] == 0.0 && v[0][1] == 0.0 && v[1][1] == 0.0 &&
+        std::fma(u[0][0], v[1][0], -left) == 0.0 && std::fma(u[1][0], v[0][0], -right) == 0.0)
+    {
+        return left > right ? 1 : left < right ? -1 : 0;
+    }
     return exactSign(u, v);
 }
 

@@ -197,10 +197,20 @@ bool splitPolygon(const std::vector<Vec3>& positions, const int* c, int n,
     }
     std::vector<int> ears;
     // Up to manyCorners, the ear clipping each such polygon has always had, and its triangles;
-    // above, the sweep, in O(n log n), and ear clipping only where the sweep gives up.
-    const bool crosses = n > manyCorners ? sidesCross(p) : crossesItself(p);
-    if (crosses ||
-        (n > manyCorners ? !splitMonotone(p, ears) && !clipEars(p, ears) : !clipEars(p, ears)))
+    // above, the sweep, in O(n log n). Where the sweep gives up (the boundary wound round more
+    // than once, or touching itself as it cannot take), ear clipping, quadratic or worse, only
+    // up to largePolygonCorners: beyond, the fan, so that no polygon takes minutes.
+    bool cut;
+    if (n <= manyCorners)
+    {
+        cut = !crossesItself(p) && clipEars(p, ears);
+    }
+    else
+    {
+        cut = !sidesCross(p) &&
+              (splitMonotone(p, ears) || (n <= largePolygonCorners && clipEars(p, ears)));
+    }
+    if (!cut)
     {
         fan(c, n, triangles);
         return true;

@@ -11,7 +11,8 @@
 // O(n log n) (scene/monotone.h); up to it, by ear clipping, with the triangles it has always
 // given them.
 constexpr int manyCorners = 256;
-// A polygon of more corners than this is said when a mesh is loaded.
+// A polygon of more corners than this is said when a mesh is loaded, and is never left to ear
+// clipping.
 constexpr int largePolygonCorners = 10000;
 
 // The triangles of faceStarts.size() - 1 polygons, polygon after polygon.
@@ -29,8 +30,9 @@ struct Triangulation
 // Splits each polygon (corners faceCorners[faceStarts[f]] .. faceCorners[faceStarts[f + 1] - 1]
 // into positions, in winding order). A convex one is fanned from its first corner, (c0, ck,
 // ck+1), in that order; any other is cut on its plane, every triangle inside it: by ear
-// clipping up to manyCorners corners, by the sweep above. Polygons of fewer than 3 corners give
-// none.
+// clipping up to manyCorners corners, by the sweep above (by ear clipping where the sweep gives
+// up, up to largePolygonCorners; beyond, fanned and counted as irregular). Polygons of fewer
+// than 3 corners give none.
 Triangulation triangulate(const std::vector<Vec3>& positions, const std::vector<int>& faceStarts,
                           const std::vector<int>& faceCorners);
 
