@@ -23,7 +23,8 @@ struct Triangulation
     std::vector<int> triangles;
     std::vector<int> firstTriangle;
     // Polygons whose corners stray from their plane by more than a thousandth of their size, or
-    // whose sides cross: split as a fan from the first corner, and counted here.
+    // whose sides cross, or that cannot be cut otherwise (wound round more than once): split as a
+    // fan from the first corner, and counted here.
     int irregular = 0;
 };
 
