@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # umbrascope-lab --snapshot from the command line: bad options refused before any window, the
-# PNG encodings of the views, an open mesh falling back to depth-pass with one warning, and
-# failed writes that leave their targets as they were.
+# PNG encodings of the views, an open mesh falling back to depth-pass with one warning, a polygon
+# of many corners said, and failed writes that leave their targets as they were.
 # Usage: lab_snapshot_test.sh LAB_BINARY MESH_DIR (under an X display)
 set -u
 lab=$(realpath "$1")
@@ -105,6 +105,25 @@ if [ -f "$open" ]; then
     fi
 else
     echo "skip the open mesh: the test meshes could not be fetched"
+fi
+
+# -- One polygon of 10010 corners, a comb of 2502 teeth: said once, before it is split, and drawn
+# with no word of a fan --
+awk 'BEGIN {
+    t = 2502
+    printf "v 0 0 0\nv %d 0 0\n", 2 * t
+    for (k = t - 1; k >= 0; k--)
+        printf "v %g 0 1\nv %g 0 10\nv %g 0 10\nv %g 0 1\n", 2*k + 1.5, 2*k + 1.5, 2*k + 0.5, 2*k + 0.5
+    printf "f"
+    for (i = 1; i <= 4 * t + 2; i++)
+        printf " %d", i
+    printf "\n"
+}' >comb.obj
+if "$lab" --mesh comb.obj --snapshot comb.png 2>err && [ -s comb.png ] &&
+    [ "$(lab_lines err)" = "umbrascope-lab: comb.obj: polygon 0 has 10010 corners; splitting it into triangles" ]; then
+    ok "a polygon of 10010 corners: $(lab_lines err)"
+else
+    bad "a polygon of 10010 corners: status $?: $(cat err)"
 fi
 
 # -- A snapshot that cannot be written changes nothing: one line, status 1, the target as it was --

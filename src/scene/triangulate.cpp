@@ -1,15 +1,14 @@
-// Polygons into triangles: fans for convex ones, ear clipping on the plane for the rest.
+// Polygons into triangles: fans for convex ones, ear clipping or a plane sweep for the rest.
 #include "scene/triangulate.h"
+
+#include "scene/monotone.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-struct Point
-{
-    double x, y;
-};
+using Point = PlanePoint;
 
 // Twice the signed area of a, b, c: positive when they turn counter-clockwise.
 double turn(const Point& a, const Point& b, const Point& c)
@@ -197,7 +196,21 @@ bool splitPolygon(const std::vector<Vec3>& positions, const int* c, int n,
         return !planar;
     }
     std::vector<int> ears;
-    if (crossesItself(p) || !clipEars(p, ears))
+    // Up to manyCorners, the ear clipping each such polygon has always had, and its triangles;
+    // above, the sweep, in O(n log n). Where the sweep gives up (the boundary wound round more
+    // than once, or touching itself as it cannot take), ear clipping, quadratic or worse, only
+    // up to largePolygonCorners: beyond, the fan, so that no polygon takes minutes.
+    bool cut;
+    if (n <= manyCorners)
+    {
+        cut = !crossesItself(p) && clipEars(p, ears);
+    }
+    else
+    {
+        cut = !sidesCross(p) &&
+              (splitMonotone(p, ears) || (n <= largePolygonCorners && clipEars(p, ears)));
+    }
+    if (!cut)
     {
         fan(c, n, triangles);
         return true;
@@ -228,4 +241,31 @@ Triangulation triangulate(const std::vector<Vec3>& positions, const std::vector<
     }
     t.firstTriangle.push_back(int(t.triangles.size() / 3));
     return t;
+}
+
+std::string largePolygonNotice(const std::vector<int>& faceStarts)
+{
+    int largest = -1, corners = 0, count = 0;
+    for (std::size_t f = 0; f + 1 < faceStarts.size(); f++)
+    {
+        const int n = faceStarts[f + 1] - faceStarts[f];
+        if (n > largePolygonCorners)
+        {
+            count++;
+            if (n > corners)
+            {
+                largest = int(f);
+                corners = n;
+            }
+        }
+    }
+    if (count == 0)
+    {
+        return {};
+    }
+    return "polygon " + std::to_string(largest) + " has " + std::to_string(corners) + " corners" +
+           (count > 1 ? " (" + std::to_string(count) + " polygons have more than " +
+                            std::to_string(largePolygonCorners) + ")"
+                      : std::string()) +
+           "; splitting it into triangles";
 }

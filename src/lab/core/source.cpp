@@ -4,10 +4,12 @@
 #include "lab/core/samples.h"
 #include "meshio/load.h"
 #include "meshio/names.h"
+#include "scene/triangulate.h"
 #include "scene/up_axis.h"
 #include "scene/winding.h"
 
 #include <algorithm>
+#include <cstdio>
 
 MeshLimits meshLimits(const LabOptions& options)
 {
@@ -38,6 +40,12 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         }
         source.mesh = std::move(load.mesh);
         degenerate = load.degenerateDropped;
+        // Said before the wait it announces.
+        const std::string large = largePolygonNotice(source.mesh.faceStarts);
+        if (!large.empty())
+        {
+            std::fprintf(stderr, "umbrascope-lab: %s: %s\n", source.name.c_str(), large.c_str());
+        }
     }
     // A rotation, so the report below and the winding are the same either way.
     for (Vec3& p : source.mesh.positions)
