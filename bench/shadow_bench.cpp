@@ -241,6 +241,28 @@ BENCHMARK(SphereBuildEdgeList)
     ->Arg(16)
     ->Arg(32)
     ->Unit(benchmark::kMicrosecond);
+// A fan of triangles round one hub vertex: the hashed builder's time should grow with the
+// triangles, not with their square.
+void FanBuildEdges(benchmark::State& state)
+{
+    const int spokes = int(state.range(0));
+    std::vector<int> fan;
+    for (int k = 1; k <= spokes; k++)
+    {
+        fan.insert(fan.end(), {0, k, k + 1});
+    }
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(buildUniformEdges(fan.data(), spokes, 3));
+    }
+    state.SetItemsProcessed(state.iterations() * spokes);
+}
+BENCHMARK(FanBuildEdges)
+    ->ArgName("triangles")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -75,6 +75,21 @@ TEST(PolygonEdges, SameRecordsOrderAndWingsAsThePlainBuilder)
     }
 }
 
+// A fan of triangles round vertex 0, the lower end of every spoke: enough spokes that the
+// builder leaves the placement by lower endpoint (whose probes would grow with the square of
+// the spokes) for the hash, with the same records in the same order.
+TEST(PolygonEdges, AFanOfThousandsOfTrianglesGivesThePlainBuildersRecords)
+{
+    const int spokes = 5000;
+    std::vector<int> fan;
+    for (int k = 1; k <= spokes; k++)
+    {
+        fan.insert(fan.end(), {0, k, k + 1});
+    }
+    EXPECT_EQ(rowsOf(buildUniformEdges(fan.data(), spokes, 3).records),
+              plainRows(fan.data(), spokes, 3));
+}
+
 TEST(PolygonEdges, CountsSidesAndDirections)
 {
     // Two triangles 0-1-2 and 2-1-3 share 1-2, running it opposite ways; a third, 1-2-4, runs

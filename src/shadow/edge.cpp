@@ -121,6 +121,28 @@ PolygonEdges buildEdges(int faceCount, long long cornerTotal, FaceRange face)
         {
             stride *= 2;
         }
+        // A vertex that is the lower end of thousands of edges (the hub of a fan of triangles)
+        // fills its stretch and those after it, and each of its edges probes past all the
+        // others: quadratic in its edges. Past a few thousand sides beyond its stretch (each
+        // edge is met from both its faces) the table is spread by the hash instead; a mesh's
+        // ordinary vertices, and a sphere's poles, stay far below that.
+        constexpr std::size_t hubSides = 4096;
+        std::vector<int> lowerEnds(std::size_t(span), 0);
+        for (int f = 0; f < faceCount && stride != 0; f++)
+        {
+            const auto [corners, n] = face(f);
+            for (int j = 0; j < n; j++)
+            {
+                const int next = j + 1 < n ? j + 1 : 0;
+                const int lo = std::min(corners[j], corners[next]);
+                if (std::size_t(++lowerEnds[std::size_t(std::int64_t(lo) - lowest)]) >
+                    stride + hubSides)
+                {
+                    stride = 0;
+                    break;
+                }
+            }
+        }
     }
     auto firstSlot = [&](int a, int b)
     {
