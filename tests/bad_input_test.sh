@@ -297,6 +297,21 @@ sed -n '/^[vf] /p' nan.obj | sed 's/nan/1/' >>materials.obj
 mkfifo fifo.mtl
 cp noise.xyz model.raw
 
+# A snapshot may replace none of the files a mesh comes from, under any name: the OFF itself
+# through a symbolic and a hard link, a glTF's buffer and the image its material names (never
+# opened by the importer), an OBJ's material libraries (never read).
+printf 'OFF\n4 4 0\n%s\n%s\n' "$tetra_positions" "$tetra_faces" >tetra.off
+ln -s tetra.off tetra_symlink.png
+ln tetra.off tetra_hardlink.png
+gltf_json buffers/tetra.bin | sed 's/"indices":1}/"indices":1,"material":0}/; s/"buffers":/"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],"images":[{"uri":"skin.png"}],"buffers":/' >textured.gltf
+printf 'not a picture yet\n' >skin.png
+{ printf 'mtllib tetra.mtl more.mtl\n' && sed -n '/^[vf] /p' materials.obj; } >with_mtl.obj
+printf 'newmtl x\n' >tetra.mtl
+printf 'newmtl y\n' >more.mtl
+own_files="tetra.off textured.gltf buffers/tetra.bin skin.png with_mtl.obj tetra.mtl more.mtl"
+mkdir before
+for file in $own_files; do cp "$file" "before/$(basename "$file")"; done
+
 # OFF after a byte-order mark, and after 6000 bytes of comments: the lab's own reader, which
 # refuses the bad index and the truncation.
 printf '\xEF\xBB\xBF' | cat - index_range.off >bom_index.off
@@ -348,6 +363,15 @@ hostile=(
     "--check long_comments.off|2|malformed polygon at line 109"
     "--check large.off --max-file-size 1|2|over the limit of 1 MiB \(--max-file-size\)"
     "--check large.off --max-file-size 4|0|^closed: yes$"
+    "--snapshot tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot ./tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot tetra_symlink.png --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot tetra_hardlink.png --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot textured.gltf --mesh textured.gltf|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot buffers/tetra.bin --mesh textured.gltf|2|^refused as the snapshot's file: it is one of the mesh's own files$"
+    "--snapshot skin.png --mesh textured.gltf|2|^refused as the snapshot's file: it is one of the mesh's own files$"
+    "--snapshot more.mtl --mesh with_mtl.obj|2|^refused as the snapshot's file: it is one of the mesh's own files$"
+    "--snapshot tetra.mtl --mesh with_mtl.obj|2|^refused as the snapshot's file: it is one of the mesh's own files$"
 )
 for case_ in "${hostile[@]}"; do
     IFS='|' read -r args want_status want <<<"$case_"
@@ -371,6 +395,12 @@ for case_ in "${hostile[@]}"; do
         bad "'$args': stderr '$line', stdout without /$want/"
     else
         ok "'$args': status $status in $took s, peak $((peak / 1024)) MiB: ${line:-$(grep -E "$want" out)}"
+    fi
+done
+
+for file in $own_files; do
+    if ! cmp -s "$file" "before/$(basename "$file")"; then
+        bad "$file, one of a mesh's own files, changed"
     fi
 done
 

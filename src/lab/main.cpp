@@ -109,6 +109,14 @@ int runLab(const LabOptions& options, char* programName)
     {
         return exitUnusable;
     }
+    // Refused before anything is drawn: the PNG would take the place of what it was drawn from.
+    const std::string clash = snapshotClash(options.snapshotFile, source);
+    if (!options.snapshotFile.empty() && !clash.empty())
+    {
+        std::fprintf(stderr, "umbrascope-lab: %s: refused as the snapshot's file: %s\n",
+                     printableName(options.snapshotFile).c_str(), clash.c_str());
+        return exitUnusable;
+    }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
     if (scene.mesh->shadow.irregular > 0)
     {

@@ -16,11 +16,22 @@ struct RawPolygons
     std::vector<int> faceCorners;
 };
 
+// A file by its device and inode: the same file under any name, link or hard link.
+struct FileId
+{
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
 // What welding and cleaning made of raw polygons.
 struct MeshLoad
 {
     Mesh mesh;
     int degenerateDropped = 0; // polygons left with fewer than 3 corners after welding
+    // The mesh file, every sidecar read with it and every file it names as its own (an OBJ's
+    // material libraries, a glTF's images), so nothing written later can replace one of them.
+    std::vector<FileId> files;
 };
 
 // What reading one mesh may cost. The file and each sidecar must be regular files of at most

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace
 {
-bool readRegularFile(const std::string& path, long long maxBytes, std::string& bytes,
+bool readRegularFile(const std::string& path, long long maxBytes, std::string& bytes, FileId& id,
                      std::string& reason)
 {
     // Non-blocking, so a FIFO opens at once and is refused below instead of waiting for a
@@ -46,6 +49,7 @@ bool readRegularFile(const std::string& path, long long maxBytes, std::string& b
     }
     if (ok)
     {
+        id = {info.st_dev, info.st_ino};
         bytes.resize(std::size_t(info.st_size));
         std::size_t got = 0;
         while (got < bytes.size())
@@ -73,16 +77,63 @@ bool readRegularFile(const std::string& path, long long maxBytes, std::string& b
     return ok;
 }
 
+// The files an OBJ's "mtllib" lines name, where they exist beside it: never read, but the
+// model's own. A name may hold spaces, so the whole rest of the line is tried as well as each
+// word of it.
+void addMaterialLibraries(const std::string& path, std::string_view text,
+                          std::vector<FileId>& files)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    auto add = [&](std::string_view name)
+    {
+        struct stat info;
+        const std::string file =
+            name.front() == '/' ? std::string(name) : folder + std::string(name);
+        if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        {
+            files.push_back({info.st_dev, info.st_ino});
+        }
+    };
+    const std::string_view blanks = " \t\r";
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t first = line.find_first_not_of(blanks);
+        if (first == std::string_view::npos || line.compare(first, 7, "mtllib ") != 0)
+        {
+            continue;
+        }
+        line.remove_prefix(first + 7);
+        const std::size_t last = line.find_last_not_of(blanks);
+        line = line.substr(0, last == std::string_view::npos ? 0 : last + 1);
+        for (std::size_t word = line.find_first_not_of(blanks); word != std::string_view::npos;)
+        {
+            const std::size_t stop = std::min(line.find_first_of(blanks, word), line.size());
+            add(line.substr(word, stop - word));
+            word = line.find_first_not_of(blanks, stop);
+        }
+        if (line.find_first_of(blanks) != std::string_view::npos)
+        {
+            add(line.substr(line.find_first_not_of(blanks)));
+        }
+    }
+}
 } // namespace
 
 bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
                   const MeshLimits& limits)
 {
     std::string bytes;
-    if (!readRegularFile(path, limits.maxFileBytes, bytes, reason))
+    FileId id;
+    if (!readRegularFile(path, limits.maxFileBytes, bytes, id, reason))
     {
         return false;
     }
+    std::vector<FileId> files{id};
     if (bytes.empty())
     {
         reason = "empty file";
@@ -110,7 +161,7 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
     }
     if (format == MeshFormat::gltf || format == MeshFormat::glb)
     {
-        if (!importGltf(path, bytes, limits, raw, reason))
+        if (!importGltf(path, bytes, limits, raw, files, reason))
         {
             return false;
         }
@@ -119,8 +170,13 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
     {
         return false;
     }
+    if (format == MeshFormat::obj)
+    {
+        addMaterialLibraries(path, bytes, files);
+    }
 
     load = weldPolygons(raw);
+    load.files = std::move(files);
     if (load.mesh.faceCount() == 0)
     {
         reason = load.degenerateDropped > 0 ? "every polygon is degenerate" : "no polygons";

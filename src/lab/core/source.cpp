@@ -5,6 +5,8 @@
 #include "scene/mesh_file.h"
 #include "scene/winding.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason)
@@ -30,6 +32,7 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
             return false;
         }
         source.mesh = std::move(load.mesh);
+        source.files = std::move(load.files);
         degenerate = load.degenerateDropped;
     }
     // A rotation, so the report below and the winding are the same either way.
@@ -70,4 +73,22 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         source.scale = side > 0.0f ? side / 2.0f : 1.0f;
     }
     return true;
+}
+
+std::string snapshotClash(const std::string& target, const LabSource& source)
+{
+    struct stat info;
+    if (stat(target.c_str(), &info) != 0)
+    {
+        return "";
+    }
+    const FileId id{info.st_dev, info.st_ino};
+    for (std::size_t k = 0; k < source.files.size(); k++)
+    {
+        if (source.files[k] == id)
+        {
+            return k == 0 ? "it is the mesh file" : "it is one of the mesh's own files";
+        }
+    }
+    return "";
 }

@@ -3,6 +3,7 @@
 
 #include "lab/core/options.h"
 #include "lab/core/report.h"
+#include "scene/mesh_file.h"
 
 #include <string>
 
@@ -13,9 +14,15 @@ struct LabSource
     MeshReport report;  // of the mesh as it is drawn: after winding
     int turned = 0;     // polygons windPieces reversed (only for a mesh not closed as read)
     float scale = 1.0f; // the scene's unit of length: 1 fitted, else half the box's largest side
+    std::vector<FileId>
+        files; // the mesh file and its sidecars (MeshLoad::files); none for the cube
 };
 
 // Loads options.meshFile (the cube when empty), winds it when it is not closed as read
 // (windPieces), reports on it and fits it. Returns false with a reason naming the file when it
 // cannot be used.
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason);
+
+// Why the snapshot may not be written to target: it is, by device and inode (through any link),
+// one of the files the mesh was read from. Empty when target is none of them or does not exist.
+std::string snapshotClash(const std::string& target, const LabSource& source);
