@@ -404,6 +404,37 @@ for file in $own_files; do
     fi
 done
 
+# -- What the lab prints for a reader is its result: a report, the usage or the version that
+# cannot be written (a full disk, a closed standard output) fails with one line and status 2 --
+
+# ARGUMENTS | standard output: full (/dev/full) or closed
+unwritable=(
+    "--check tetra.off|full"
+    "--check tetra.off|closed"
+    "--check open_tetra.off|full"
+    "--help|full"
+    "--help|closed"
+    "--version|full"
+    "--version|closed"
+)
+sed '$d' tetra.off | sed '2s/^4 4/4 3/' >open_tetra.off
+for case_ in "${unwritable[@]}"; do
+    IFS='|' read -r args output <<<"$case_"
+    # shellcheck disable=SC2086 # the words of args are the arguments
+    if [ "$output" = full ]; then
+        "$lab" $args >/dev/full 2>err
+    else
+        "$lab" $args >&- 2>err
+    fi
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(wc -l <err)" -ne 1 ] ||
+        ! grep -qE '^umbrascope-lab: cannot write to standard output: .' err; then
+        bad "'$args', standard output $output: status $status, stderr: $(head -c 300 err)"
+    else
+        ok "'$args', standard output $output: status 2, '$(cat err)'"
+    fi
+done
+
 # A newline in a file name is escaped in the error and in the report's file: line.
 name=$(printf 'new\nline.off')
 "$lab" --check "missing-$name" >out 2>err
