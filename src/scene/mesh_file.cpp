@@ -149,6 +149,9 @@ class OffLines
         return false;
     }
 
+    // Where the next line begins.
+    std::size_t offset() const { return start_; }
+
   private:
     std::string_view text_;
     std::size_t start_ = 0;
@@ -233,23 +236,31 @@ bool isOffHeader(std::string_view token)
 MeshLoad weldPolygons(const RawPolygons& raw)
 {
     // Welded id of every raw position, in the order first met.
-    std::unordered_map<PositionKey, int, PositionHash> ids;
-    ids.reserve(raw.positions.size());
     std::vector<int> weldedOf(raw.positions.size());
     std::vector<Vec3> welded;
-    for (std::size_t i = 0; i < raw.positions.size(); i++)
     {
-        const Vec3& p = raw.positions[i];
-        const auto [at, added] =
-            ids.try_emplace({bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)}, int(welded.size()));
-        if (added)
+        // Freed before the mesh is built beside the raw polygons: the table is larger than
+        // the positions it welds.
+        std::unordered_map<PositionKey, int, PositionHash> ids;
+        ids.reserve(raw.positions.size());
+        for (std::size_t i = 0; i < raw.positions.size(); i++)
         {
-            welded.push_back(p);
+            const Vec3& p = raw.positions[i];
+            const auto [at, added] =
+                ids.try_emplace({bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)}, int(welded.size()));
+            if (added)
+            {
+                welded.push_back(p);
+            }
+            weldedOf[i] = at->second;
         }
-        weldedOf[i] = at->second;
     }
 
     MeshLoad load;
+    // At most the raw polygons' sizes: reserved, so no growth copies an array beside itself.
+    load.mesh.positions.reserve(welded.size());
+    load.mesh.faceStarts.reserve(raw.faceStarts.size());
+    load.mesh.faceCorners.reserve(raw.faceCorners.size());
     std::vector<int> finalOf(welded.size(), -1);
     std::vector<int> corners;
     const int faceCount = int(raw.faceStarts.size()) - 1;
@@ -353,6 +364,12 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
         raw.positions.push_back(p);
     }
 
+    // The same for the polygons ("3 0 1 2\n" is 8 bytes), triangles assumed: no growth copies
+    // the largest arrays beside themselves for a mesh of triangles, the usual one.
+    const long long rest = (long long)(text.size() - std::min(text.size(), lines.offset()));
+    const long long faceRoom = std::min<long long>(faceCount, rest / 8);
+    raw.faceStarts.reserve(std::size_t(faceRoom) + 1);
+    raw.faceCorners.reserve(std::size_t(faceRoom) * 3);
     std::vector<int> corners;
     for (long long f = 0; f < faceCount; f++)
     {

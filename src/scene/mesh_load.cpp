@@ -174,6 +174,9 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
     {
         addMaterialLibraries(path, bytes, files);
     }
+    // Nothing reads the bytes again: freed before welding, whose copy of the polygons is the
+    // load's peak.
+    std::string().swap(bytes);
 
     load = weldPolygons(raw);
     load.files = std::move(files);
