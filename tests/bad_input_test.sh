@@ -153,6 +153,8 @@ cli_cases=(
     "--up w|^--up: unknown value 'w'"
     "--size 0x10|^--size must be WxH, each from 1 to 8192"
     "--max-file-size 0|^--max-file-size needs a size in MiB"
+    "--max-memory 0|^--max-memory needs a size in MiB from 1: '0'$"
+    "--max-memory|^--max-memory needs a size in MiB$"
     "-h|^unknown option -h$"
 )
 for case_ in "${cli_cases[@]}"; do
@@ -321,6 +323,14 @@ printf '\xEF\xBB\xBF' | cat - index_range.off >bom_index.off
     awk 'BEGIN { for (i = 0; i < 40000; i++) printf "# %060d\n", i }'; } >large.off
 cp large.off "$(printf 'new\nline.off')"
 
+# 20,000 triangles apart from each other, as OFF (counted by its header) and as OBJ (counted
+# once read): over a memory limit of 1 MiB at any bytes per polygon the lab reckons with.
+awk 'BEGIN { print "OFF\n60000 20000 0"
+    for (i = 0; i < 20000; i++) print i, 0, 0 "\n" i, 1, 0 "\n" i, 0, 1
+    for (i = 0; i < 20000; i++) print 3, 3 * i, 3 * i + 1, 3 * i + 2 }' >many.off
+awk 'NR > 2 && NF == 3 { print "v", $0 } NR > 2 && NF == 4 { print "f", $2 + 1, $3 + 1, $4 + 1 }' \
+    many.off >many.obj
+
 # The test's own bounds: the time each case may take and the resident memory it may reach.
 # Without sanitizers the lab also runs under an address-space limit (ulimit -v), which a
 # sanitizer build cannot take: it reserves terabytes up front.
@@ -363,6 +373,12 @@ hostile=(
     "--check long_comments.off|2|malformed polygon at line 109"
     "--check large.off --max-file-size 1|2|over the limit of 1 MiB \(--max-file-size\)"
     "--check large.off --max-file-size 4|0|^closed: yes$"
+    "--check many.off --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for --check \([0-9]+ bytes each\), over the limit of 1 MiB \(--max-memory\)$"
+    "--check many.obj --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for --check \([0-9]+ bytes each\), over the limit of 1 MiB \(--max-memory\)$"
+    "--mesh many.off --snapshot x.png --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for a snapshot \([0-9]+ bytes each\), over the limit of 1 MiB"
+    "--mesh many.off --snapshot x.png --view diff --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for a snapshot with truth \([0-9]+ bytes each\)"
+    "--check many.off --max-memory 64|1|^polygons: 20000$"
+    "--check many.obj|1|^polygons: 20000$"
     "--snapshot tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
     "--snapshot ./tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
     "--snapshot tetra_symlink.png --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"

@@ -2,6 +2,7 @@
 #include "lab/core/options.h"
 #include "lab/core/report.h"
 #include "lab/core/samples.h"
+#include "lab/core/source.h"
 #include "lab/gl/headless.h"
 #include "lab/gl/render.h"
 #include "lab/gl/screen.h"
@@ -84,13 +85,9 @@ int checkMesh(const std::string& path, const LabOptions& options)
 {
     MeshLoad load;
     std::string reason;
-    MeshLimits limits;
-    limits.maxFileBytes = options.maxFileBytes;
-    limits.importerBytes = options.importerBytes;
-    limits.importerSeconds = options.importerSeconds;
     // The name stays on its line whatever bytes it holds.
     const std::string file = printableName(path);
-    if (!loadMeshFile(findMesh(path).path, load, reason, limits))
+    if (!loadMeshFile(findMesh(path).path, load, reason, labMeshLimits(options)))
     {
         std::fprintf(stderr, "umbrascope-lab: %s: %s\n", file.c_str(), reason.c_str());
         return exitUnusable;

@@ -1360,3 +1360,58 @@ std::string printableName(const std::string& name)
     }
     return out;
 }
+
+long long declaredPolygons(std::string_view head, long long fileBytes)
+{
+    // A binary STL, known by its size: exactly its facets of 50 bytes after 84.
+    if (head.size() >= 84)
+    {
+        std::uint32_t facets = 0;
+        std::memcpy(&facets, head.data() + 80, 4);
+        if (84 + 50ll * facets == fileBytes)
+        {
+            return facets;
+        }
+    }
+    std::string reason;
+    PlyEncoding encoding = PlyEncoding::ascii;
+    std::vector<PlyElement> elements;
+    std::size_t bodyStart = 0;
+    if (head.compare(0, 4, "ply\n") == 0 || head.compare(0, 5, "ply\r\n") == 0)
+    {
+        if (!readPlyHeader(head, encoding, elements, bodyStart, reason))
+        {
+            return -1;
+        }
+        for (const PlyElement& e : elements)
+        {
+            if (e.name == "face")
+            {
+                const long double least = plyLeastBytes(e, encoding) / std::max(e.count, 1ll);
+                return std::min<long long>(e.count, (long long)(fileBytes / least));
+            }
+        }
+        return -1;
+    }
+    const std::string_view text = withoutBom(head);
+    OffLines lines(text);
+    Line line;
+    if (!lines.next(line) || !isOffHeader(line.tokens[0]))
+    {
+        return -1;
+    }
+    std::vector<std::string_view> counts(line.tokens.begin() + 1, line.tokens.end());
+    if (counts.empty() && lines.next(line))
+    {
+        counts = line.tokens;
+    }
+    long long faces = -1;
+    // A line cut where the head ends may have lost digits.
+    const bool whole = lines.offset() <= text.size() || (long long)head.size() == fileBytes;
+    if (!whole || counts.size() < 2 || !parseNumber(counts[1], faces) || faces < 0)
+    {
+        return -1;
+    }
+    // "3 0 1 2\n" is the smallest polygon.
+    return std::min(faces, fileBytes / 8);
+}

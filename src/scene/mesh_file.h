@@ -36,11 +36,16 @@ struct MeshLoad
 
 // What reading one mesh may cost. The file and each sidecar must be regular files of at most
 // maxFileBytes; the glTF importer's process gets importerBytes of memory and importerSeconds.
+// The polygons may take memory of at most memoryBytes, reckoned at bytesPerPolygon each (for
+// whatever the caller does with them, named by use in the reason); 0 for no limit.
 struct MeshLimits
 {
     long long maxFileBytes = 512ll << 20;
     long long importerBytes = 2048ll << 20;
     int importerSeconds = 20;
+    long long memoryBytes = 0;
+    long long bytesPerPolygon = 0;
+    std::string use;
 };
 
 // Welds positions whose three floats are equal (0 and -0 are equal), drops within each
@@ -88,12 +93,18 @@ bool parseStl(std::string_view bytes, RawPolygons& raw, std::string& reason);
 bool parseMeshBytes(MeshFormat format, std::string_view bytes, RawPolygons& raw,
                     std::string& reason);
 
+// The polygons a file's first bytes (head) declare in their header, an OFF's, a PLY's or a
+// binary STL's, bounded by what fileBytes can hold of the smallest polygon the format writes,
+// so a lying header counts for no more; -1 when head declares no count.
+long long declaredPolygons(std::string_view head, long long fileBytes);
+
 // Loads path: a regular file within the limits, of a documented format found by
 // detectMeshFormat, glTF in a child process whose crash, hang or runaway memory is one reason,
 // and whose sidecars are read only from the file's own folder and below by relative path.
-// Checks every index and coordinate, and welds. Returns false with a reason (without the
-// path) when the file cannot be used: unreadable, not a mesh, malformed, or without a
-// polygon left.
+// Checks every index and coordinate, and welds. Refuses polygons over the memory limit
+// before reading the file where its header counts them, else before welding. Returns false
+// with a reason (without the path) when the file cannot be used: unreadable, not a mesh,
+// malformed, too large for the memory, or without a polygon left.
 bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
                   const MeshLimits& limits = MeshLimits());
 

@@ -8,14 +8,57 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace
 {
-bool readRegularFile(const std::string& path, long long maxBytes, std::string& bytes, FileId& id,
-                     std::string& reason)
+// Whether polygons fit the memory the limits give them; the reason names the figures if not.
+bool withinMemory(long long polygons, const MeshLimits& limits, std::string& reason)
+{
+    const long double need = (long double)polygons * (long double)limits.bytesPerPolygon;
+    if (limits.memoryBytes <= 0 || need <= (long double)limits.memoryBytes)
+    {
+        return true;
+    }
+    const auto mib = [](long double bytes)
+    { return std::to_string((long long)std::ceil(bytes / (1 << 20))); };
+    reason = std::to_string(polygons) + " polygons need about " + mib(need) + " MiB" +
+             (limits.use.empty() ? "" : " " + limits.use) + " (" +
+             std::to_string(limits.bytesPerPolygon) + " bytes each), over the limit of " +
+             mib((long double)limits.memoryBytes) + " MiB (--max-memory)";
+    return false;
+}
+
+// Reads up to size bytes at at, fewer only at the file's end; false with the reason on an error.
+bool readUpTo(int fd, char* at, std::size_t size, std::size_t& got, std::string& reason)
+{
+    got = 0;
+    while (got < size)
+    {
+        const ssize_t n = read(fd, at + got, size - got);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n < 0)
+        {
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+        {
+            break;
+        }
+        got += std::size_t(n);
+    }
+    return true;
+}
+
+bool readRegularFile(const std::string& path, const MeshLimits& limits, std::string& bytes,
+                     FileId& id, std::string& reason)
 {
     // Non-blocking, so a FIFO opens at once and is refused below instead of waiting for a
     // writer; no controlling terminal is taken from a tty.
@@ -41,37 +84,31 @@ bool readRegularFile(const std::string& path, long long maxBytes, std::string& b
         reason = "not a regular file (a device, a FIFO or a socket)";
         ok = false;
     }
-    else if (info.st_size > maxBytes)
+    else if (info.st_size > limits.maxFileBytes)
     {
         reason = "file of " + std::to_string(info.st_size) + " bytes, over the limit of " +
-                 std::to_string(maxBytes >> 20) + " MiB (--max-file-size)";
+                 std::to_string(limits.maxFileBytes >> 20) + " MiB (--max-file-size)";
         ok = false;
     }
     if (ok)
     {
         id = {info.st_dev, info.st_ino};
-        bytes.resize(std::size_t(info.st_size));
+        // The head first: where its header counts the polygons, a mesh too large for the
+        // memory is refused before the file takes any.
+        const std::size_t size = std::size_t(info.st_size);
         std::size_t got = 0;
-        while (got < bytes.size())
+        bytes.resize(std::min<std::size_t>(size, 1 << 16));
+        ok = readUpTo(fd, bytes.data(), bytes.size(), got, reason) &&
+             withinMemory(declaredPolygons(std::string_view(bytes.data(), got), info.st_size),
+                          limits, reason);
+        std::size_t rest = 0;
+        if (ok && got == bytes.size() && size > got)
         {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-            {
-                continue;
-            }
-            if (n <= 0)
-            {
-                if (n < 0)
-                {
-                    reason = std::strerror(errno);
-                    ok = false;
-                }
-                break;
-            }
-            got += std::size_t(n);
+            bytes.resize(size);
+            ok = readUpTo(fd, bytes.data() + got, size - got, rest, reason);
         }
         // A file that shrank while read is read as it is now.
-        bytes.resize(got);
+        bytes.resize(got + rest);
     }
     close(fd);
     return ok;
@@ -129,7 +166,7 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
 {
     std::string bytes;
     FileId id;
-    if (!readRegularFile(path, limits.maxFileBytes, bytes, id, reason))
+    if (!readRegularFile(path, limits, bytes, id, reason))
     {
         return false;
     }
@@ -177,6 +214,11 @@ bool loadMeshFile(const std::string& path, MeshLoad& load, std::string& reason,
     // Nothing reads the bytes again: freed before welding, whose copy of the polygons is the
     // load's peak.
     std::string().swap(bytes);
+    // Counted now where the header did not count them: before the weld's copy and all after.
+    if (!withinMemory((long long)raw.faceStarts.size() - 1, limits, reason))
+    {
+        return false;
+    }
 
     load = weldPolygons(raw);
     load.files = std::move(files);

@@ -288,6 +288,18 @@ const OptionRow optionTable[] = {
          p.o.importerBytes = (long long)mib << 20;
          return true;
      }},
+    {"--max-memory", 1, "a size in MiB", false, true,
+     [](Parse& p, Values v, std::string& r)
+     {
+         int mib = 0;
+         if (!parseInt(v[0], mib) || mib < 1)
+         {
+             r = "--max-memory needs a size in MiB from 1: " + quoted(v[0]);
+             return false;
+         }
+         p.o.maxMemoryBytes = (long long)mib << 20;
+         return true;
+     }},
     {"--import-seconds", 1, "a time in seconds", false, true,
      [](Parse& p, Values v, std::string& r)
      {
@@ -463,7 +475,9 @@ const char* labUsage()
            "file limits:\n"
            "  --max-file-size MIB         largest mesh or sidecar file read (default: 512)\n"
            "  --import-memory MIB         memory of the glTF importer's process (default: 2048)\n"
-           "  --import-seconds S          time of the glTF importer's process (default: 20)\n";
+           "  --import-seconds S          time of the glTF importer's process (default: 20)\n"
+           "  --max-memory MIB            memory the mesh may need, as measured per polygon\n"
+           "                              (default: the memory available)\n";
 }
 
 const char* labVersion() { return "umbrascope-lab 0.9"; }

@@ -8,6 +8,56 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
+long long availableMemory()
+{
+    std::FILE* info = std::fopen("/proc/meminfo", "r");
+    long long kib = 0;
+    char line[256];
+    while (info && std::fgets(line, sizeof line, info))
+    {
+        if (std::sscanf(line, "MemAvailable: %lld kB", &kib) == 1)
+        {
+            break;
+        }
+    }
+    if (info)
+    {
+        std::fclose(info);
+    }
+    return kib * 1024;
+}
+
+// A view that casts rays for truth: the snapshot's truth and diff, the window's truth overlay.
+bool castsTruth(const LabOptions& options)
+{
+    return !options.snapshotFile.empty() &&
+           (options.view == View::truth || options.view == View::diff ||
+            (options.view == View::window && options.windowViews.truth));
+}
+} // namespace
+
+MeshLimits labMeshLimits(const LabOptions& options)
+{
+    MeshLimits limits;
+    limits.maxFileBytes = options.maxFileBytes;
+    limits.importerBytes = options.importerBytes;
+    limits.importerSeconds = options.importerSeconds;
+    limits.memoryBytes = options.maxMemoryBytes >= 0 ? options.maxMemoryBytes : availableMemory();
+    const bool check = !options.checkFile.empty();
+    limits.bytesPerPolygon = check                 ? checkBytesPerPolygon
+                             : castsTruth(options) ? truthBytesPerPolygon
+                                                   : drawBytesPerPolygon;
+    limits.use = check                          ? "for --check"
+                 : castsTruth(options)          ? "for a snapshot with truth"
+                 : options.snapshotFile.empty() ? "for the window"
+                                                : "for a snapshot";
+    return limits;
+}
 
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason)
 {
@@ -22,11 +72,7 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         const MeshPath file = findMesh(options.meshFile);
         source.name = printableName(file.label);
         MeshLoad load;
-        MeshLimits limits;
-        limits.maxFileBytes = options.maxFileBytes;
-        limits.importerBytes = options.importerBytes;
-        limits.importerSeconds = options.importerSeconds;
-        if (!loadMeshFile(file.path, load, reason, limits))
+        if (!loadMeshFile(file.path, load, reason, labMeshLimits(options)))
         {
             reason = source.name + ": " + reason;
             return false;

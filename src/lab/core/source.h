@@ -18,6 +18,18 @@ struct LabSource
         files; // the mesh file and its sidecars (MeshLoad::files); none for the cube
 };
 
+// Resident bytes each polygon of a mesh takes, measured by bench/lab_bytes.sh (the peak's
+// growth between spheres of 10^6 and 4 x 10^6 triangles read from OFF files): for --check, for
+// the window and a snapshot, and for a snapshot that casts truth.
+constexpr long long checkBytesPerPolygon = 100;
+constexpr long long drawBytesPerPolygon = 280;
+constexpr long long truthBytesPerPolygon = 330;
+
+// The limits on reading the mesh that options set, with the memory the run will need per
+// polygon (by what it does with the mesh) and the memory it may take: --max-memory, else the
+// memory available (MemAvailable in /proc/meminfo; no limit when that cannot be read).
+MeshLimits labMeshLimits(const LabOptions& options);
+
 // Loads options.meshFile (the cube when empty), winds it when it is not closed as read
 // (windPieces), reports on it and fits it. Returns false with a reason naming the file when it
 // cannot be used.
