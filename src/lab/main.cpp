@@ -32,20 +32,20 @@ constexpr int exitUnusable = 2;
 // is held by /dev/null instead. Returns whether standard output was closed.
 bool holdClosedStreams()
 {
-    bool outputClosed = false;
+    bool closed = false;
     for (int fd = 0; fd <= 2; fd++)
     {
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
         {
-            outputClosed = outputClosed || fd == 1;
+            closed = closed || fd == 1;
             // The lowest number free, which is fd itself.
             open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         }
     }
-    return outputClosed;
+    return closed;
 }
 
-bool outputClosed = false;
+bool outputClosed = false; // standard output was closed at start: nothing printed reaches it
 
 // What is printed for a reader (a report, the usage) is the run's result: status, or 2 with
 // one line on standard error when it did not all reach standard output.
@@ -224,9 +224,9 @@ int runLab(const LabOptions& options, char* programName)
 
 int main(int argc, char** argv)
 {
+    outputClosed = holdClosedStreams();
     // Line-buffered on a pipe too, so a session can be followed as it happens; a closed
     // standard output makes writes fail instead of ending the program.
-    outputClosed = holdClosedStreams();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::signal(SIGPIPE, SIG_IGN);
 

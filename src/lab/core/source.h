@@ -14,8 +14,7 @@ struct LabSource
     MeshReport report;  // of the mesh as it is drawn: after winding
     int turned = 0;     // polygons windPieces reversed (only for a mesh not closed as read)
     float scale = 1.0f; // the scene's unit of length: 1 fitted, else half the box's largest side
-    std::vector<FileId>
-        files; // the mesh file and its sidecars (MeshLoad::files); none for the cube
+    std::vector<FileId> files; // the mesh file, then its own (MeshLoad::files); none for cube
 };
 
 // Resident bytes each polygon of a mesh takes, measured by bench/lab_bytes.sh (the peak's
