@@ -574,6 +574,7 @@ TEST(MeshFormat, HeadersCountTheirPolygonsNoMoreThanTheFileHolds)
         {ply, 1000, 7},
         // A face is a count byte at least: 7 do not fit in 5 bytes past nothing else.
         {ply, 5, 5},
+        {"ply\nformat ascii 1.0\nelement face 0\nend_header\n", 1000, 0},
         {"ply\nformat ascii 1.0\nelement vertex 3\n", 1000, -1},
         {stl, 84 + 2 * 50, 2},
         {stl, 84 + 2 * 50 + 1, -1}, // no binary STL by its size

@@ -1387,7 +1387,8 @@ long long declaredPolygons(std::string_view head, long long fileBytes)
         {
             if (e.name == "face")
             {
-                const long double least = plyLeastBytes(e, encoding) / std::max(e.count, 1ll);
+                // Each face takes a byte at least (plyLeastBytes).
+                const long double least = e.count > 0 ? plyLeastBytes(e, encoding) / e.count : 1;
                 return std::min<long long>(e.count, (long long)(fileBytes / least));
             }
         }
