@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,7 @@ class TemporaryFile
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     // Creates a new file from the pattern (ending in XXXXXX) as mkstemp does; its name is
-    // known to the handler from before the file exists until forget().
+    // known to the handler from its creation until forget().
     int create(const std::string& pattern)
     {
         if (pattern.size() >= sizeof temporaryName)
@@ -76,13 +77,21 @@ class TemporaryFile
             return -1;
         }
         std::memcpy(temporaryName, pattern.c_str(), pattern.size() + 1);
-        // Set first: a signal during mkstemp removes the name if it was made, or finds none.
-        temporaryExists = 1;
-        const int fd = mkstemp(temporaryName);
-        if (fd < 0)
+        // The name is marked only once the file is ours: one mkstemp found taken belongs to
+        // someone else. The signals wait meanwhile, on this thread; one taken by another
+        // thread in that moment leaves the file behind, which is the lesser harm.
+        sigset_t ending, before;
+        sigemptyset(&ending);
+        for (const int s : signals_)
         {
-            temporaryExists = 0;
+            sigaddset(&ending, s);
         }
+        pthread_sigmask(SIG_BLOCK, &ending, &before);
+        const int fd = mkstemp(temporaryName);
+        const int error = errno;
+        temporaryExists = fd >= 0;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        errno = error;
         return fd;
     }
 
