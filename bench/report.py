@@ -4,12 +4,14 @@
 Reads, in the run's folder: run.txt (when and where it ran, from scripts/bench.sh),
 shadow_bench.json (Google Benchmark, with repetitions: only its median aggregates are read),
 frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh), labreach.csv
-(bench/lab_reach.sh, when the run has it), labreplay.csv and labmemory.csv (bench/lab_replay.sh). Writes bench/results.md (every figure,
+(bench/lab_reach.sh, when the run has it), labreplay.csv and labmemory.csv (bench/lab_replay.sh),
+labbytes.csv (bench/lab_bytes.sh, when the run has it). Writes bench/results.md (every figure,
 the goals beside their targets, then bench/findings.md as written), the README's section
 between its benchmark markers, and the plots' data files for bench/plots.gp.
 
   report.py --run DIR   writes the report of the run in DIR (again, after a change of report)
   report.py --check     only checks that README.md has its markers, once each
+  report.py --bytes DIR rewrites only results.md's bytes per polygon, from DIR/labbytes.csv
 
 Figures only: what they show is written by a person in bench/findings.md.
 """
@@ -170,6 +172,8 @@ class Run:
                            titles=[int(r["title_fps"]) for r in rounds])
             self.replays.append(figures)
         self.memory = read_csv(folder / "labmemory.csv")
+        per_polygon = folder / "labbytes.csv"
+        self.bytes = read_csv(per_polygon) if per_polygon.exists() else []
         # What the lab holds with its own cube, the meshes' memory is measured against.
         self.cube_kb = next(int(m["rss_kb"]) for m in self.memory if m["mesh"] == "cube")
         # The size every mesh was drawn at, and the mesh drawn at every size.
@@ -451,6 +455,53 @@ def memory_table(run):
     return table(("Mesh", "resident MB", "peak MB", "bytes per polygon over the cube's"), rows)
 
 
+# What each mode of bench/lab_bytes.sh runs, as the table names it.
+BYTES_MODES = {"read": "reading the file alone (welded)", "check": "`--check`",
+               "snapshot": "`--snapshot`, shaded", "truth": "`--snapshot --view diff` (truth)"}
+BYTES_TITLE = "## The lab's memory per polygon"
+
+
+def bytes_figures(rows):
+    """Per mode, in the order first met: the two sizes' polygons and median peaks in kB, the
+    bytes per polygon between them and what is left at none."""
+    figures = []
+    for (mode,), runs in grouped(rows, ("mode",)).items():
+        peaks = {}
+        for (polygons,), group in grouped(runs, ("polygons",)).items():
+            peaks[int(polygons)] = statistics.median(int(r["peak_kb"]) for r in group)
+        small, large = min(peaks), max(peaks)
+        if small == large:
+            raise SystemExit(f"report.py: labbytes.csv has one size only for {mode}")
+        per = (peaks[large] - peaks[small]) * 1024 / (large - small)
+        figures.append({"mode": mode, "small": small, "large": large, "small_kb": peaks[small],
+                        "large_kb": peaks[large], "per_polygon": per,
+                        "fixed_mb": (peaks[small] * 1024 - per * small) / 2 ** 20})
+    return figures
+
+
+def bytes_section(rows):
+    lines = [(BYTES_MODES.get(f["mode"], f["mode"]),
+              f"{f['small_kb'] / 1024:.0f} / {f['large_kb'] / 1024:.0f}",
+              f"**{f['per_polygon']:.0f}**", f"{f['fixed_mb']:.0f}") for f in bytes_figures(rows)]
+    sizes = bytes_figures(rows)[0]
+    return [BYTES_TITLE + "\n",
+            paragraph(f"Peak resident memory (the median of each size's runs) on spheres of "
+                      f"{thousands(sizes['small'])} and {thousands(sizes['large'])} triangles read"
+                      " from OFF files; per polygon, the difference between the two over the"
+                      " difference in polygons; at none, what that line leaves at 0 polygons."),
+            table(("Run", "peak MB, smaller / larger", "bytes per polygon", "MB at none"), lines)]
+
+
+def replace_bytes_section(text, rows, findings):
+    """results.md with its bytes per polygon section new, where it was or before the findings,
+    and the findings after it as they now stand."""
+    section = "\n".join(part.rstrip("\n") + "\n" for part in [*bytes_section(rows), findings])
+    lines = text.split("\n")
+    begin = next(k for k, line in enumerate(lines)
+                 if line in (BYTES_TITLE, "## How the figures are measured"))
+    return "\n".join(lines[:begin]) + "\n" + section
+
+
 def results(run, args, findings):
     others = [size for size in sorted({row["size"] for row in run.lab}) if size != run.frame_size]
     side = round(run.frame_size ** 0.5)
@@ -475,6 +526,7 @@ def results(run, args, findings):
         *reach_section(run),
         "## The real lab beside its GL replay\n", replay_table(run),
         "## The real lab's memory\n", memory_table(run),
+        *(bytes_section(run.bytes) if run.bytes else []),
         findings,
     ]
     return "\n".join(part.rstrip("\n") + "\n" for part in parts)
@@ -607,7 +659,18 @@ def main(argv):
     group = parser.add_mutually_exclusive_group(required=True)
     group.add_argument("--run", type=pathlib.Path, help="the run's folder")
     group.add_argument("--check", action="store_true", help="only check README.md's markers")
+    group.add_argument("--bytes", type=pathlib.Path,
+                       help="a folder holding labbytes.csv alone: rewrites only results.md's "
+                            "section of bytes per polygon")
     args = parser.parse_args(argv)
+    if args.bytes:
+        results_md = ROOT / "bench" / "results.md"
+        rows = read_csv(args.bytes / "labbytes.csv")
+        findings = (ROOT / "bench" / "findings.md").read_text(encoding="utf-8")
+        results_md.write_text(replace_bytes_section(results_md.read_text(encoding="utf-8"), rows,
+                                                    findings), encoding="utf-8")
+        sys.stdout.write("\n".join(part.rstrip("\n") + "\n" for part in bytes_section(rows)))
+        return
     readme = (ROOT / "README.md").read_text(encoding="utf-8")
     bounds(readme)
     if args.check:

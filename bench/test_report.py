@@ -169,6 +169,36 @@ class Goals(unittest.TestCase):
         self.assertIn("20.0 fps: 1.50 times", got[2][0])
 
 
+class BytesPerPolygon(unittest.TestCase):
+    # Two sizes, the median of each size's runs: read grows 66 bytes a polygon over 4 MiB.
+    ROWS = [{"mode": m, "polygons": str(n), "run": str(r), "peak_kb": str(kb)}
+            for m, n, r, kb in (("read", 1000, 1, 4160), ("read", 1000, 2, 9999),
+                                ("read", 1000, 3, 4161), ("read", 3000, 1, 4289),
+                                ("truth", 1000, 1, 2048), ("truth", 3000, 1, 3072))]
+
+    def test_the_slope_between_the_sizes_and_what_it_leaves_at_none(self):
+        got = [(f["mode"], f["small"], f["large"], f["small_kb"], f["large_kb"], f["per_polygon"],
+                f["fixed_mb"]) for f in report.bytes_figures(self.ROWS)]
+        # read: (4289 - 4161) kB over 2000 polygons; truth: 1024 kB over 2000.
+        self.assertEqual(got, [("read", 1000, 3000, 4161, 4289, 65.536,
+                                (4161 * 1024 - 65536) / 2 ** 20),
+                               ("truth", 1000, 3000, 2048, 3072, 524.288, 1.5)])
+
+    def test_one_size_is_refused(self):
+        with self.assertRaises(SystemExit):
+            report.bytes_figures(self.ROWS[:3])
+
+    def test_the_section_replaced_in_place_or_put_before_the_findings_as_they_stand(self):
+        text = "# R\n\n## A\n\nx\n\n## How the figures are measured\n\nold\n"
+        findings = "## How the figures are measured\n\nnew\n"
+        once = report.replace_bytes_section(text, self.ROWS, findings)
+        self.assertTrue(once.startswith("# R\n\n## A\n\nx\n\n" + report.BYTES_TITLE + "\n"))
+        self.assertTrue(once.endswith("|\n\n" + findings), once)
+        self.assertEqual(once.count(report.BYTES_TITLE), 1)
+        self.assertIn("| **66** |", once)
+        self.assertEqual(report.replace_bytes_section(once, self.ROWS, findings), once)
+
+
 class ReadmeSection(unittest.TestCase):
     def test_replaces_only_between_the_markers(self):
         text = f"# T\nbefore\n{report.BEGIN}\nold\nlines\n\n{report.END}\nafter\n"

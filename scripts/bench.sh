@@ -4,13 +4,21 @@
 # frames, the CPU cost of the shadow code and how it scales past the cube; and the lab's: mesh
 # files loaded, edge lists and silhouette passes from 10^3 to 10^6 polygons, frame rates and GPU
 # pass times per counting method, mesh and window size, its volumes clamped beside infinite ones
-# at two sizes and two raster thread counts, the real lab beside its GL replay, and its memory. Each step writes JSON or CSV into build-bench/run; bench/report.py turns them into
+# at two sizes and two raster thread counts, the real lab beside its GL replay, and its memory
+# (per polygon too). Each step writes JSON or CSV into build-bench/run; bench/report.py turns them into
 # bench/results.md, the plots' data (drawn into docs/ by bench/plots.gp) and the section between
 # the benchmark markers of README.md, and prints the section.
-# Takes about twenty minutes here; not part of the test suite.
+# Takes about twenty minutes here; not part of the test suite. `bench.sh bytes` measures the
+# lab's memory per polygon alone (bench/lab_bytes.sh, two minutes) and rewrites only that
+# section of bench/results.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+only=${1:-}
+if [ -n "$only" ] && [ "$only" != bytes ]; then
+    echo "usage: scripts/bench.sh [bytes]" >&2
+    exit 2
+fi
 
 # shellcheck disable=SC2086
 umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_RUN_PACKAGES $UMBRA_HEADLESS_PACKAGES \
@@ -22,8 +30,21 @@ python3 bench/report.py --check
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DUMBRA_BENCH=ON -DUMBRA_TESTS=OFF \
     >/dev/null
+if [ "$only" = bytes ]; then
+    cmake --build build-bench -j "$(umbra_jobs)" --target umbrascope-lab sphere_off load_memory \
+        >/dev/null
+    work=$PWD/build-bench/run-bytes
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "== The lab's memory per polygon" >&2
+    bench/lab_bytes.sh build-bench/umbrascope-lab build-bench/bench/load_memory \
+        build-bench/bench/sphere_off "$work"
+    python3 bench/report.py --bytes "$work"
+    exit 0
+fi
 cmake --build build-bench -j "$(umbra_jobs)" \
-    --target umbrascope umbrascope-lab shadow_bench gl_info sphere_off lab_frames >/dev/null
+    --target umbrascope umbrascope-lab shadow_bench gl_info sphere_off lab_frames load_memory \
+    >/dev/null
 
 root=$PWD
 work=$root/build-bench/run
@@ -86,6 +107,9 @@ echo "== The real lab beside its GL replay, and its memory" >&2
 # shellcheck disable=SC2086
 XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_replay.sh "$lab" "$work" \
     $meshes/bunny00.off $meshes/armadillo.off $big
+
+echo "== The lab's memory per polygon" >&2
+bench/lab_bytes.sh "$lab" build-bench/bench/load_memory build-bench/bench/sphere_off "$work"
 
 # When and where it ran, beside the measurements, so the report can be written again from them.
 {

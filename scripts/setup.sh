@@ -27,7 +27,7 @@ UMBRA_CHECK_PACKAGES="clang libclang-rt-dev valgrind"
 UMBRA_FORMAT_PACKAGES="clang-format"
 # The benchmarks, python3 for their report (standard library only), and gnuplot (without X)
 # for their plots.
-UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace python3 gnuplot-nox"
+UMBRA_BENCH_PACKAGES="libbenchmark-dev apitrace python3 gnuplot-nox time"
 
 umbra_install() {
     local missing=()

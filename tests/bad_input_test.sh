@@ -150,6 +150,8 @@ cli_cases=(
     "--up w|^--up: unknown value 'w'"
     "--size 0x10|^--size must be WxH, each from 1 to 8192"
     "--max-file-size 0|^--max-file-size needs a size in MiB"
+    "--max-memory 0|^--max-memory needs a size in MiB from 1: '0'$"
+    "--max-memory|^--max-memory needs a size in MiB$"
     "-h|^unknown option -h$"
 )
 for case_ in "${cli_cases[@]}"; do
@@ -309,6 +311,21 @@ sed -n '/^[vf] /p' nan.obj | sed 's/nan/1/' >>materials.obj
 mkfifo fifo.mtl
 cp noise.xyz model.raw
 
+# A snapshot may replace none of the files a mesh comes from, under any name: the OFF itself
+# through a symbolic and a hard link, a glTF's buffer and the image its material names (never
+# opened by the importer), an OBJ's material libraries (never read).
+printf 'OFF\n4 4 0\n%s\n%s\n' "$tetra_positions" "$tetra_faces" >tetra.off
+ln -s tetra.off tetra_symlink.png
+ln tetra.off tetra_hardlink.png
+gltf_json buffers/tetra.bin | sed 's/"indices":1}/"indices":1,"material":0}/; s/"buffers":/"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],"images":[{"uri":"skin.png"}],"buffers":/' >textured.gltf
+printf 'not a picture yet\n' >skin.png
+{ printf 'mtllib tetra.mtl more.mtl\n' && sed -n '/^[vf] /p' materials.obj; } >with_mtl.obj
+printf 'newmtl x\n' >tetra.mtl
+printf 'newmtl y\n' >more.mtl
+own_files="tetra.off textured.gltf buffers/tetra.bin skin.png with_mtl.obj tetra.mtl more.mtl"
+mkdir before
+for file in $own_files; do cp "$file" "before/$(basename "$file")"; done
+
 # OFF after a byte-order mark, and after 6000 bytes of comments: the lab's own reader, which
 # refuses the bad index and the truncation.
 printf '\xEF\xBB\xBF' | cat - index_range.off >bom_index.off
@@ -317,6 +334,14 @@ printf '\xEF\xBB\xBF' | cat - index_range.off >bom_index.off
 { printf 'OFF\n4 4 0\n%s\n%s\n' "$tetra_positions" "$tetra_faces" &&
     awk 'BEGIN { for (i = 0; i < 40000; i++) printf "# %060d\n", i }'; } >large.off
 cp large.off "$(printf 'new\nline.off')"
+
+# 20,000 triangles apart from each other, as OFF (counted by its header) and as OBJ (counted
+# once read): over a memory limit of 1 MiB at any bytes per polygon the lab reckons with.
+awk 'BEGIN { print "OFF\n60000 20000 0"
+    for (i = 0; i < 20000; i++) print i, 0, 0 "\n" i, 1, 0 "\n" i, 0, 1
+    for (i = 0; i < 20000; i++) print 3, 3 * i, 3 * i + 1, 3 * i + 2 }' >many.off
+awk 'NR > 2 && NF == 3 { print "v", $0 } NR > 2 && NF == 4 { print "f", $2 + 1, $3 + 1, $4 + 1 }' \
+    many.off >many.obj
 
 # The test's own bounds: the time each case may take and the resident memory it may reach.
 # Without sanitizers the lab also runs under an address-space limit (ulimit -v), which a
@@ -368,6 +393,21 @@ hostile=(
     "--check long_comments.off|2|malformed polygon at line 109"
     "--check large.off --max-file-size 1|2|over the limit of 1 MiB \(--max-file-size\)"
     "--check large.off --max-file-size 4|0|^closed: yes$"
+    "--check many.off --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for --check \([0-9]+ bytes each\), over the limit of 1 MiB \(--max-memory\)$"
+    "--check many.obj --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for --check \([0-9]+ bytes each\), over the limit of 1 MiB \(--max-memory\)$"
+    "--mesh many.off --snapshot x.png --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for a snapshot \([0-9]+ bytes each\), over the limit of 1 MiB"
+    "--mesh many.off --snapshot x.png --view diff --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for a snapshot with truth \([0-9]+ bytes each\)"
+    "--check many.off --max-memory 64|1|^polygons: 20000$"
+    "--check many.obj|1|^polygons: 20000$"
+    "--snapshot tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot ./tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot tetra_symlink.png --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot tetra_hardlink.png --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot textured.gltf --mesh textured.gltf|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot buffers/tetra.bin --mesh textured.gltf|2|^refused as the snapshot's file: it is one of the mesh's own files$"
+    "--snapshot skin.png --mesh textured.gltf|2|^refused as the snapshot's file: it is one of the mesh's own files$"
+    "--snapshot more.mtl --mesh with_mtl.obj|2|^refused as the snapshot's file: it is one of the mesh's own files$"
+    "--snapshot tetra.mtl --mesh with_mtl.obj|2|^refused as the snapshot's file: it is one of the mesh's own files$"
 )
 for case_ in "${hostile[@]}"; do
     IFS='|' read -r args want_status want <<<"$case_"
@@ -391,6 +431,43 @@ for case_ in "${hostile[@]}"; do
         bad "'$args': stderr '$line', stdout without /$want/"
     else
         ok "'$args': status $status in $took s, peak $((peak / 1024)) MiB: ${line:-$(grep -E "$want" out)}"
+    fi
+done
+
+for file in $own_files; do
+    if ! cmp -s "$file" "before/$(basename "$file")"; then
+        bad "$file, one of a mesh's own files, changed"
+    fi
+done
+
+# -- What the lab prints for a reader is its result: a report, the usage or the version that
+# cannot be written (a full disk, a closed standard output) fails with one line and status 2 --
+
+# ARGUMENTS | standard output: full (/dev/full) or closed
+unwritable=(
+    "--check tetra.off|full"
+    "--check tetra.off|closed"
+    "--check open_tetra.off|full"
+    "--help|full"
+    "--help|closed"
+    "--version|full"
+    "--version|closed"
+)
+sed '$d' tetra.off | sed '2s/^4 4/4 3/' >open_tetra.off
+for case_ in "${unwritable[@]}"; do
+    IFS='|' read -r args output <<<"$case_"
+    # shellcheck disable=SC2086 # the words of args are the arguments
+    if [ "$output" = full ]; then
+        "$lab" $args >/dev/full 2>err
+    else
+        "$lab" $args >&- 2>err
+    fi
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(wc -l <err)" -ne 1 ] ||
+        ! grep -qE '^umbrascope-lab: cannot write to standard output: .' err; then
+        bad "'$args', standard output $output: status $status, stderr: $(head -c 300 err)"
+    else
+        ok "'$args', standard output $output: status 2, '$(cat err)'"
     fi
 done
 

@@ -131,8 +131,9 @@ TEST(GltfImport, TheImportersChildEndsWithItsParent)
     if (parent == 0)
     {
         RawPolygons raw;
+        std::vector<FileId> opened;
         std::string reason;
-        importGltf(folder + "grid.gltf", bytes, MeshLimits(), raw, reason);
+        importGltf(folder + "grid.gltf", bytes, MeshLimits(), raw, opened, reason);
         _exit(0);
     }
     pid_t importer = 0;

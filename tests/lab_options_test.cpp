@@ -159,7 +159,8 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--step K",
                                    "--max-file-size MIB",
                                    "--import-memory MIB",
-                                   "--import-seconds S"};
+                                   "--import-seconds S",
+                                   "--max-memory MIB"};
     std::vector<std::string> listed;
     for (const std::string& line : usageLines())
     {

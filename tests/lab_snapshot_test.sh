@@ -156,4 +156,46 @@ else
     bad "the existing picture changed"
 fi
 
+# -- A snapshot ended by a signal while its PNG is written: the temporary file beside the target
+# is removed, the old picture stays, and the signal still ends the lab --
+# An 8192x8192 PNG takes about a second to encode, its temporary file there all that time. Seen,
+# the lab is stopped, so the file is known to be there when the signal is sent; a run whose
+# rename came first is tried again.
+cp keep-before.png old.png
+temporaries() { compgen -G '.old.png.*'; }
+for signal in TERM INT HUP; do
+    caught=
+    for _ in 1 2 3; do
+        # Each signal on its own: nothing an earlier run left is taken for this run's file.
+        rm -f .old.png.*
+        # Started with the signal's default action: a job started in the background by a
+        # shell without job control would ignore INT.
+        env --default-signal="$signal" "$lab" --size 8192x8192 --snapshot old.png 2>err &
+        pid=$!
+        while kill -0 "$pid" 2>/dev/null && ! temporaries >/dev/null; do
+            sleep 0.005
+        done
+        kill -STOP "$pid" 2>/dev/null
+        if temporaries >/dev/null; then
+            caught=$(temporaries)
+            kill -"$signal" "$pid"
+        fi
+        kill -CONT "$pid" 2>/dev/null
+        wait "$pid"
+        status=$?
+        [ -n "$caught" ] && break
+        # Written whole before it was seen: the old picture again for the next try.
+        cp keep-before.png old.png
+    done
+    want=$((128 + $(kill -l "$signal")))
+    if [ -z "$caught" ]; then
+        bad "SIG$signal: the temporary file was never seen in three runs"
+    elif [ "$status" -ne "$want" ] || temporaries >/dev/null || ! cmp -s old.png keep-before.png; then
+        bad "SIG$signal during the write of $caught: status $status (want $want), left:" \
+            "$(temporaries), the old picture $(cmp -s old.png keep-before.png && echo kept || echo changed)"
+    else
+        ok "SIG$signal during the write of $caught: status $status, the file gone, the old picture kept"
+    fi
+done
+
 finish

@@ -3,16 +3,110 @@
 
 #include <png.h>
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
+// The temporary file being written, for the handler of a signal that ends the process to
+// remove: a fixed buffer and a flag, all that a signal handler may safely touch.
+char temporaryName[PATH_MAX];
+volatile sig_atomic_t temporaryExists = 0;
+
+extern "C" void removeTemporaryAndEnd(int signal)
+{
+    if (temporaryExists)
+    {
+        unlink(temporaryName);
+    }
+    // SA_RESETHAND has put the default action back: raised again, the signal ends the process
+    // as it would have without this handler.
+    raise(signal);
+}
+
+// While a temporary file exists, the signals that end a process by default remove it first.
+// A signal the program ignores or handles itself is left as it is.
+class TemporaryFile
+{
+  public:
+    TemporaryFile()
+    {
+        struct sigaction remove;
+        std::memset(&remove, 0, sizeof remove);
+        remove.sa_handler = removeTemporaryAndEnd;
+        remove.sa_flags = SA_RESETHAND;
+        sigemptyset(&remove.sa_mask);
+        for (int k = 0; k < signalCount; k++)
+        {
+            installed_[k] = sigaction(signals_[k], nullptr, &previous_[k]) == 0 &&
+                            previous_[k].sa_handler == SIG_DFL &&
+                            sigaction(signals_[k], &remove, nullptr) == 0;
+        }
+    }
+
+    ~TemporaryFile()
+    {
+        forget();
+        for (int k = 0; k < signalCount; k++)
+        {
+            if (installed_[k])
+            {
+                sigaction(signals_[k], &previous_[k], nullptr);
+            }
+        }
+    }
+
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Creates a new file from the pattern (ending in XXXXXX) as mkstemp does; its name is
+    // known to the handler from its creation until forget().
+    int create(const std::string& pattern)
+    {
+        if (pattern.size() >= sizeof temporaryName)
+        {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        std::memcpy(temporaryName, pattern.c_str(), pattern.size() + 1);
+        // The name is marked only once the file is ours: one mkstemp found taken belongs to
+        // someone else. The signals wait meanwhile, on this thread; one taken by another
+        // thread in that moment leaves the file behind, which is the lesser harm.
+        sigset_t ending, before;
+        sigemptyset(&ending);
+        for (const int s : signals_)
+        {
+            sigaddset(&ending, s);
+        }
+        pthread_sigmask(SIG_BLOCK, &ending, &before);
+        const int fd = mkstemp(temporaryName);
+        const int error = errno;
+        temporaryExists = fd >= 0;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        errno = error;
+        return fd;
+    }
+
+    const char* name() const { return temporaryName; }
+
+    // After the file was renamed or removed: the handler no longer removes the name.
+    void forget() { temporaryExists = 0; }
+
+  private:
+    static constexpr int signalCount = 3;
+    const int signals_[signalCount] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction previous_[signalCount];
+    bool installed_[signalCount] = {};
+};
+
 bool fail(std::string* reason, const std::string& why)
 {
     if (reason)
@@ -113,12 +207,13 @@ bool writeRows(const std::string& path, int width, int height,
     // In the target's own folder, so the rename stays on one file system and is atomic.
     const std::size_t slash = target.find_last_of('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folderOf(target) + "." + base + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    TemporaryFile pending;
+    const int fd = pending.create(folderOf(target) + "." + base + ".XXXXXX");
     if (fd < 0)
     {
         return fail(reason, errnoText("cannot create a file in the target's folder", errno));
     }
+    const std::string temporary = pending.name();
     std::FILE* file = fdopen(fd, "wb");
     if (!file)
     {

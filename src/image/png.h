@@ -9,8 +9,10 @@
 // is not a regular file (a directory, a device, a FIFO: none is opened), writes the PNG to a
 // new file in the target's folder and renames it over the target only once it is complete, so
 // a failure leaves the target exactly as it was. A symbolic link is followed: the file it
-// names is the one replaced. Returns true on success; on failure false, with a one-line reason
-// (no path in it, no newline) in *reason when reason is given.
+// names is the one replaced. SIGTERM, SIGINT or SIGHUP while the new file is written (where
+// the program leaves them at their default action) removes it and then ends the process by
+// that signal. Returns true on success; on failure false, with a one-line reason (no path in
+// it, no newline) in *reason when reason is given.
 
 // Tightly packed RGB bytes, bottom row first (as GL numbers rows), as an 8-bit RGB PNG with
 // the top row first, the way image viewers show it.

@@ -13,16 +13,66 @@
 
 #include <GL/glut.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
 constexpr int exitUnusable = 2;
+
+// A closed standard stream's number would go to the next file opened (the mesh, the PNG's
+// temporary file), and a line meant for the stream would land in that file: each closed one
+// is held by /dev/null instead. Returns whether standard output was closed.
+bool holdClosedStreams()
+{
+    bool closed = false;
+    for (int fd = 0; fd <= 2; fd++)
+    {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+        {
+            closed = closed || fd == 1;
+            // The lowest number free, which is fd itself.
+            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        }
+    }
+    return closed;
+}
+
+bool outputClosed = false; // standard output was closed at start: nothing printed reaches it
+
+// What is printed for a reader (a report, the usage) is the run's result: status, or 2 with
+// one line on standard error when it did not all reach standard output.
+int afterPrinting(int status)
+{
+    // A failed write leaves its errno; no call that succeeds since has set another.
+    int error = std::ferror(stdout) ? errno : 0;
+    if (std::fflush(stdout) != 0 && error == 0)
+    {
+        error = errno;
+    }
+    const bool failed = outputClosed || std::ferror(stdout);
+    if (std::fclose(stdout) != 0 && !failed)
+    {
+        error = errno;
+    }
+    if (!failed && error == 0)
+    {
+        return status;
+    }
+    std::fprintf(stderr, "umbrascope-lab: cannot write to standard output: %s\n",
+                 outputClosed ? "it is closed"
+                 : error != 0 ? std::strerror(error)
+                              : "a write failed");
+    return exitUnusable;
+}
 
 int usageError(const std::string& reason)
 {
@@ -52,8 +102,9 @@ int checkMesh(const std::string& path, const LabOptions& options)
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
 
     const MeshReport report = reportMesh(mesh, edges, load.degenerateDropped);
+    errno = 0;
     printReport(stdout, file, report, us);
-    return report.closed ? 0 : 1;
+    return afterPrinting(report.closed ? 0 : 1);
 }
 
 // With --no-fit the file's coordinates are the scene's: refused beyond the lab's range, and an
@@ -105,6 +156,14 @@ int runLab(const LabOptions& options, char* programName)
     }
     if (!options.fit && !sceneInRange(source, options))
     {
+        return exitUnusable;
+    }
+    // Refused before anything is drawn: the PNG would take the place of what it was drawn from.
+    const std::string clash = snapshotClash(options.snapshotFile, source);
+    if (!options.snapshotFile.empty() && !clash.empty())
+    {
+        std::fprintf(stderr, "umbrascope-lab: %s: refused as the snapshot's file: %s\n",
+                     printableName(options.snapshotFile).c_str(), clash.c_str());
         return exitUnusable;
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
@@ -166,6 +225,7 @@ int runLab(const LabOptions& options, char* programName)
 
 int main(int argc, char** argv)
 {
+    outputClosed = holdClosedStreams();
     // Line-buffered on a pipe too, so a session can be followed as it happens; a closed
     // standard output makes writes fail instead of ending the program.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -180,13 +240,15 @@ int main(int argc, char** argv)
     }
     if (options.help)
     {
+        errno = 0;
         std::fputs(labUsage(), stdout);
-        return 0;
+        return afterPrinting(0);
     }
     if (options.version)
     {
+        errno = 0;
         std::puts(labVersion());
-        return 0;
+        return afterPrinting(0);
     }
     if (!options.checkFile.empty())
     {

@@ -6,12 +6,12 @@
 namespace
 {
 const MeshFormatRow rows[] = {
-    {MeshFormat::off, "OFF", "off", recogniseOff, parseOff},
-    {MeshFormat::obj, "OBJ", "obj", nullptr, parseObj},
-    {MeshFormat::ply, "PLY", "ply", recognisePly, parsePly},
-    {MeshFormat::stl, "STL", "stl", recogniseStl, parseStl},
-    {MeshFormat::gltf, "glTF 2.0", "gltf", recogniseGltf, nullptr},
-    {MeshFormat::glb, "GLB", "glb", recogniseGlb, nullptr},
+    {MeshFormat::off, "OFF", "off", recogniseOff, parseOff, declaredOffPolygons},
+    {MeshFormat::obj, "OBJ", "obj", nullptr, parseObj, nullptr},
+    {MeshFormat::ply, "PLY", "ply", recognisePly, parsePly, declaredPlyPolygons},
+    {MeshFormat::stl, "STL", "stl", recogniseStl, parseStl, declaredStlPolygons},
+    {MeshFormat::gltf, "glTF 2.0", "gltf", recogniseGltf, nullptr, nullptr},
+    {MeshFormat::glb, "GLB", "glb", recogniseGlb, nullptr, nullptr},
 };
 } // namespace
 
@@ -51,4 +51,17 @@ bool parseMeshBytes(MeshFormat format, std::string_view bytes, RawPolygons& raw,
         return false;
     }
     return row->read(bytes, raw, reason);
+}
+
+long long declaredPolygons(std::string_view head, long long fileBytes)
+{
+    for (const MeshFormatRow& row : meshFormats)
+    {
+        const long long count = row.declared ? row.declared(head, fileBytes) : -1;
+        if (count >= 0)
+        {
+            return count;
+        }
+    }
+    return -1;
 }

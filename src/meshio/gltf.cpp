@@ -149,12 +149,16 @@ class FolderIo : public Assimp::IOSystem
         {
             return refuse(file, why);
         }
+        opened_.push_back({info.st_dev, info.st_ino});
         return new Assimp::MemoryIOStream(data, got, true);
     }
 
     void Close(Assimp::IOStream* stream) override { delete stream; }
 
     const std::string& refusal() const { return refusal_; }
+
+    // The sidecars opened, by device and inode.
+    const std::vector<FileId>& opened() const { return opened_; }
 
   private:
     // Lexically below the folder, then really there once links are followed.
@@ -195,6 +199,7 @@ class FolderIo : public Assimp::IOSystem
     std::string realFolder_;
     long long maxBytes_;
     std::string refusal_;
+    std::vector<FileId> opened_;
 };
 
 // Keeps the importer's warnings that mean it dropped part of the file.
@@ -314,6 +319,37 @@ bool collectScene(const aiScene& scene, RawPolygons& raw, std::string& reason)
     return true;
 }
 
+// The image files the materials name, where they exist: the importer keeps an image's URI
+// without opening its file, which is still the mesh's own.
+void addImages(const aiScene& scene, const std::string& path, std::vector<FileId>& files)
+{
+    const std::string folder = folderOf(path);
+    for (unsigned m = 0; scene.mMaterials && m < scene.mNumMaterials; m++)
+    {
+        const aiMaterial* material = scene.mMaterials[m];
+        for (int type = aiTextureType_NONE; material && type <= AI_TEXTURE_TYPE_MAX; type++)
+        {
+            const aiTextureType kind = aiTextureType(type);
+            for (unsigned t = 0; t < material->GetTextureCount(kind); t++)
+            {
+                aiString uri;
+                struct stat info;
+                // "*N" is an image inside the file.
+                if (material->GetTexture(kind, t, &uri) != AI_SUCCESS || uri.length == 0 ||
+                    uri.data[0] == '*')
+                {
+                    continue;
+                }
+                const std::string name = uri.data[0] == '/' ? uri.C_Str() : folder + uri.C_Str();
+                if (stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                {
+                    files.push_back({info.st_dev, info.st_ino});
+                }
+            }
+        }
+    }
+}
+
 void writeAll(int fd, const void* data, std::size_t size)
 {
     const char* at = static_cast<const char*>(data);
@@ -333,22 +369,24 @@ void writeAll(int fd, const void* data, std::size_t size)
     }
 }
 
-// The answer through the pipe: 'E' and a reason, or 'M', three counts and the arrays.
+// The answer through the pipe: 'E' and a reason, or 'M', four counts and the arrays: the
+// polygons', then the files read or named.
 void sendError(int fd, const std::string& reason)
 {
     writeAll(fd, "E", 1);
     writeAll(fd, reason.data(), std::min<std::size_t>(reason.size(), 1000));
 }
 
-void sendPolygons(int fd, const RawPolygons& raw)
+void sendPolygons(int fd, const RawPolygons& raw, const std::vector<FileId>& files)
 {
-    const std::uint64_t counts[3] = {raw.positions.size(), raw.faceStarts.size(),
-                                     raw.faceCorners.size()};
+    const std::uint64_t counts[4] = {raw.positions.size(), raw.faceStarts.size(),
+                                     raw.faceCorners.size(), files.size()};
     writeAll(fd, "M", 1);
     writeAll(fd, counts, sizeof counts);
     writeAll(fd, raw.positions.data(), raw.positions.size() * sizeof(Vec3));
     writeAll(fd, raw.faceStarts.data(), raw.faceStarts.size() * sizeof(int));
     writeAll(fd, raw.faceCorners.data(), raw.faceCorners.size() * sizeof(int));
+    writeAll(fd, files.data(), files.size() * sizeof(FileId));
 }
 
 void importInChild(int fd, const std::string& path, const std::string& bytes,
@@ -401,7 +439,9 @@ void importInChild(int fd, const std::string& path, const std::string& bytes,
         }
         else
         {
-            sendPolygons(fd, raw);
+            std::vector<FileId> files = io.opened();
+            addImages(*scene, path, files);
+            sendPolygons(fd, raw, files);
         }
     }
     catch (const std::bad_alloc&)
@@ -476,14 +516,15 @@ long long residentBytes(pid_t pid)
 }
 
 // The one-line reason for a reply, or the polygons, checked as if from a stranger.
-bool decodeReply(const std::string& reply, RawPolygons& raw, std::string& reason)
+bool decodeReply(const std::string& reply, RawPolygons& raw, std::vector<FileId>& files,
+                 std::string& reason)
 {
     if (!reply.empty() && reply[0] == 'E')
     {
         reason = printableName(reply.substr(1));
         return false;
     }
-    std::uint64_t counts[3];
+    std::uint64_t counts[4];
     if (reply.size() < 1 + sizeof counts || reply[0] != 'M')
     {
         reason = "the glTF importer ended without an answer";
@@ -491,7 +532,8 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::string& reason
     }
     std::memcpy(counts, reply.data() + 1, sizeof counts);
     const long double want = 1.0L + sizeof counts + (long double)counts[0] * sizeof(Vec3) +
-                             ((long double)counts[1] + counts[2]) * sizeof(int);
+                             ((long double)counts[1] + counts[2]) * sizeof(int) +
+                             (long double)counts[3] * sizeof(FileId);
     if (want != (long double)reply.size() || counts[1] < 1 || counts[0] > INT32_MAX ||
         counts[2] > INT32_MAX)
     {
@@ -512,6 +554,9 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::string& reason
     take(raw.positions, counts[0]);
     take(raw.faceStarts, counts[1]);
     take(raw.faceCorners, counts[2]);
+    std::vector<FileId> named;
+    take(named, counts[3]);
+    files.insert(files.end(), named.begin(), named.end());
     bool ok = raw.faceStarts.front() == 0 && raw.faceStarts.back() == int(counts[2]);
     for (std::size_t f = 1; ok && f < raw.faceStarts.size(); f++)
     {
@@ -540,7 +585,7 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::string& reason
 } // namespace
 
 bool importGltf(const std::string& path, const std::string& bytes, const MeshLimits& limits,
-                RawPolygons& raw, std::string& reason)
+                RawPolygons& raw, std::vector<FileId>& files, std::string& reason)
 {
     if (!checkGltf(bytes, reason))
     {
@@ -633,7 +678,7 @@ bool importGltf(const std::string& path, const std::string& bytes, const MeshLim
                                          ", " + strsignal(signal) + ")";
         return false;
     }
-    if (!decodeReply(reply, raw, reason))
+    if (!decodeReply(reply, raw, files, reason))
     {
         if (reason == "out of memory")
         {

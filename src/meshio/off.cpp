@@ -48,6 +48,9 @@ class OffLines
         return false;
     }
 
+    // Where the next line begins.
+    std::size_t offset() const { return start_; }
+
   private:
     std::string_view text_;
     std::size_t start_ = 0;
@@ -145,6 +148,12 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
         raw.positions.push_back(p);
     }
 
+    // The same for the polygons ("3 0 1 2\n" is 8 bytes), triangles assumed: no growth copies
+    // the largest arrays beside themselves for a mesh of triangles, the usual one.
+    const long long rest = (long long)(text.size() - std::min(text.size(), lines.offset()));
+    const long long faceRoom = std::min<long long>(faceCount, rest / 8);
+    raw.faceStarts.reserve(std::size_t(faceRoom) + 1);
+    raw.faceCorners.reserve(std::size_t(faceRoom) * 3);
     std::vector<int> corners;
     for (long long f = 0; f < faceCount; f++)
     {
@@ -184,4 +193,28 @@ bool parseOff(std::string_view text, RawPolygons& raw, std::string& reason)
 Evidence recogniseOff(std::string_view bytes, const std::string&)
 {
     return isOffHeader(firstTextToken(withoutBom(bytes))) ? Evidence::certain : Evidence::none;
+}
+
+long long declaredOffPolygons(std::string_view head, long long fileBytes)
+{
+    const std::string_view text = withoutBom(head);
+    OffLines lines(text);
+    Line line;
+    if (!lines.next(line) || !isOffHeader(line.tokens[0]))
+    {
+        return -1;
+    }
+    std::vector<std::string_view> counts(line.tokens.begin() + 1, line.tokens.end());
+    if (counts.empty() && lines.next(line))
+    {
+        counts = line.tokens;
+    }
+    long long faces = -1;
+    // A line cut where the head ends may have lost digits.
+    const bool whole = lines.offset() <= text.size() || (long long)head.size() == fileBytes;
+    if (!whole || counts.size() < 2 || !parseNumber(counts[1], faces) || faces < 0)
+    {
+        return -1;
+    }
+    return std::min(faces, fileBytes / 8);
 }

@@ -541,3 +541,28 @@ Evidence recognisePly(std::string_view bytes, const std::string&)
     return text.substr(0, 4) == "ply\n" || text.substr(0, 5) == "ply\r\n" ? Evidence::certain
                                                                           : Evidence::none;
 }
+
+long long declaredPlyPolygons(std::string_view head, long long fileBytes)
+{
+    if (head.compare(0, 4, "ply\n") != 0 && head.compare(0, 5, "ply\r\n") != 0)
+    {
+        return -1;
+    }
+    std::string reason;
+    PlyEncoding encoding = PlyEncoding::ascii;
+    std::vector<PlyElement> elements;
+    std::size_t bodyStart = 0;
+    if (!readPlyHeader(head, encoding, elements, bodyStart, reason))
+    {
+        return -1;
+    }
+    for (const PlyElement& e : elements)
+    {
+        if (e.name == "face")
+        {
+            const long double least = e.count > 0 ? plyLeastBytes(e, encoding) / e.count : 1;
+            return std::min<long long>(e.count, (long long)(fileBytes / least));
+        }
+    }
+    return -1;
+}

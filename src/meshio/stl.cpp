@@ -260,3 +260,14 @@ Evidence recogniseStl(std::string_view bytes, const std::string& extension)
                ? Evidence::likely
                : Evidence::none;
 }
+
+long long declaredStlPolygons(std::string_view head, long long fileBytes)
+{
+    if (head.size() < 84)
+    {
+        return -1;
+    }
+    std::uint32_t facets = 0;
+    std::memcpy(&facets, head.data() + 80, 4);
+    return 84 + 50ll * facets == fileBytes ? (long long)facets : -1;
+}

@@ -40,23 +40,31 @@ struct PositionHash
 MeshLoad weldPolygons(const RawPolygons& raw)
 {
     // Welded id of every raw position, in the order first met.
-    std::unordered_map<PositionKey, int, PositionHash> ids;
-    ids.reserve(raw.positions.size());
     std::vector<int> weldedOf(raw.positions.size());
     std::vector<Vec3> welded;
-    for (std::size_t i = 0; i < raw.positions.size(); i++)
     {
-        const Vec3& p = raw.positions[i];
-        const auto [at, added] =
-            ids.try_emplace({bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)}, int(welded.size()));
-        if (added)
+        // Freed before the mesh is built beside the raw polygons: the table is larger than
+        // the positions it welds.
+        std::unordered_map<PositionKey, int, PositionHash> ids;
+        ids.reserve(raw.positions.size());
+        for (std::size_t i = 0; i < raw.positions.size(); i++)
         {
-            welded.push_back(p);
+            const Vec3& p = raw.positions[i];
+            const auto [at, added] =
+                ids.try_emplace({bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)}, int(welded.size()));
+            if (added)
+            {
+                welded.push_back(p);
+            }
+            weldedOf[i] = at->second;
         }
-        weldedOf[i] = at->second;
     }
 
     MeshLoad load;
+    // At most the raw polygons' sizes: reserved, so no growth copies an array beside itself.
+    load.mesh.positions.reserve(welded.size());
+    load.mesh.faceStarts.reserve(raw.faceStarts.size());
+    load.mesh.faceCorners.reserve(raw.faceCorners.size());
     std::vector<int> finalOf(welded.size(), -1);
     std::vector<int> corners;
     const int faceCount = int(raw.faceStarts.size()) - 1;

@@ -2,14 +2,21 @@
 // dropped.
 #pragma once
 
+#include "meshio/file_id.h"
 #include "meshio/raw_polygons.h"
 #include "scene/mesh.h"
 
+#include <vector>
+
 // What welding and cleaning made of raw polygons.
+
 struct MeshLoad
 {
     Mesh mesh;
     int degenerateDropped = 0; // polygons left with fewer than 3 corners after welding
+    // The mesh file, every sidecar read with it and every file it names as its own (an OBJ's
+    // material libraries, a glTF's images), so nothing written later can replace one of them.
+    std::vector<FileId> files;
 };
 
 // Welds positions whose three floats are equal (0 and -0 are equal), drops within each

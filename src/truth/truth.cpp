@@ -71,19 +71,25 @@ TruthScenePtr makeTruthScene(const Mesh& mesh, Orientation orientation)
 
     // Wound and split as the lab's shadow mesh is (makeShadowMesh), so each hit names the
     // triangle GL rasterised there and its normal. Each closed piece faces out of the solid by
-    // itself: one orientation of the whole would turn a piece wound apart inside out.
-    const Winding outward = orientation == Orientation::none ? Winding{} : windOutward(mesh);
-    std::vector<int> corners = outward.wound ? outward.mesh.faceCorners : mesh.faceCorners;
-    if (!outward.wound && orientation == Orientation::outwardCw)
+    // itself: one orientation of the whole would turn a piece wound apart inside out. The wound
+    // copy and the split are gone before Embree builds its hierarchy, the peak.
+    std::vector<unsigned> indices;
     {
-        for (int f = 0; f < mesh.faceCount(); f++)
+        const Winding outward = orientation == Orientation::none ? Winding{} : windOutward(mesh);
+        std::vector<int> corners = outward.wound ? outward.mesh.faceCorners : mesh.faceCorners;
+        if (!outward.wound && orientation == Orientation::outwardCw)
         {
-            std::reverse(corners.begin() + mesh.faceStarts[std::size_t(f)] + 1,
-                         corners.begin() + mesh.faceStarts[std::size_t(f) + 1]);
+            for (int f = 0; f < mesh.faceCount(); f++)
+            {
+                std::reverse(corners.begin() + mesh.faceStarts[std::size_t(f)] + 1,
+                             corners.begin() + mesh.faceStarts[std::size_t(f) + 1]);
+            }
         }
+        const Triangulation split = triangulate(mesh.positions, mesh.faceStarts, corners);
+        indices.assign(split.triangles.begin(), split.triangles.end());
     }
-    const Triangulation split = triangulate(mesh.positions, mesh.faceStarts, corners);
-    std::vector<unsigned> indices(split.triangles.begin(), split.triangles.end());
+    truth->normals.reserve(indices.size() / 3);
+    truth->offsets.reserve(indices.size() / 3);
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
     {
         const Vec3d a = widen(mesh.positions[indices[t]]);
@@ -125,6 +131,8 @@ TruthScenePtr makeTruthScene(const Mesh& mesh, Orientation orientation)
         }
         rtcReleaseGeometry(geometry);
     }
+    // Embree holds its own copy.
+    std::vector<unsigned>().swap(indices);
     rtcCommitScene(truth->scene);
     if (rtcGetDeviceError(truth->device) != RTC_ERROR_NONE)
     {

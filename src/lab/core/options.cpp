@@ -417,6 +417,20 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
+        {"--max-memory", "MIB", 1, "a size in MiB", Heading::limits,
+         "memory the mesh may need, as measured per polygon (default: the memory available)", false,
+         true,
+         [](Parse& p, Values v, std::string& r)
+         {
+             int mib = 0;
+             if (!parseInt(v[0], mib) || mib < 1)
+             {
+                 r = "--max-memory needs a size in MiB from 1: " + quoted(v[0]);
+                 return false;
+             }
+             p.o.maxMemoryBytes = (long long)mib << 20;
+             return true;
+         }},
     };
     return rows;
 }

@@ -44,6 +44,7 @@ struct LabOptions
     long long maxFileBytes = 512ll << 20;   // --max-file-size, in MiB on the command line
     long long importerBytes = 2048ll << 20; // --import-memory, in MiB on the command line
     int importerSeconds = 20;               // --import-seconds
+    long long maxMemoryBytes = -1;          // --max-memory, in MiB; -1: the memory available
     bool help = false;                      // --help: the usage on stdout, nothing else
     bool version = false;                   // --version
     WindowViews windowViews;                // --view with the window's views' names

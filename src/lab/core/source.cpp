@@ -8,8 +8,41 @@
 #include "scene/up_axis.h"
 #include "scene/winding.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+
+namespace
+{
+// MemAvailable of /proc/meminfo in bytes; 0 when it cannot be read.
+long long availableMemory()
+{
+    std::FILE* info = std::fopen("/proc/meminfo", "r");
+    long long kib = 0;
+    char line[256];
+    while (info && std::fgets(line, sizeof line, info))
+    {
+        if (std::sscanf(line, "MemAvailable: %lld kB", &kib) == 1)
+        {
+            break;
+        }
+    }
+    if (info)
+    {
+        std::fclose(info);
+    }
+    return kib * 1024;
+}
+
+// A view that casts rays for truth: the snapshot's truth and diff, the window's truth overlay.
+bool castsTruth(const LabOptions& options)
+{
+    return !options.snapshotFile.empty() &&
+           (options.view == View::truth || options.view == View::diff ||
+            (options.view == View::window && options.windowViews.truth));
+}
+} // namespace
 
 MeshLimits meshLimits(const LabOptions& options)
 {
@@ -17,6 +50,15 @@ MeshLimits meshLimits(const LabOptions& options)
     limits.maxFileBytes = options.maxFileBytes;
     limits.importerBytes = options.importerBytes;
     limits.importerSeconds = options.importerSeconds;
+    limits.memoryBytes = options.maxMemoryBytes >= 0 ? options.maxMemoryBytes : availableMemory();
+    const bool check = !options.checkFile.empty();
+    limits.bytesPerPolygon = check                 ? checkBytesPerPolygon
+                             : castsTruth(options) ? truthBytesPerPolygon
+                                                   : drawBytesPerPolygon;
+    limits.use = check                          ? "for --check"
+                 : castsTruth(options)          ? "for a snapshot with truth"
+                 : options.snapshotFile.empty() ? "for the window"
+                                                : "for a snapshot";
     return limits;
 }
 
@@ -39,6 +81,7 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
             return false;
         }
         source.mesh = std::move(load.mesh);
+        source.files = std::move(load.files);
         degenerate = load.degenerateDropped;
         // Said before the wait it announces.
         const std::string large = largePolygonNotice(source.mesh.faceStarts);
@@ -82,4 +125,22 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         source.scale = side > 0.0f ? side / 2.0f : 1.0f;
     }
     return true;
+}
+
+std::string snapshotClash(const std::string& target, const LabSource& source)
+{
+    struct stat info;
+    if (stat(target.c_str(), &info) != 0)
+    {
+        return "";
+    }
+    const FileId id{info.st_dev, info.st_ino};
+    for (std::size_t k = 0; k < source.files.size(); k++)
+    {
+        if (source.files[k] == id)
+        {
+            return k == 0 ? "it is the mesh file" : "it is one of the mesh's own files";
+        }
+    }
+    return "";
 }
