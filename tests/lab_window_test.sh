@@ -277,7 +277,7 @@ for way in Escape close; do
     : >"$work/want"
     start_program "$bin" --method zfail --light 1 5 1
     find_window 20
-    expect "lab: cube, 6 polygons, closed, method zfail, 1 lights"
+    expect "lab: cube, 6 polygons, closed, method zfail, 1 light"
     check "start-up line with one light"
     if [ "$way" = Escape ]; then
         press "$wid" 2 l

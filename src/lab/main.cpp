@@ -1,4 +1,5 @@
 // umbrascope-lab: any mesh, any camera, every counting method, checked against truth.
+#include "lab/core/input.h"
 #include "lab/core/options.h"
 #include "lab/core/report.h"
 #include "lab/core/samples.h"
@@ -98,9 +99,9 @@ int runLab(const LabOptions& options, char* programName)
     }
     if (source.turned > 0)
     {
-        std::fprintf(stderr,
-                     "umbrascope-lab: %s: turned %d of %d polygons to wind each piece one way\n",
-                     source.name.c_str(), source.turned, source.report.polygons);
+        std::fprintf(stderr, "umbrascope-lab: %s: turned %d of %s to wind each piece one way\n",
+                     source.name.c_str(), source.turned,
+                     countOf(source.report.polygons, "polygon", "polygons").c_str());
     }
     if (!options.fit && !sceneInRange(source, options))
     {
@@ -109,10 +110,11 @@ int runLab(const LabOptions& options, char* programName)
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
     if (scene.mesh->shadow.irregular > 0)
     {
-        std::fprintf(stderr,
-                     "umbrascope-lab: %s: %d polygons not planar or crossing themselves, each "
-                     "split as a fan from its first corner\n",
-                     source.name.c_str(), scene.mesh->shadow.irregular);
+        std::fprintf(
+            stderr, "umbrascope-lab: %s: %s as a fan from its first corner\n", source.name.c_str(),
+            countOf(scene.mesh->shadow.irregular, "polygon not planar or crossing itself, split",
+                    "polygons not planar or crossing themselves, each split")
+                .c_str());
     }
 
     // A snapshot draws into a framebuffer object of its own, in a context that needs no X.

@@ -514,10 +514,23 @@ std::string cameraLine(const Camera& camera)
     return "camera eye " + formatPoint(camera.eye) + " target " + formatPoint(camera.target);
 }
 
+std::string countOf(long n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string truthLine(long differ, long pixels)
 {
     const double share = pixels > 0 ? 100.0 * double(differ) / double(pixels) : 0.0;
-    return "truth: " + std::to_string(differ) + " pixels differ (" + formatNumber(share) + "%)";
+    return "truth: " + countOf(differ, "pixel differs", "pixels differ") + " (" +
+           formatNumber(share) + "%)";
+}
+
+std::string startLine(const std::string& name, int polygons, bool closed, Method method, int lights)
+{
+    return "lab: " + name + ", " + countOf(polygons, "polygon", "polygons") + ", " +
+           (closed ? "closed" : "open") + ", method " + methodName(method) + ", " +
+           countOf(lights, "light", "lights");
 }
 
 const char* volumeViewName(VolumeView view)

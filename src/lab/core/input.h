@@ -174,8 +174,15 @@ std::string formatPoint(const Vec3& p);
 // "camera eye (x, y, z) target (x, y, z)".
 std::string cameraLine(const Camera& camera);
 
-// "truth: N pixels differ (P%)", P the share of pixels, two decimals.
+// n and its noun: one for exactly 1, many for any other count ("1 pixel", "0 pixels").
+std::string countOf(long n, const char* one, const char* many);
+
+// "truth: N pixels differ (P%)" ("1 pixel differs"), P the share of pixels, two decimals.
 std::string truthLine(long differ, long pixels);
+
+// The window's first line: "lab: NAME, N polygons, closed|open, method M, N lights".
+std::string startLine(const std::string& name, int polygons, bool closed, Method method,
+                      int lights);
 
 // "off", "lines" or "filled".
 const char* volumeViewName(VolumeView view);
