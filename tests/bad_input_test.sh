@@ -369,14 +369,35 @@ for case_ in "${hostile[@]}"; do
     fi
 done
 
-# A newline in a file name is escaped in the error and in the report's file: line.
+# A newline in a file name is escaped in the error and in the report's file: line (no samples
+# folder, so nothing is added to the error).
 name=$(printf 'new\nline.off')
-"$lab" --check "missing-$name" >out 2>err
+env -u HOME -u XDG_CACHE_HOME "$lab" --check "missing-$name" >out 2>err
 if [ "$(cat err)" != 'umbrascope-lab: missing-new\nline.off: No such file or directory' ]; then
     bad "a newline in a missing file's name: stderr is $(wc -l <err) lines: $(head -c 200 err)"
 else
     ok "a newline in a missing file's name: '$(cat err)'"
 fi
+# A misspelt sample's name: the folder searched and the nearest sample named, on one line.
+mkdir -p cache/umbrascope/meshes/assimp
+cp "$name" cache/umbrascope/meshes/bunny00.off
+cp "$name" cache/umbrascope/meshes/assimp/box.obj
+folder=$PWD/cache/umbrascope/meshes
+# NAME | the reason after "umbrascope-lab: NAME: No such file or directory"
+while IFS='|' read -r missing tail; do
+    XDG_CACHE_HOME=$PWD/cache "$lab" --check "$missing" >out 2>err
+    status=$?
+    want="umbrascope-lab: $missing: No such file or directory$tail"
+    if [ "$status" -ne 2 ] || [ "$(cat err)" != "$want" ]; then
+        bad "missing sample '$missing': status $status, stderr '$(cat err)', want '$want'"
+    else
+        ok "missing sample '$missing': '$(cat err)'"
+    fi
+done <<CASES
+bunny0.off|; the samples folder $folder was searched too; nearest name there: bunny00.off
+assimp/Box.ob|; the samples folder $folder was searched too; nearest name there: assimp/box.obj
+horse.off|; the samples folder $folder was searched too
+CASES
 "$lab" --check "$name" --max-file-size 4 >out 2>err
 if [ "$(head -n 1 out)" != 'file: new\nline.off' ] || [ "$(grep -c '^closed: yes$' out)" -ne 1 ]; then
     bad "a newline in a file's name: the report begins '$(head -n 2 out)'"

@@ -38,9 +38,11 @@ int checkMesh(const std::string& path, const LabOptions& options)
     std::string reason;
     // The name stays on its line whatever bytes it holds.
     const std::string file = printableName(path);
-    if (!loadMeshFile(findMesh(path).path, load, reason, meshLimits(options)))
+    const MeshPath found = findMesh(path);
+    if (!loadMeshFile(found.path, load, reason, meshLimits(options)))
     {
-        std::fprintf(stderr, "umbrascope-lab: %s: %s\n", file.c_str(), reason.c_str());
+        std::fprintf(stderr, "umbrascope-lab: %s: %s%s\n", file.c_str(), reason.c_str(),
+                     printableName(found.notFound).c_str());
         return exitUnusable;
     }
     const Mesh& mesh = load.mesh;
