@@ -469,8 +469,8 @@ std::string usageLines(const OptionRow& row)
     return out + line + "\n";
 }
 
-// Why an argument that names no option is wrong.
-std::string unknownArgument(const std::string& arg)
+// Why an argument that names no option is wrong; check: --check is on the command line.
+std::string unknownArgument(const std::string& arg, bool check)
 {
     const std::size_t equals = arg.find('=');
     if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos &&
@@ -483,7 +483,10 @@ std::string unknownArgument(const std::string& arg)
     {
         return "unknown option " + printableName(arg);
     }
-    return "unexpected argument " + quoted(arg.c_str()) + " (a mesh is given with --mesh FILE)";
+    // A word after --check FILE is no mesh for --mesh: --check reads one file and no scene.
+    return "unexpected argument " + quoted(arg.c_str()) +
+           (check ? " (--check reads one file: --check FILE)"
+                  : " (a mesh is given with --mesh FILE)");
 }
 
 // Reads the option at argv[i] and its values into p, and appends its row to given.
@@ -494,7 +497,8 @@ bool readOption(int argc, char** argv, int i, Parse& p, std::vector<const Option
     const OptionRow* row = arg.compare(0, 2, "--") == 0 ? findOption(arg) : nullptr;
     if (!row)
     {
-        reason = unknownArgument(arg);
+        const auto check = [&](char* word) { return std::strcmp(word, "--check") == 0; };
+        reason = unknownArgument(arg, std::any_of(argv + 1, argv + argc, check));
         return false;
     }
     if (!row->repeats && std::find(given.begin(), given.end(), row) != given.end())
