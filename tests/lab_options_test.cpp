@@ -66,7 +66,7 @@ TEST(LabOptions, LightCoordinatesTakeOneSignAtMost)
     }
 }
 
-TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
+TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
 {
     struct Case
     {
@@ -76,10 +76,18 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
     const Case cases[] = {
         {{"--method", "zfail"}, ""},
         {{"--method", "auto"}, ""},
-        {{"--method", "ZPASS"}, "--method: unknown value 'ZPASS' (one of zpass, zfail, auto)"},
+        // Names in any case, as the keys take their letters.
+        {{"--method", "ZPASS"}, ""},
+        {{"--method", "Auto"}, ""},
+        {{"--method", "ZPAS"}, "--method: unknown value 'ZPAS' (one of zpass, zfail, auto)"},
         {{"--method"}, "--method needs zpass, zfail or auto"},
         {{"--up", "-z"}, ""},
-        {{"--up", "Y"}, "--up: unknown value 'Y' (one of x, y, z, -x, -y, -z)"},
+        {{"--up", "-Z"}, ""},
+        {{"--up", "Y"}, ""},
+        {{"--up", "W"}, "--up: unknown value 'W' (one of x, y, z, -x, -y, -z)"},
+        {{"--volumes", "Clamped"}, ""},
+        {{"--volumes", "INFINITE"}, ""},
+        {{"--volumes", "Clamp"}, "--volumes: unknown value 'Clamp' (one of infinite, clamped)"},
         {{"--up"}, "--up needs an axis: x, y, z, -x, -y or -z"},
         {{"--volumes", "infinite"}, ""},
         {{"--volumes"}, "--volumes needs infinite or clamped"},
@@ -100,6 +108,11 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
     EXPECT_EQ(o.choice.method, Method::zpass);
     EXPECT_EQ(o.up, UpAxis::z);
     EXPECT_EQ(o.volumes, VolumeReach::infinite);
+    LabOptions upper;
+    ASSERT_TRUE(parse({"--method", "ZFAIL", "--up", "-X", "--volumes", "Infinite"}, upper, reason));
+    EXPECT_EQ(upper.choice.method, Method::zfail);
+    EXPECT_EQ(upper.up, UpAxis::negX);
+    EXPECT_EQ(upper.volumes, VolumeReach::infinite);
 }
 
 namespace

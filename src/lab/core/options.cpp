@@ -175,9 +175,10 @@ template <typename T, std::size_t N>
 bool named(const char* option, const char* value, const std::pair<const char*, T> (&names)[N],
            T& out, std::string& reason)
 {
+    // Any case, as --method takes its names and the keys their letters.
     for (const auto& [name, v] : names)
     {
-        if (std::strcmp(value, name) == 0)
+        if (sameIgnoringCase(value, name))
         {
             out = v;
             return true;
