@@ -133,6 +133,9 @@ cli_cases=(
     "--snapshot|^--snapshot needs a file$"
     "--snapshot ''|^--snapshot needs a file, not an empty name$"
     "--snapshot --view diff|^--snapshot needs a file$"
+    "--snapshot out.jpg|^--snapshot writes PNG only: 'out.jpg' does not end in .png$"
+    "--snapshot out|^--snapshot writes PNG only: 'out' does not end in .png$"
+    "--snapshot .png.jpg --view mask|^--snapshot writes PNG only: '.png.jpg' does not end in .png$"
     "bunny.off|^unexpected argument 'bunny.off'"
     "--mesh=bunny.off|^unknown option '--mesh=bunny.off': write --mesh and its value"
     "--check cube.obj --snapshot x.png|^--check takes no scene options: --snapshot$"
@@ -176,6 +179,11 @@ for case_ in "${cli_cases[@]}"; do
         ok "arguments '$args': '$first'"
     fi
 done
+
+# A refused snapshot name is refused before anything is drawn or written.
+if [ -e out.jpg ] || [ -e .png.jpg ]; then
+    bad "a refused snapshot name was written: $(ls -d out.jpg .png.jpg 2>/dev/null)"
+fi
 
 # --help: the usage on stdout, status 0; --version: one line.
 "$lab" --help >out 2>err

@@ -115,6 +115,32 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
     EXPECT_EQ(upper.volumes, VolumeReach::infinite);
 }
 
+// The snapshot is a PNG under any name ending in .png; a name that would hold a PNG under
+// another extension is refused, a device, FIFO or folder left to the write to judge.
+TEST(LabOptions, SnapshotNamesEndInPngInAnyCase)
+{
+    const std::string folder = testing::TempDir();
+    struct Case
+    {
+        std::string name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"out.png", true},      {"OUT.PNG", true}, {"shots/x.Png", true}, {".png", true},
+        {"/dev/null", true},    {folder, true},    {"out.jpg", false},    {"out", false},
+        {"out.png.jpg", false}, {"png", false},    {"out.pn", false},     {"out.png ", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LabOptions o;
+        std::string reason;
+        EXPECT_EQ(parse({"--snapshot", c.name}, o, reason), c.ok);
+        EXPECT_EQ(reason,
+                  c.ok ? "" : "--snapshot writes PNG only: '" + c.name + "' does not end in .png");
+    }
+}
+
 namespace
 {
 std::vector<std::string> usageLines()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -144,6 +145,25 @@ bool fileName(const char* option, const char* value, std::string& out, std::stri
     return true;
 }
 
+// A name for the PNG the snapshot writes: one ending in .png in any case, or a file that exists
+// and is no regular file (a device such as /dev/stdout, a FIFO, a folder), whose write then
+// says what becomes of it.
+bool pngName(const char* value, std::string& reason)
+{
+    const std::size_t length = std::strlen(value);
+    if (length >= 4 && sameIgnoringCase(value + length - 4, ".png"))
+    {
+        return true;
+    }
+    struct stat info;
+    if (::stat(value, &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        return true;
+    }
+    reason = "--snapshot writes PNG only: " + quoted(value) + " does not end in .png";
+    return false;
+}
+
 // The names of names, joined by between and the last two by last.
 template <typename T, std::size_t N>
 std::string nameList(const std::pair<const char*, T> (&names)[N], const char* between,
@@ -239,7 +259,7 @@ const std::vector<OptionRow>& optionTable()
         {"--snapshot", "OUT.png", 1, "a file", Heading::synopsis,
          "render one frame to OUT.png and exit", false, false,
          [](Parse& p, Values v, std::string& r)
-         { return fileName("--snapshot", v[0], p.o.snapshotFile, r); }},
+         { return fileName("--snapshot", v[0], p.o.snapshotFile, r) && pngName(v[0], r); }},
         {"--help", "", 0, "", Heading::synopsis, "print this text and exit", true, true,
          [](Parse& p, Values, std::string&)
          {
