@@ -153,8 +153,9 @@ const std::vector<KeyRow>& keyTable()
          "`two-sided on`, `two-sided off`, or `two-sided unavailable`"},
         {KeyAction::volumes, "v", "`v`", "v: volumes (dashed: zfail)",
          "volumes: off, as lines (the silhouette and the sides' outline edges, hidden behind the "
-         "scene), filled translucent; each light's in its colour, solid for a light counted by "
-         "depth-pass, dashed lines or dotted sides for depth-fail",
+         "scene), filled translucent (lines over the counts, whose colours a side would blend); "
+         "each light's in its colour, solid for a light counted by depth-pass, dashed lines or "
+         "dotted sides for depth-fail",
          "`volumes off`, `volumes lines` or `volumes filled`"},
         {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes: all or selected",
          "`v` shows the volumes of every light that is on, or the selected light's alone",

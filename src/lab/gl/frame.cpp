@@ -146,7 +146,12 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawCountImage(views.countTexture, scene, views.mask, views.counts);
     }
-    drawVolumes(scene, control.volumes, control.volumesOfSelected ? control.selected : -1);
+    // Over the counts, volumes are outlines only: a translucent side blends a count's colour
+    // into another of the legend's (light 0's red over count 1's blue reads as "wrapped").
+    const bool countsShown = control.counts || stepCounts;
+    const VolumeView volumes =
+        countsShown && control.volumes == VolumeView::filled ? VolumeView::lines : control.volumes;
+    drawVolumes(scene, volumes, control.volumesOfSelected ? control.selected : -1);
     if (control.silhouettes)
     {
         drawSilhouettes(scene, selectedVolume(views, scene, control.selected), views.open);
@@ -156,7 +161,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         comparison = truthView(views, scene, control.selected);
     }
-    if (control.counts || stepCounts)
+    if (countsShown)
     {
         if (control.counts)
         {
