@@ -201,14 +201,27 @@ if [ "$status" -ne 0 ] || [ "$(cat out)" != "umbrascope-lab 0.9" ]; then
 else
     ok "--version: '$(cat out)'"
 fi
-# No arguments at all is the cube in the window: with no display it gets as far as opening one.
-env -u DISPLAY "$lab" >out 2>err
-status=$?
-if [ "$status" -eq 2 ] || grep -q 'usage\|--help' err; then
-    bad "no arguments: status $status, stderr '$(head -n 1 err)'"
-else
-    ok "no arguments: no usage; without a display, status $status: $(head -n 1 err)"
-fi
+# No arguments at all is the cube in the window: with no display it gets as far as opening one,
+# and says in one line of its own that the window needs a display and --snapshot does not.
+no_display='the window needs an X display; --snapshot OUT.png draws without one'
+# DISPLAY (unset: -) | the line
+while IFS='|' read -r display want; do
+    if [ "$display" = - ]; then
+        env -u DISPLAY "$lab" >out 2>err
+    else
+        DISPLAY=$display "$lab" >out 2>err
+    fi
+    status=$?
+    if [ "$status" -ne 1 ] || [ -s out ] || [ "$(cat err)" != "umbrascope-lab: $want: $no_display" ]; then
+        bad "no arguments, DISPLAY '$display': status $status, stderr '$(cat err)'"
+    else
+        ok "no arguments, DISPLAY '$display': status 1, '$(cat err)'"
+    fi
+done <<CASES
+-|DISPLAY is not set
+|DISPLAY is not set
+/nonexistent/umbrascope-lab-test:0|failed to open display '/nonexistent/umbrascope-lab-test:0'
+CASES
 
 # -- Hostile files: each ends in seconds, within a memory bound, with its status and one line --
 

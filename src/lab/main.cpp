@@ -11,12 +11,13 @@
 #include "lab/gl/window.h"
 #include "scene/mesh_file.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,6 +90,20 @@ bool sceneInRange(const LabSource& source, const LabOptions& options)
     return true;
 }
 
+// What a user without a display needs to hear: freeglut's own line names the binary's whole
+// path and not the way out.
+constexpr const char* noDisplay = "the window needs an X display; --snapshot OUT.png draws "
+                                  "without one";
+
+// freeglut's error while glutInit opens the display, after which freeglut would exit anyway.
+[[noreturn]] void displayError(const char* format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::fprintf(stderr, "umbrascope-lab: %s: %s\n", printableName(text).c_str(), noDisplay);
+    std::exit(1);
+}
+
 // The scene and the snapshot or the window.
 int runLab(const LabOptions& options, char* programName)
 {
@@ -133,10 +148,19 @@ int runLab(const LabOptions& options, char* programName)
     }
     else
     {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+        {
+            endDriverNoticeFilter();
+            std::fprintf(stderr, "umbrascope-lab: DISPLAY is not set: %s\n", noDisplay);
+            return 1;
+        }
         // The command line is the lab's own; GLUT gets only the program's name.
         int glutArgc = 1;
         char* glutArgv[] = {programName, nullptr};
+        glutInitErrorFunc(displayError);
         glutInit(&glutArgc, glutArgv);
+        glutInitErrorFunc(nullptr);
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
         fitWindowToScreen(scene);
         glutInitWindowSize(scene.width, scene.height);
