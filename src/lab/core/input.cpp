@@ -12,6 +12,12 @@ namespace
 {
 std::string onOff(const char* what, bool on) { return std::string(what) + (on ? " on" : " off"); }
 
+std::string toggleHelp(LabControl& control)
+{
+    control.help = !control.help;
+    return onOff("help", control.help);
+}
+
 std::string lightLine(int light, const char* what)
 {
     return "light " + std::to_string(light) + " " + what;
@@ -195,7 +201,7 @@ const std::vector<KeyRow>& keyTable()
          "colours, the pass named on the bottom line; past the last pass, live frames again",
          "`step K of N: <pass>`, for example `step 3 of 7: light 0: back faces, depth-pass, count "
          "down`, then `steps off`"},
-        {KeyAction::help, "h", "`h`", "h: this help", "these keys in the window",
+        {KeyAction::help, "h?", "`h`, `?`, F1", "h, ?, F1: this help", "these keys in the window",
          "`help on` or `help off`"},
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
          "drawing continuously, the frame rate in the title",
@@ -372,8 +378,7 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         result.line = "screenshot " + result.screenshot;
         break;
     case KeyAction::help:
-        control.help = !control.help;
-        result.line = onOff("help", control.help);
+        result.line = toggleHelp(control);
         break;
     case KeyAction::step:
     {
@@ -413,6 +418,11 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
     if (key >= specialKeyShiftLeft && key <= specialKeySuperRight)
     {
         // Held for shift + drag or typed with another key: a key of its own only to GLUT.
+        return result;
+    }
+    if (key == specialKeyF1)
+    {
+        result.line = toggleHelp(control);
         return result;
     }
     Vec3& light = scene.lights[std::size_t(control.selected)];

@@ -68,6 +68,7 @@ constexpr int buttonWheelDown = 4;
 
 // The special keys as GLUT numbers them (GLUT_KEY_*), named here so this code needs no GLUT
 // header; window.cpp holds them against GLUT's own at compile time.
+constexpr int specialKeyF1 = 0x0001; // the help, as h and ? are
 constexpr int specialKeyLeft = 0x0064;
 constexpr int specialKeyUp = 0x0065;
 constexpr int specialKeyRight = 0x0066;
@@ -153,7 +154,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
 std::string screenshotName(const std::tm& local, int n);
 
 // A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
-// move the selected light; Shift, Control, Alt and Super alone do nothing and print nothing.
+// move the selected light, F1 turns the help on or off as h does; Shift, Control, Alt and Super
+// alone do nothing and print nothing.
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
 
 // A button going down or up at (x, y). Left begins an orbit, right or shift + left a pan, each
