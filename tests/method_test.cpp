@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <utility>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
