@@ -4,8 +4,10 @@
 // Usage: man_page SOURCE OUT
 // The source: a first line "NAME SECTION summary"; "# HEADING" starts a section; a blank line
 // ends a paragraph; a line indented by two spaces is kept as it is; a line "@lab-usage" stands
-// for labUsage(), kept as it is at the page's own indent; "@mesh-formats" anywhere stands for
-// the list of mesh formats.
+// for labUsage(), kept as it is at the page's own indent; a line "@lab-keys" stands for the
+// lab's key table, each key that does something with what it does; "@mesh-formats" anywhere
+// stands for the list of mesh formats.
+#include "lab/core/input.h"
 #include "lab/core/options.h"
 #include "meshio/formats.h"
 
@@ -22,8 +24,9 @@ namespace
 std::string roff(const std::string& text)
 {
     std::string out = text.empty() || (text[0] != '.' && text[0] != '\'') ? "" : "\\&";
-    for (char c : text)
+    for (std::size_t i = 0; i < text.size(); i++)
     {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\\')
         {
             out += "\\e";
@@ -32,12 +35,40 @@ std::string roff(const std::string& text)
         {
             out += "\\-";
         }
-        else
+        else if (c < 0x80)
         {
-            out += c;
+            out += char(c);
+        }
+        else if ((c & 0xc0) != 0x80)
+        {
+            // A character beyond ASCII as groff's Unicode escape, since groff reads the page
+            // as Latin-1: the lead byte's bits, then six from each continuation byte.
+            unsigned long code = c & (c >= 0xf0 ? 0x07u : c >= 0xe0 ? 0x0fu : 0x1fu);
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xc0) == 0x80)
+            {
+                code = (code << 6) | (static_cast<unsigned char>(text[++i]) & 0x3fu);
+            }
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\[u%04lX]", code);
+            out += escape;
         }
     }
     return out;
+}
+
+// The key table's Markdown as roff: `code` in bold.
+std::string roffMarkdown(const std::string& text)
+{
+    std::string out;
+    bool code = false;
+    std::size_t start = 0;
+    for (std::size_t tick = text.find('`'); tick != std::string::npos; tick = text.find('`', start))
+    {
+        out += roff(text.substr(start, tick - start)) + (code ? "\\fR" : "\\fB");
+        code = !code;
+        start = tick + 1;
+    }
+    return out + roff(text.substr(start)) + (code ? "\\fR" : "");
 }
 
 std::string upper(std::string s)
@@ -111,6 +142,22 @@ int main(int argc, char** argv)
                 page << roff(line) << "\n";
             }
             page << ".fi\n";
+        }
+        else if (line == "@lab-keys")
+        {
+            // Unhyphenated, so each key's line reads as the help and the README give it.
+            keep(false);
+            page << ".nh\n";
+            for (const KeyRow& row : keyTable())
+            {
+                if (*row.does)
+                {
+                    page << ".TP\n"
+                         << roffMarkdown(row.keys) << "\n"
+                         << roffMarkdown(row.does) << "\n";
+                }
+            }
+            page << ".hy\n";
         }
         else if (line.rfind("# ", 0) == 0)
         {

@@ -133,12 +133,19 @@ cli_cases=(
     "--snapshot|^--snapshot needs a file$"
     "--snapshot ''|^--snapshot needs a file, not an empty name$"
     "--snapshot --view diff|^--snapshot needs a file$"
+    "--snapshot out.jpg|^--snapshot writes PNG only: 'out.jpg' does not end in .png$"
+    "--snapshot out|^--snapshot writes PNG only: 'out' does not end in .png$"
+    "--snapshot .png.jpg --view mask|^--snapshot writes PNG only: '.png.jpg' does not end in .png$"
+    "--snapshot tetra.off --mesh tetra.off|^--snapshot writes PNG only: 'tetra.off' does not end in .png$"
     "bunny.off|^unexpected argument 'bunny.off'"
     "--mesh=bunny.off|^unknown option '--mesh=bunny.off': write --mesh and its value"
     "--check cube.obj --snapshot x.png|^--check takes no scene options: --snapshot$"
     "--import-memory 1|^--import-memory needs a size in MiB from 64"
     "--import-seconds|^--import-seconds needs a time in seconds$"
-    "--mesh a.off b.off|^unexpected argument 'b.off'"
+    "--mesh a.off b.off|^unexpected argument 'b.off' \(a mesh is given with --mesh FILE\)$"
+    "--check a.off extra|^unexpected argument 'extra' \(--check reads one file: --check FILE\)$"
+    "--check a.off b.off c.off|^unexpected argument 'b.off' \(--check reads one file: --check FILE\)$"
+    "stray --check a.off|^unexpected argument 'stray' \(--check reads one file: --check FILE\)$"
     "--mesh a.off --mesh b.off|^--mesh given twice$"
     "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto\)$"
     "--volumes clamp|^--volumes: unknown value 'clamp' \(one of infinite, clamped\)$"
@@ -178,6 +185,11 @@ for case_ in "${cli_cases[@]}"; do
     fi
 done
 
+# A refused snapshot name is refused before anything is drawn or written.
+if [ -e out.jpg ] || [ -e .png.jpg ]; then
+    bad "a refused snapshot name was written: $(ls -d out.jpg .png.jpg 2>/dev/null)"
+fi
+
 # --help: the usage on stdout, status 0; --version: one line.
 "$lab" --help >out 2>err
 status=$?
@@ -194,14 +206,27 @@ if [ "$status" -ne 0 ] || [ "$(cat out)" != "umbrascope-lab 0.9" ]; then
 else
     ok "--version: '$(cat out)'"
 fi
-# No arguments at all is the cube in the window: with no display it gets as far as opening one.
-env -u DISPLAY "$lab" >out 2>err
-status=$?
-if [ "$status" -eq 2 ] || grep -q 'usage\|--help' err; then
-    bad "no arguments: status $status, stderr '$(head -n 1 err)'"
-else
-    ok "no arguments: no usage; without a display, status $status: $(head -n 1 err)"
-fi
+# No arguments at all is the cube in the window: with no display it gets as far as opening one,
+# and says in one line of its own that the window needs a display and --snapshot does not.
+no_display='the window needs an X display; --snapshot OUT.png draws without one'
+# DISPLAY (unset: -) | the line
+while IFS='|' read -r display want; do
+    if [ "$display" = - ]; then
+        env -u DISPLAY "$lab" >out 2>err
+    else
+        DISPLAY=$display "$lab" >out 2>err
+    fi
+    status=$?
+    if [ "$status" -ne 1 ] || [ -s out ] || [ "$(cat err)" != "umbrascope-lab: $want: $no_display" ]; then
+        bad "no arguments, DISPLAY '$display': status $status, stderr '$(cat err)'"
+    else
+        ok "no arguments, DISPLAY '$display': status 1, '$(cat err)'"
+    fi
+done <<CASES
+-|DISPLAY is not set
+|DISPLAY is not set
+/nonexistent/umbrascope-lab-test:0|failed to open display '/nonexistent/umbrascope-lab-test:0'
+CASES
 
 # -- Hostile files: each ends in seconds, within a memory bound, with its status and one line --
 
@@ -317,12 +342,17 @@ cp noise.xyz model.raw
 printf 'OFF\n4 4 0\n%s\n%s\n' "$tetra_positions" "$tetra_faces" >tetra.off
 ln -s tetra.off tetra_symlink.png
 ln tetra.off tetra_hardlink.png
+# A mesh whose name a snapshot may take: read by its content.
+cp tetra.off tetra_named.png
 gltf_json buffers/tetra.bin | sed 's/"indices":1}/"indices":1,"material":0}/; s/"buffers":/"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],"textures":[{"source":0}],"images":[{"uri":"skin.png"}],"buffers":/' >textured.gltf
 printf 'not a picture yet\n' >skin.png
 { printf 'mtllib tetra.mtl more.mtl\n' && sed -n '/^[vf] /p' materials.obj; } >with_mtl.obj
 printf 'newmtl x\n' >tetra.mtl
 printf 'newmtl y\n' >more.mtl
-own_files="tetra.off textured.gltf buffers/tetra.bin skin.png with_mtl.obj tetra.mtl more.mtl"
+# A material library a snapshot's name could take.
+{ printf 'mtllib looks.png\n' && sed -n '/^[vf] /p' materials.obj; } >with_png_mtl.obj
+printf 'newmtl z\n' >looks.png
+own_files="tetra.off tetra_named.png textured.gltf buffers/tetra.bin skin.png with_mtl.obj tetra.mtl more.mtl looks.png"
 mkdir before
 for file in $own_files; do cp "$file" "before/$(basename "$file")"; done
 
@@ -399,15 +429,11 @@ hostile=(
     "--mesh many.off --snapshot x.png --view diff --max-memory 1|2|^20000 polygons need about [0-9]+ MiB for a snapshot with truth \([0-9]+ bytes each\)"
     "--check many.off --max-memory 64|1|^polygons: 20000$"
     "--check many.obj|1|^polygons: 20000$"
-    "--snapshot tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
-    "--snapshot ./tetra.off --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
+    "--snapshot tetra_named.png --mesh tetra_named.png|2|^refused as the snapshot's file: it is the mesh file$"
     "--snapshot tetra_symlink.png --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
     "--snapshot tetra_hardlink.png --mesh tetra.off|2|^refused as the snapshot's file: it is the mesh file$"
-    "--snapshot textured.gltf --mesh textured.gltf|2|^refused as the snapshot's file: it is the mesh file$"
-    "--snapshot buffers/tetra.bin --mesh textured.gltf|2|^refused as the snapshot's file: it is one of the mesh's own files$"
     "--snapshot skin.png --mesh textured.gltf|2|^refused as the snapshot's file: it is one of the mesh's own files$"
-    "--snapshot more.mtl --mesh with_mtl.obj|2|^refused as the snapshot's file: it is one of the mesh's own files$"
-    "--snapshot tetra.mtl --mesh with_mtl.obj|2|^refused as the snapshot's file: it is one of the mesh's own files$"
+    "--snapshot looks.png --mesh with_png_mtl.obj|2|^refused as the snapshot's file: it is one of the mesh's own files$"
 )
 for case_ in "${hostile[@]}"; do
     IFS='|' read -r args want_status want <<<"$case_"
@@ -471,14 +497,35 @@ for case_ in "${unwritable[@]}"; do
     fi
 done
 
-# A newline in a file name is escaped in the error and in the report's file: line.
+# A newline in a file name is escaped in the error and in the report's file: line (no samples
+# folder, so nothing is added to the error).
 name=$(printf 'new\nline.off')
-"$lab" --check "missing-$name" >out 2>err
+env -u HOME -u XDG_CACHE_HOME "$lab" --check "missing-$name" >out 2>err
 if [ "$(cat err)" != 'umbrascope-lab: missing-new\nline.off: No such file or directory' ]; then
     bad "a newline in a missing file's name: stderr is $(wc -l <err) lines: $(head -c 200 err)"
 else
     ok "a newline in a missing file's name: '$(cat err)'"
 fi
+# A misspelt sample's name: the folder searched and the nearest sample named, on one line.
+mkdir -p cache/umbrascope/meshes/assimp
+cp "$name" cache/umbrascope/meshes/bunny00.off
+cp "$name" cache/umbrascope/meshes/assimp/box.obj
+folder=$PWD/cache/umbrascope/meshes
+# NAME | the reason after "umbrascope-lab: NAME: No such file or directory"
+while IFS='|' read -r missing tail; do
+    XDG_CACHE_HOME=$PWD/cache "$lab" --check "$missing" >out 2>err
+    status=$?
+    want="umbrascope-lab: $missing: No such file or directory$tail"
+    if [ "$status" -ne 2 ] || [ "$(cat err)" != "$want" ]; then
+        bad "missing sample '$missing': status $status, stderr '$(cat err)', want '$want'"
+    else
+        ok "missing sample '$missing': '$(cat err)'"
+    fi
+done <<CASES
+bunny0.off|; the samples folder $folder was searched too; nearest name there: bunny00.off
+assimp/Box.ob|; the samples folder $folder was searched too; nearest name there: assimp/box.obj
+horse.off|; the samples folder $folder was searched too
+CASES
 "$lab" --check "$name" --max-file-size 4 >out 2>err
 if [ "$(head -n 1 out)" != 'file: new\nline.off' ] || [ "$(grep -c '^closed: yes$' out)" -ne 1 ]; then
     bad "a newline in a file's name: the report begins '$(head -n 2 out)'"

@@ -250,3 +250,62 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     EXPECT_EQ(sceneRows(litShown), sceneRows(colour()));
     EXPECT_NE(sceneRows(litShown), sceneRows(shown));
 }
+
+// Volumes over the count view: every pixel a volume's side covers, away from the volumes'
+// outline, keeps the count's colour as the legend gives it; filled sides would blend it into
+// another of the legend's (light 0's red over count 1's blue reads as "wrapped").
+TEST_F(SteppedFrame, VolumesOverTheCountsKeepTheLegendsColours)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zpass, false);
+    initLabGl(scene);
+    FrameViews views = makeFrameViews(source, scene, false);
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false;
+    control.hud = false;
+
+    const auto frame = [&](bool counts, VolumeView volumes)
+    {
+        control.windowViews.counts = counts;
+        control.windowViews.volumes = volumes;
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        return colour();
+    };
+    // Where the sides cover the scene, and where the outline runs over the counts.
+    const std::vector<unsigned char> plain = frame(false, VolumeView::off);
+    const std::vector<unsigned char> sides = frame(false, VolumeView::filled);
+    const std::vector<unsigned char> counts = frame(true, VolumeView::off);
+    const std::vector<unsigned char> outline = frame(true, VolumeView::lines);
+    const std::vector<unsigned char> filled = frame(true, VolumeView::filled);
+    const std::vector<unsigned char> stencil = views.counts;
+    ASSERT_EQ(stencil.size(), std::size_t(size) * size);
+
+    const auto pixel = [](const std::vector<unsigned char>& rgb, std::size_t p) {
+        return std::vector<unsigned char>(rgb.begin() + long(p) * 3, rgb.begin() + long(p) * 3 + 3);
+    };
+    long covered[2] = {0, 0}; // pixels of counts 0 and 1 under a side, off the outline
+    long changed = 0;
+    for (int y = 0; y < size - legendHeight; y++)
+    {
+        for (int x = 0; x < size - legendWidth; x++)
+        {
+            const std::size_t p = std::size_t(y) * size + std::size_t(x);
+            if (pixel(sides, p) == pixel(plain, p) || pixel(outline, p) != pixel(counts, p))
+            {
+                continue;
+            }
+            unsigned char want[3];
+            countColour(stencil[p], true, want);
+            if (stencil[p] < 2 && pixel(counts, p) == std::vector<unsigned char>(want, want + 3))
+            {
+                covered[stencil[p]]++;
+                changed += pixel(filled, p) != pixel(counts, p);
+            }
+        }
+    }
+    EXPECT_GT(covered[0], 1000);
+    EXPECT_GT(covered[1], 500);
+    EXPECT_EQ(changed, 0);
+}

@@ -79,6 +79,16 @@ TEST(HudText, TheVolumesReachAsAskedAndAsEachLightWasCounted)
     EXPECT_EQ(shortHudText(f)[0], "bunny00.off, 75408 polys | zpass, infinite");
 }
 
+// One polygon is no "polygons".
+TEST(HudText, OnePolygonInTheSingular)
+{
+    HudFacts f = bunnyFacts();
+    f.mesh = "sheet.off";
+    f.polygons = 1;
+    EXPECT_EQ(hudText(f)[0], "sheet.off, 1 polygon | method zpass, two-sided off, volumes clamped");
+    EXPECT_EQ(shortHudText(f)[0], "sheet.off, 1 poly | zpass, clamped");
+}
+
 TEST(FontText, Latin1AsItsBytesOtherCharactersAndBadBytesEscaped)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -67,7 +67,7 @@ TEST(LabOptions, LightCoordinatesTakeOneSignAtMost)
     }
 }
 
-TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
+TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
 {
     struct Case
     {
@@ -77,10 +77,18 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
     const Case cases[] = {
         {{"--method", "zfail"}, ""},
         {{"--method", "auto"}, ""},
-        {{"--method", "ZPASS"}, "--method: unknown value 'ZPASS' (one of zpass, zfail, auto)"},
+        // Names in any case, as the keys take their letters.
+        {{"--method", "ZPASS"}, ""},
+        {{"--method", "Auto"}, ""},
+        {{"--method", "ZPAS"}, "--method: unknown value 'ZPAS' (one of zpass, zfail, auto)"},
         {{"--method"}, "--method needs zpass, zfail or auto"},
         {{"--up", "-z"}, ""},
-        {{"--up", "Y"}, "--up: unknown value 'Y' (one of x, y, z, -x, -y, -z)"},
+        {{"--up", "-Z"}, ""},
+        {{"--up", "Y"}, ""},
+        {{"--up", "W"}, "--up: unknown value 'W' (one of x, y, z, -x, -y, -z)"},
+        {{"--volumes", "Clamped"}, ""},
+        {{"--volumes", "INFINITE"}, ""},
+        {{"--volumes", "Clamp"}, "--volumes: unknown value 'Clamp' (one of infinite, clamped)"},
         {{"--up"}, "--up needs an axis: x, y, z, -x, -y or -z"},
         {{"--volumes", "infinite"}, ""},
         {{"--volumes"}, "--volumes needs infinite or clamped"},
@@ -101,6 +109,37 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
     EXPECT_EQ(o.choice.method, Method::zpass);
     EXPECT_EQ(o.up, UpAxis::z);
     EXPECT_EQ(o.volumes, VolumeReach::infinite);
+    LabOptions upper;
+    ASSERT_TRUE(parse({"--method", "ZFAIL", "--up", "-X", "--volumes", "Infinite"}, upper, reason));
+    EXPECT_EQ(upper.choice.method, Method::zfail);
+    EXPECT_EQ(upper.up, UpAxis::negX);
+    EXPECT_EQ(upper.volumes, VolumeReach::infinite);
+}
+
+// The snapshot is a PNG under any name ending in .png; a name that would hold a PNG under
+// another extension is refused, a device, FIFO or folder left to the write to judge.
+TEST(LabOptions, SnapshotNamesEndInPngInAnyCase)
+{
+    const std::string folder = testing::TempDir();
+    struct Case
+    {
+        std::string name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"out.png", true},      {"OUT.PNG", true}, {"shots/x.Png", true}, {".png", true},
+        {"/dev/null", true},    {folder, true},    {"out.jpg", false},    {"out", false},
+        {"out.png.jpg", false}, {"png", false},    {"out.pn", false},     {"out.png ", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LabOptions o;
+        std::string reason;
+        EXPECT_EQ(parse({"--snapshot", c.name}, o, reason), c.ok);
+        EXPECT_EQ(reason,
+                  c.ok ? "" : "--snapshot writes PNG only: '" + c.name + "' does not end in .png");
+    }
 }
 
 namespace

@@ -49,6 +49,8 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
         {'c', "counts off"},
         {'g', "truth off"},
         {'h', "help off"},
+        {'?', "help on"}, // the help's other key
+        {'h', "help off"},
         {'f', "frame rate off"},
         {'+', "camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"},
         {'+', "camera eye (0.00, 3.53, 6.48) target (0.00, 1.50, 0.00)"},

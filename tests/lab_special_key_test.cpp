@@ -23,7 +23,9 @@ TEST(PressSpecialKey, ArrowsAndPagesMoveTheSelectedLightByAQuarterOfTheScale)
         {GLUT_KEY_PAGE_UP, "light 1 at (3.00, 5.50, -2.00)"},
         {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 5.00, -2.00)"},
         {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 4.50, -2.00)"},
-        {GLUT_KEY_F1, "special key 1 does nothing"},
+        {GLUT_KEY_F1, "help on"}, // F1 is the help, as h is
+        {GLUT_KEY_F2, "special key 2 does nothing"},
+        {GLUT_KEY_F1, "help off"},
         {GLUT_KEY_HOME, "special key 106 does nothing"},
         {GLUT_KEY_INSERT, "special key 108 does nothing"},
     };

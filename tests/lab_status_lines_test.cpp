@@ -23,4 +23,22 @@ TEST(StatusLines, TwoDecimalsAndNeverMinusZero)
     EXPECT_EQ(truthLine(45379, 160000), "truth: 45379 pixels differ (28.36%)");
     EXPECT_EQ(truthLine(0, 1), "truth: 0 pixels differ (0.00%)");
 }
+
+// A count of exactly one takes the singular, in every line that counts pixels, polygons or
+// lights.
+TEST(StatusLines, OneInTheSingularEveryOtherCountInThePlural)
+{
+    const std::pair<long, const char*> counts[] = {
+        {0, "0 pixels"}, {1, "1 pixel"}, {2, "2 pixels"}, {-1, "-1 pixels"}, {11, "11 pixels"}};
+    for (const auto& [n, text] : counts)
+    {
+        EXPECT_EQ(countOf(n, "pixel", "pixels"), text) << n;
+    }
+    EXPECT_EQ(truthLine(1, 90000), "truth: 1 pixel differs (0.00%)");
+    EXPECT_EQ(truthLine(2, 100), "truth: 2 pixels differ (2.00%)");
+    EXPECT_EQ(startLine("cube", 6, true, Method::zfail, 1),
+              "lab: cube, 6 polygons, closed, method zfail, 1 light");
+    EXPECT_EQ(startLine("sheet.off", 1, false, Method::autoSelect, 2),
+              "lab: sheet.off, 1 polygon, open, method auto, 2 lights");
+}
 } // namespace

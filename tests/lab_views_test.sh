@@ -107,10 +107,14 @@ snapshot_diff()
 {
     "$bin" --size ${w}x$h "$@" --snapshot "$work/snap.png" --view diff 2>"$work/snap.err" ||
         fail "snapshot $* failed: $(cat "$work/snap.err")"
-    sed -n 's/^diff: [0-9]* pixels differ ([0-9.]*%), \([0-9]*\) off the boundaries$/\1/p' "$work/snap.err"
+    sed -n 's/^diff: [0-9]* pixels\{0,1\} differs\{0,1\} ([0-9.]*%), \([0-9]*\) off the boundaries$/\1/p' "$work/snap.err"
 }
 
-truth_line_for() { awk -v n="$1" -v p=$((w * h)) 'BEGIN { printf "truth: %d pixels differ (%.2f%%)\n", n, 100 * n / p }'; }
+truth_line_for()
+{
+    awk -v n="$1" -v p=$((w * h)) 'BEGIN {
+        printf "truth: %d %s (%.2f%%)\n", n, n == 1 ? "pixel differs" : "pixels differ", 100 * n / p }'
+}
 
 # gain A B COLOUR: how many more pixels of COLOUR picture B has than A, above the band.
 gain() { echo $(($(count "$work/$2.png" "$3" $scene_rect) - $(count "$work/$1.png" "$3" $scene_rect))); }
@@ -207,7 +211,7 @@ eye=$(tail -n 1 "$out")
 ok "moved in: '$eye'"
 press "$wid" g
 wait_lines 19 30
-inside_zpass=$(tail -n 1 "$out" | sed -n 's/^truth: \([0-9]*\) pixels differ (.*)$/\1/p')
+inside_zpass=$(tail -n 1 "$out" | sed -n 's/^truth: \([0-9]*\) pixels\{0,1\} differs\{0,1\} (.*)$/\1/p')
 [ -n "$inside_zpass" ] && [ "$inside_zpass" -gt 1000 ] ||
     fail "zpass with the eye in the volume: '$(tail -n 1 "$out")', want more than 1000 pixels"
 expect "truth on" "$(tail -n 1 "$out")"

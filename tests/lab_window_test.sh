@@ -142,7 +142,7 @@ steps=(
     "e|volumes infinite" "e|volumes clamped"
     "k|markers off" "k|markers on" "b|heads-up off" "b|heads-up on"
     "s|silhouettes on" "s|silhouettes off" "c|counts on" "c|counts off"
-    "h|help on" "h|help off"
+    "h|help on" "h|help off" "question|help on" "F1|help off"
     "plus|camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"
     "minus|camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
     "KP_Add|camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"
@@ -151,7 +151,7 @@ steps=(
     "M|method zpass" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zfail"
     "M|method auto"
     "x|key 120 does nothing" "at|key 64 does nothing" "Return|key 13 does nothing"
-    "space|key 32 does nothing" "F1|special key 1 does nothing" "Home|special key 106 does nothing"
+    "space|key 32 does nothing" "F2|special key 2 does nothing" "Home|special key 106 does nothing"
 )
 for step in "${steps[@]}"; do
     key=${step%%|*}
@@ -277,7 +277,7 @@ for way in Escape close; do
     : >"$work/want"
     start_program "$bin" --method zfail --light 1 5 1
     find_window 20
-    expect "lab: cube, 6 polygons, closed, method zfail, 1 lights"
+    expect "lab: cube, 6 polygons, closed, method zfail, 1 light"
     check "start-up line with one light"
     if [ "$way" = Escape ]; then
         press "$wid" 2 l

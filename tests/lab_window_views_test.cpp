@@ -62,11 +62,9 @@ TEST(WindowViews, EachViewKeyIsAViewRowOfTheKeyTable)
     {
         if (row.action == KeyAction::view)
         {
+            // Every key of the row steps the view of its first (h, ?: the help).
             viewKeys += row.chars;
-            for (const char* c = row.chars; *c; c++)
-            {
-                EXPECT_NE(windowViewForKey(*c), nullptr) << "no view for the key " << *c;
-            }
+            EXPECT_NE(windowViewForKey(row.chars[0]), nullptr) << "no view for " << row.keys;
         }
     }
     for (const WindowViewRow& row : windowViewTable)

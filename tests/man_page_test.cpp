@@ -1,5 +1,6 @@
 // The built man pages as man shows them: groff reads them without a warning, and the lab's
-// holds every line of the usage text the lab prints.
+// holds every line of the usage text the lab prints and every key of its key table.
+#include "lab/core/input.h"
 #include "lab/core/options.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,73 @@ TEST(ManPage, LabPageHoldsTheUsageLineForLine)
     EXPECT_TRUE(holds(r, "NAME"));
     // The synopsis, kept line for line, fits an 80-column terminal as the filled text does.
     EXPECT_LE(r.widest, 79u);
+}
+
+namespace
+{
+// text without whitespace or Markdown's backticks, and with groff's rendering of the one
+// character beyond ASCII the key table holds: what a line of the page reads as, wherever groff
+// breaks its lines.
+std::string bare(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i++)
+    {
+        if (text.compare(i, 2, "\xc2\xb1") == 0)
+        {
+            out += "+-";
+            i++;
+        }
+        else if (text[i] != ' ' && text[i] != '\t' && text[i] != '`')
+        {
+            out += text[i];
+        }
+    }
+    return out;
+}
+} // namespace
+
+// The lab's KEYS section is the key table: each key that does something, in the table's order,
+// with what it does, and a key's name starting its own line.
+TEST(ManPage, LabPageListsTheKeyTable)
+{
+    const Rendered r = render(MAN_DIR "/umbrascope-lab.1");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.warnings, "");
+    const auto keys = std::find(r.lines.begin(), r.lines.end(), "KEYS");
+    ASSERT_NE(keys, r.lines.end());
+    std::string section;
+    for (auto line = keys + 1; line != r.lines.end() && *line != "SAMPLE MESHES"; ++line)
+    {
+        section += bare(*line);
+    }
+    std::size_t at = 0;
+    int rows = 0;
+    for (const KeyRow& row : keyTable())
+    {
+        if (!*row.does)
+        {
+            continue;
+        }
+        SCOPED_TRACE(row.keys);
+        const std::string entry = bare(std::string(row.keys) + row.does);
+        const std::size_t found = section.find(entry, at);
+        EXPECT_NE(found, std::string::npos) << entry << "\nnot after " << at << " in\n" << section;
+        at = found == std::string::npos ? at : found + entry.size();
+        rows++;
+
+        std::string name;
+        for (const char* c = row.keys; *c; c++)
+        {
+            name += *c == '`' ? "" : std::string(1, *c);
+        }
+        EXPECT_TRUE(std::any_of(keys, r.lines.end(),
+                                [&](const std::string& line)
+                                { return line.rfind(squeezed(name), 0) == 0; }))
+            << "no line starts with " << name;
+    }
+    EXPECT_GT(rows, 20);
+    EXPECT_TRUE(holds(r, "h, ?, F1"));
 }
 
 TEST(ManPage, UmbrascopePageRendersItsSections)

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -322,8 +323,19 @@ TEST(MethodNames, ReadBackAndRefuseTheRest)
         EXPECT_TRUE(parseMethod(methodName(m), read));
         EXPECT_EQ(read, m);
     }
+    // Any case, as the lab's keys take their letters.
+    const std::pair<const char*, Method> anyCase[] = {{"ZPASS", Method::zpass},
+                                                      {"Zpass", Method::zpass},
+                                                      {"zFaIl", Method::zfail},
+                                                      {"AUTO", Method::autoSelect}};
+    for (const auto& [text, want] : anyCase)
+    {
+        Method read = want == Method::zpass ? Method::zfail : Method::zpass;
+        EXPECT_TRUE(parseMethod(text, read)) << text;
+        EXPECT_EQ(read, want) << text;
+    }
     Method untouched = Method::zfail;
-    for (const char* bad : {"", "Zpass", "zpass ", "autoSelect", "two-sided"})
+    for (const char* bad : {"", "zpas", "zpass ", "autoSelect", "two-sided", "Zpass2"})
     {
         EXPECT_FALSE(parseMethod(bad, untouched)) << bad;
         EXPECT_EQ(untouched, Method::zfail);

@@ -77,6 +77,41 @@ TEST_F(SampleLookup, WorkingFolderFirstThenSamplesNeverOutside)
     EXPECT_EQ(findMesh("bunny.off", "").path, "bunny.off");
 }
 
+// A name found nowhere: the error says the samples folder was searched, and names the nearest
+// sample when one is close.
+TEST_F(SampleLookup, AMissingNameSaysTheFolderWasSearchedAndTheNearestSample)
+{
+    const std::string searched = "; the samples folder " + folder + " was searched too";
+    const std::string nearest = searched + "; nearest name there: ";
+    struct Case
+    {
+        std::string name;
+        std::string notFound;
+    };
+    const Case cases[] = {
+        {"bunny0.off", nearest + "bunny.off"},     // one letter in
+        {"BUNNY.OFF", nearest + "bunny.off"},      // case alone
+        {"bunnny00.off", nearest + "bunny.off"},   // three apart in 12 letters
+        {"sub/cube.py", nearest + "sub/cube.ply"}, // in a folder of the samples
+        {"bth.off", nearest + "both.off"},         // one apart in 7 letters
+        {"zebra.off", searched},                   // nothing near
+        {"bunnny000.off", searched},               // four apart: too far
+        {"here.off", ""},                          // found: nothing to add
+        {"bunny.off", ""},                         // found among the samples
+        {"../outside0.off", ""},                   // never looked for in the folder
+        {(root / "bunny0.off").string(), ""},      // absolute: never looked for either
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(findMesh(c.name, folder).notFound, c.notFound) << c.name;
+    }
+    EXPECT_EQ(findMesh("bunny0.off", "").notFound, "");
+    const std::string none = (root / "none").string();
+    EXPECT_EQ(findMesh("bunny0.off", none).notFound,
+              "; the samples folder " + none +
+                  ", searched too, does not exist (umbrascope-samples fills it)");
+}
+
 TEST(SamplesFolder, FromTheCacheVariablesOnlyWhenAbsolute)
 {
     struct Case

@@ -1,4 +1,5 @@
 // umbrascope-lab: any mesh, any camera, every counting method, checked against truth.
+#include "lab/core/input.h"
 #include "lab/core/options.h"
 #include "lab/core/report.h"
 #include "lab/core/samples.h"
@@ -11,7 +12,7 @@
 #include "meshio/load.h"
 #include "meshio/names.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <fcntl.h>
 
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,9 +90,11 @@ int checkMesh(const std::string& path, const LabOptions& options)
     std::string reason;
     // The name stays on its line whatever bytes it holds.
     const std::string file = printableName(path);
-    if (!loadMeshFile(findMesh(path).path, load, reason, meshLimits(options)))
+    const MeshPath found = findMesh(path);
+    if (!loadMeshFile(found.path, load, reason, meshLimits(options)))
     {
-        std::fprintf(stderr, "umbrascope-lab: %s: %s\n", file.c_str(), reason.c_str());
+        std::fprintf(stderr, "umbrascope-lab: %s: %s%s\n", file.c_str(), reason.c_str(),
+                     printableName(found.notFound).c_str());
         return exitUnusable;
     }
     const Mesh& mesh = load.mesh;
@@ -138,6 +142,20 @@ bool sceneInRange(const LabSource& source, const LabOptions& options)
     return true;
 }
 
+// What a user without a display needs to hear: freeglut's own line names the binary's whole
+// path and not the way out.
+constexpr const char* noDisplay = "the window needs an X display; --snapshot OUT.png draws "
+                                  "without one";
+
+// freeglut's error while glutInit opens the display, after which freeglut would exit anyway.
+[[noreturn]] void displayError(const char* format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::fprintf(stderr, "umbrascope-lab: %s: %s\n", printableName(text).c_str(), noDisplay);
+    std::exit(1);
+}
+
 // The scene and the snapshot or the window.
 int runLab(const LabOptions& options, char* programName)
 {
@@ -150,9 +168,9 @@ int runLab(const LabOptions& options, char* programName)
     }
     if (source.turned > 0)
     {
-        std::fprintf(stderr,
-                     "umbrascope-lab: %s: turned %d of %d polygons to wind each piece one way\n",
-                     source.name.c_str(), source.turned, source.report.polygons);
+        std::fprintf(stderr, "umbrascope-lab: %s: turned %d of %s to wind each piece one way\n",
+                     source.name.c_str(), source.turned,
+                     countOf(source.report.polygons, "polygon", "polygons").c_str());
     }
     if (!options.fit && !sceneInRange(source, options))
     {
@@ -169,10 +187,11 @@ int runLab(const LabOptions& options, char* programName)
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
     if (scene.mesh->shadow.irregular > 0)
     {
-        std::fprintf(stderr,
-                     "umbrascope-lab: %s: %d polygons not planar or crossing themselves, each "
-                     "split as a fan from its first corner\n",
-                     source.name.c_str(), scene.mesh->shadow.irregular);
+        std::fprintf(
+            stderr, "umbrascope-lab: %s: %s as a fan from its first corner\n", source.name.c_str(),
+            countOf(scene.mesh->shadow.irregular, "polygon not planar or crossing itself, split",
+                    "polygons not planar or crossing themselves, each split")
+                .c_str());
     }
 
     // A snapshot draws into a framebuffer object of its own, in a context that needs no X.
@@ -189,10 +208,19 @@ int runLab(const LabOptions& options, char* programName)
     }
     else
     {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+        {
+            endDriverNoticeFilter();
+            std::fprintf(stderr, "umbrascope-lab: DISPLAY is not set: %s\n", noDisplay);
+            return 1;
+        }
         // The command line is the lab's own; GLUT gets only the program's name.
         int glutArgc = 1;
         char* glutArgv[] = {programName, nullptr};
+        glutInitErrorFunc(displayError);
         glutInit(&glutArgc, glutArgv);
+        glutInitErrorFunc(nullptr);
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
         fitWindowToScreen(scene);
         glutInitWindowSize(scene.width, scene.height);

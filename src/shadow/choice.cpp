@@ -2,6 +2,7 @@
 // arithmetic, apart from the table's counting functions so that code without GL can link it.
 #include "shadow/method.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -23,11 +24,18 @@ const MethodName& methodNameRow(Method method)
 
 const char* methodName(Method method) { return methodNameRow(method).name; }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 bool parseMethod(std::string_view text, Method& method)
 {
     for (const MethodName& row : methodNames)
     {
-        if (text == row.name)
+        if (sameIgnoringCase(text, row.name))
         {
             method = row.method;
             return true;

@@ -104,7 +104,10 @@ struct MethodChoice
 // The method's name in methodNames: "zpass", "zfail" or "auto".
 const char* methodName(Method method);
 
-// Reads a name of methodNames, exactly as written there; false for anything else, method
+// True when a and b are the same but for the case of ASCII letters.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
+// Reads a name of methodNames in any case ("zpass", "ZPass"); false for anything else, method
 // untouched.
 bool parseMethod(std::string_view text, Method& method);
 

@@ -85,8 +85,8 @@ void appendByteEscape(std::string& out, unsigned char byte)
 
 std::array<std::string, 3> hudText(const HudFacts& f)
 {
-    const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polygons | method " +
-                             methodName(f.choice.method) + ", two-sided " +
+    const std::string mesh = f.mesh + ", " + countOf(f.polygons, "polygon", "polygons") +
+                             " | method " + methodName(f.choice.method) + ", two-sided " +
                              (f.choice.twoSided ? "on" : "off") + ", volumes " +
                              reachName(f.volumes);
 
@@ -107,7 +107,7 @@ std::array<std::string, 3> hudText(const HudFacts& f)
 
 std::array<std::string, 3> shortHudText(const HudFacts& f)
 {
-    const std::string mesh = f.mesh + ", " + std::to_string(f.polygons) + " polys | " +
+    const std::string mesh = f.mesh + ", " + countOf(f.polygons, "poly", "polys") + " | " +
                              methodName(f.choice.method) + (f.choice.twoSided ? ", 2-sided" : "") +
                              ", " + reachName(f.volumes);
     std::string frame = "sel L" + std::to_string(f.selected);

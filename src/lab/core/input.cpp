@@ -12,6 +12,12 @@ namespace
 {
 std::string onOff(const char* what, bool on) { return std::string(what) + (on ? " on" : " off"); }
 
+// F1 and the help row's other keys step the help view, as h does.
+std::string toggleHelp(LabControl& control)
+{
+    return stepWindowView(control.windowViews, *windowViewForKey('h'));
+}
+
 std::string lightLine(int light, const char* what)
 {
     return "light " + std::to_string(light) + " " + what;
@@ -139,8 +145,9 @@ const std::vector<KeyRow>& keyTable()
          "`two-sided on`, `two-sided off`, or `two-sided unavailable`"},
         {KeyAction::view, "v", "`v`", "v: volumes (dashed: zfail)",
          "volumes: off, as lines (the silhouette and the sides' outline edges, hidden behind the "
-         "scene), filled translucent; each light's in its colour, solid for a light counted by "
-         "depth-pass, dashed lines or dotted sides for depth-fail",
+         "scene), filled translucent (lines over the counts, whose colours a side would blend); "
+         "each light's in its colour, solid for a light counted by depth-pass, dashed lines or "
+         "dotted sides for depth-fail",
          "`volumes off`, `volumes lines` or `volumes filled`"},
         {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes: all or selected",
          "`v` shows the volumes of every light that is on, or the selected light's alone",
@@ -180,7 +187,7 @@ const std::vector<KeyRow>& keyTable()
          "colours, the pass named on the bottom line; past the last pass, live frames again",
          "`step K of N: <pass>`, for example `step 3 of 7: light 0: back faces, depth-pass, count "
          "down`, then `steps off`"},
-        {KeyAction::view, "h", "`h`", "h: this help", "these keys in the window",
+        {KeyAction::view, "h?", "`h`, `?`, F1", "h, ?, F1: this help", "these keys in the window",
          "`help on` or `help off`"},
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
          "drawing continuously, the frame rate in the title",
@@ -319,7 +326,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         }
         break;
     case KeyAction::view:
-        if (const WindowViewRow* view = windowViewForKey(char(foldKey(key))))
+        // By the row's first key, so each of its keys steps the same view.
+        if (const WindowViewRow* view = windowViewForKey(row->chars[0]))
         {
             result.line = stepWindowView(control.windowViews, *view);
         }
@@ -384,6 +392,11 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
     if (key >= specialKeyShiftLeft && key <= specialKeySuperRight)
     {
         // Held for shift + drag or typed with another key: a key of its own only to GLUT.
+        return result;
+    }
+    if (key == specialKeyF1)
+    {
+        result.line = toggleHelp(control);
         return result;
     }
     Vec3& light = scene.lights[std::size_t(control.selected)];
@@ -486,10 +499,23 @@ std::string cameraLine(const Camera& camera)
     return "camera eye " + formatPoint(camera.eye) + " target " + formatPoint(camera.target);
 }
 
+std::string countOf(long n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 std::string truthLine(long differ, long pixels)
 {
     const double share = pixels > 0 ? 100.0 * double(differ) / double(pixels) : 0.0;
-    return "truth: " + std::to_string(differ) + " pixels differ (" + formatNumber(share) + "%)";
+    return "truth: " + countOf(differ, "pixel differs", "pixels differ") + " (" +
+           formatNumber(share) + "%)";
+}
+
+std::string startLine(const std::string& name, int polygons, bool closed, Method method, int lights)
+{
+    return "lab: " + name + ", " + countOf(polygons, "polygon", "polygons") + ", " +
+           (closed ? "closed" : "open") + ", method " + methodName(method) + ", " +
+           countOf(lights, "light", "lights");
 }
 
 const char* reachName(VolumeReach reach)

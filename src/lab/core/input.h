@@ -58,6 +58,7 @@ constexpr int buttonWheelDown = 4;
 
 // The special keys as GLUT numbers them (GLUT_KEY_*), named here so this code needs no GLUT
 // header; window.cpp holds them against GLUT's own at compile time.
+constexpr int specialKeyF1 = 0x0001; // the help, as h and ? are
 constexpr int specialKeyLeft = 0x0064;
 constexpr int specialKeyUp = 0x0065;
 constexpr int specialKeyRight = 0x0066;
@@ -139,7 +140,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
 std::string screenshotName(const std::tm& local, int n);
 
 // A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
-// move the selected light; Shift, Control, Alt and Super alone do nothing and print nothing.
+// move the selected light, F1 turns the help on or off as h does; Shift, Control, Alt and Super
+// alone do nothing and print nothing.
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
 
 // A button going down or up at (x, y). Left begins an orbit, right or shift + left a pan, each
@@ -160,8 +162,15 @@ std::string formatPoint(const Vec3& p);
 // "camera eye (x, y, z) target (x, y, z)".
 std::string cameraLine(const Camera& camera);
 
-// "truth: N pixels differ (P%)", P the share of pixels, two decimals.
+// n and its noun: one for exactly 1, many for any other count ("1 pixel", "0 pixels").
+std::string countOf(long n, const char* one, const char* many);
+
+// "truth: N pixels differ (P%)" ("1 pixel differs"), P the share of pixels, two decimals.
 std::string truthLine(long differ, long pixels);
+
+// The window's first line: "lab: NAME, N polygons, closed|open, method M, N lights".
+std::string startLine(const std::string& name, int polygons, bool closed, Method method,
+                      int lights);
 
 // "infinite" or "clamped".
 const char* reachName(VolumeReach reach);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -95,6 +96,25 @@ bool fileName(const char* option, const char* value, std::string& out, std::stri
     return true;
 }
 
+// A name for the PNG the snapshot writes: one ending in .png in any case, or a file that exists
+// and is no regular file (a device such as /dev/stdout, a FIFO, a folder), whose write then
+// says what becomes of it.
+bool pngName(const char* value, std::string& reason)
+{
+    const std::size_t length = std::strlen(value);
+    if (length >= 4 && sameIgnoringCase(value + length - 4, ".png"))
+    {
+        return true;
+    }
+    struct stat info;
+    if (::stat(value, &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        return true;
+    }
+    reason = "--snapshot writes PNG only: " + quoted(value) + " does not end in .png";
+    return false;
+}
+
 // The names of names, joined by between and the last two by last.
 template <typename T, std::size_t N>
 std::string nameList(const std::pair<const char*, T> (&names)[N], const char* between,
@@ -126,9 +146,10 @@ template <typename T, std::size_t N>
 bool named(const char* option, const char* value, const std::pair<const char*, T> (&names)[N],
            T& out, std::string& reason)
 {
+    // Any case, as --method takes its names and the keys their letters.
     for (const auto& [name, v] : names)
     {
-        if (std::strcmp(value, name) == 0)
+        if (sameIgnoringCase(value, name))
         {
             out = v;
             return true;
@@ -242,7 +263,7 @@ const std::vector<OptionRow>& optionTable()
         {"--snapshot", "OUT.png", 1, "a file", Heading::synopsis,
          "render one frame to OUT.png and exit", false, false,
          [](Parse& p, Values v, std::string& r)
-         { return fileName("--snapshot", v[0], p.o.snapshotFile, r); }},
+         { return fileName("--snapshot", v[0], p.o.snapshotFile, r) && pngName(v[0], r); }},
         {"--help", "", 0, "", Heading::synopsis, "print this text and exit", true, true,
          [](Parse& p, Values, std::string&)
          {
@@ -488,8 +509,8 @@ std::string usageLines(const OptionRow& row)
     return out + line + "\n";
 }
 
-// Why an argument that names no option is wrong.
-std::string unknownArgument(const std::string& arg)
+// Why an argument that names no option is wrong; check: --check is on the command line.
+std::string unknownArgument(const std::string& arg, bool check)
 {
     const std::size_t equals = arg.find('=');
     if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos &&
@@ -502,7 +523,10 @@ std::string unknownArgument(const std::string& arg)
     {
         return "unknown option " + printableName(arg);
     }
-    return "unexpected argument " + quoted(arg.c_str()) + " (a mesh is given with --mesh FILE)";
+    // A word after --check FILE is no mesh for --mesh: --check reads one file and no scene.
+    return "unexpected argument " + quoted(arg.c_str()) +
+           (check ? " (--check reads one file: --check FILE)"
+                  : " (a mesh is given with --mesh FILE)");
 }
 
 // Reads the option at argv[i] and its values into p, and appends its row to given.
@@ -513,7 +537,8 @@ bool readOption(int argc, char** argv, int i, Parse& p, std::vector<const Option
     const OptionRow* row = arg.compare(0, 2, "--") == 0 ? findOption(arg) : nullptr;
     if (!row)
     {
-        reason = unknownArgument(arg);
+        const auto check = [&](char* word) { return std::strcmp(word, "--check") == 0; };
+        reason = unknownArgument(arg, std::any_of(argv + 1, argv + argc, check));
         return false;
     }
     if (!row->repeats && std::find(given.begin(), given.end(), row) != given.end())

@@ -1,8 +1,13 @@
 // Finds a bare mesh name among the sample meshes.
 #include "lab/core/samples.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -10,6 +15,44 @@ bool exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Nothing at all by that name: not one that exists but cannot be reached.
+bool absent(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+    {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+// Insertions, deletions and substitutions that turn a into b.
+std::size_t editDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); j++)
+    {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); i++)
+    {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); j++)
+        {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
 }
 
 // An absolute path from the environment, or empty: a relative one would move with the working
@@ -60,6 +103,39 @@ std::string samplesFolder()
     return cache + "/umbrascope/meshes";
 }
 
+std::string sampleNearest(const std::string& name, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::recursive_directory_iterator
+             it(folder, fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error))
+    {
+        if (it->is_regular_file(error))
+        {
+            names.push_back(it->path().lexically_relative(folder).string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+
+    const std::size_t limit = std::clamp<std::size_t>(name.size() / 4, 1, 3);
+    const std::string wanted = lower(name);
+    std::string nearest;
+    std::size_t best = limit + 1;
+    for (const std::string& candidate : names)
+    {
+        const std::size_t d = editDistance(wanted, lower(candidate));
+        if (d < best)
+        {
+            best = d;
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
+
 MeshPath findMesh(const std::string& name, const std::string& folder)
 {
     if (!exists(name) && !folder.empty() && staysInside(name))
@@ -67,10 +143,23 @@ MeshPath findMesh(const std::string& name, const std::string& folder)
         const std::string sample = folder + "/" + name;
         if (exists(sample))
         {
-            return {sample, name + " (sample)"};
+            return {sample, name + " (sample)", ""};
+        }
+        if (absent(name) && absent(sample))
+        {
+            if (!exists(folder))
+            {
+                return {name, name,
+                        "; the samples folder " + folder +
+                            ", searched too, does not exist (umbrascope-samples fills it)"};
+            }
+            const std::string nearest = sampleNearest(name, folder);
+            return {name, name,
+                    "; the samples folder " + folder + " was searched too" +
+                        (nearest.empty() ? "" : "; nearest name there: " + nearest)};
         }
     }
-    return {name, name};
+    return {name, name, ""};
 }
 
 MeshPath findMesh(const std::string& name) { return findMesh(name, samplesFolder()); }

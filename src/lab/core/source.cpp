@@ -77,7 +77,7 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         MeshLoad load;
         if (!loadMeshFile(file.path, load, reason, meshLimits(options)))
         {
-            reason = source.name + ": " + reason;
+            reason = source.name + ": " + reason + printableName(file.notFound);
             return false;
         }
         source.mesh = std::move(load.mesh);

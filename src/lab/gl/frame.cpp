@@ -147,7 +147,12 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawCountImage(views.countTexture, scene, views.mask, views.counts);
     }
-    drawVolumes(scene, shown.volumes, control.volumesOfSelected ? control.selected : -1);
+    // Over the counts, volumes are outlines only: a translucent side blends a count's colour
+    // into another of the legend's (light 0's red over count 1's blue reads as "wrapped").
+    const bool countsShown = shown.counts || stepCounts;
+    const VolumeView volumes =
+        countsShown && shown.volumes == VolumeView::filled ? VolumeView::lines : shown.volumes;
+    drawVolumes(scene, volumes, control.volumesOfSelected ? control.selected : -1);
     if (shown.silhouettes)
     {
         drawSilhouettes(scene, selectedVolume(views, scene, control.selected), views.open);
@@ -157,7 +162,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         comparison = truthView(views, scene, control.selected);
     }
-    if (shown.counts || stepCounts)
+    if (countsShown)
     {
         if (shown.counts)
         {

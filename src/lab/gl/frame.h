@@ -57,9 +57,10 @@ struct FrameResult
 // One frame of scene into the current framebuffer with control's views: the selected light
 // counted alone first when the count or truth view needs its read-back, the shaded passes
 // (timed by timer unless it is null; with control.step, only the frame's first passes,
-// and a counting pass's counts shown as colours), then the volumes, the silhouettes, the truth
-// overlay, the count legend, the heads-up line (with frameMs, negative for not known, and the
-// stepped pass's name) and the help. initLabGl must be done; leaves what renderLabFrame leaves.
+// and a counting pass's counts shown as colours), then the volumes (lines only over counts),
+// the silhouettes, the truth overlay, the count legend, the heads-up line (with frameMs,
+// negative for not known, and the stepped pass's name) and the help. initLabGl must be done;
+// leaves what renderLabFrame leaves.
 FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                          double frameMs, PassTimer* timer);
 

@@ -2,6 +2,7 @@
 #include "lab/gl/snapshot.h"
 
 #include "image/png.h"
+#include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "truth/truth.h"
 
@@ -152,8 +153,9 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
                 rgb[p * 3 + 1] = wrong ? 0 : mask[p];
                 rgb[p * 3 + 2] = wrong ? 255 : mask[p];
             }
-            std::fprintf(stderr, "diff: %ld pixels differ (%.2f%%), %ld off the boundaries\n",
-                         comparison.differ, 100.0 * double(comparison.differ) / double(pixels),
+            std::fprintf(stderr, "diff: %s (%.2f%%), %ld off the boundaries\n",
+                         countOf(comparison.differ, "pixel differs", "pixels differ").c_str(),
+                         100.0 * double(comparison.differ) / double(pixels),
                          comparison.offBoundary);
             written = writePngRgb(path, w, h, rgb, &reason);
         }

@@ -18,6 +18,7 @@ static_assert(specialKeyLeft == GLUT_KEY_LEFT && specialKeyUp == GLUT_KEY_UP &&
               specialKeyRight == GLUT_KEY_RIGHT && specialKeyDown == GLUT_KEY_DOWN &&
               specialKeyPageUp == GLUT_KEY_PAGE_UP && specialKeyPageDown == GLUT_KEY_PAGE_DOWN);
 static_assert(specialKeyShiftLeft == GLUT_KEY_SHIFT_L && specialKeySuperRight == GLUT_KEY_SUPER_R);
+static_assert(specialKeyF1 == GLUT_KEY_F1);
 
 namespace
 {
@@ -204,9 +205,8 @@ int runWindow(LabScene& scene, const LabSource& labSource)
 {
     lab.shown = &scene;
     lab.source = &labSource;
-    std::printf("lab: %s, %d polygons, %s, method %s, %d lights\n", labSource.name.c_str(),
-                labSource.report.polygons, labSource.report.closed ? "closed" : "open",
-                methodName(scene.choice.method), int(scene.lights.size()));
+    say(startLine(labSource.name, labSource.report.polygons, labSource.report.closed,
+                  scene.choice.method, int(scene.lights.size())));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
