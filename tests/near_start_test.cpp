@@ -171,3 +171,31 @@ TEST(NearStart, ALightInTheNearPlanesPlaneIsRefused)
         }
     }
 }
+
+// The plane x = 0, kept where x >= 0, cutting two triangles that share the edge (0, -1, 0) -
+// (0, 1, 0) and one that crosses it:
+//   corners 0-2: (1, 0, 0), (2, 0, 0), (1, 1, 0)    wholly kept
+//   corners 3-5: (-1, 0, 0), (-2, 0, 0), (-1, 1, 0) wholly past the plane
+//   corners 6-8: (-1, 0, 0), (1, 0, 0), (1, 2, 0)   cut: one corner past the plane, two kept
+//   corners 9-11: (1, 2, 0), (-1, 2, 0), (-1, 0, 0) cut: one corner kept, along 6-8's edge
+//   corners 12-14: (0, 0, 0), (-1, 0, 0), (0, 1, 0) two corners on the plane: a sliver kept
+TEST(NearStart, CutAtTheNearPlaneKeepsTheLightsSideAndAgreesAlongACutEdge)
+{
+    const double plane[4] = {1.0, 0.0, 0.0, 0.0};
+    const std::vector<float> corners = {1,  0, 0, 2,  0, 0, 1, 1, 0, -1, 0, 0, -2, 0, 0,
+                                        -1, 1, 0, -1, 0, 0, 1, 0, 0, 1,  2, 0, 1,  2, 0,
+                                        -1, 2, 0, -1, 0, 0, 0, 0, 0, -1, 0, 0, 0,  1, 0};
+    const unsigned triangles[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    std::vector<unsigned> whole;
+    std::vector<float> pieces;
+    cutAtNearPlane(plane, corners, triangles, 15, whole, pieces);
+    EXPECT_EQ(whole, (std::vector<unsigned>{0, 1, 2}));
+    // 6-8: the edge 6-7 cut at (0, 0, 0), the edge 8-6 at (0, 1, 0); kept (0,0,0), 7, 8, (0,1,0)
+    // in turn, fanned. 9-11: 9 kept, the edge 9-10 cut at (0, 2, 0), 11-9 at (0, 1, 0), the
+    // same point as 6-8's. 12-14: 12 and 14 on the plane kept, 13 dropped, both its edges cut
+    // at their kept ends: two triangles of no area, which cover no pixel centre.
+    const std::vector<float> want = {0, 0, 0, 1, 0, 0, 1, 2, 0, 0, 0, 0, 1, 2, 0,
+                                     0, 1, 0, 1, 2, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0,
+                                     0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0};
+    EXPECT_EQ(pieces, want);
+}

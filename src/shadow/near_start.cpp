@@ -79,3 +79,67 @@ bool nearStartFrom(const Camera& camera, double aspect, const Vec3& light, NearS
     }
     return true;
 }
+
+void cutAtNearPlane(const double clipPlane[4], const std::vector<float>& corners,
+                    const unsigned* lightCap, std::size_t count, std::vector<unsigned>& whole,
+                    std::vector<float>& pieces)
+{
+    const auto at = [&](unsigned c)
+    {
+        const float* p = &corners[std::size_t(c) * 3];
+        return clipPlane[0] * p[0] + clipPlane[1] * p[1] + clipPlane[2] * p[2] + clipPlane[3];
+    };
+    for (std::size_t k = 0; k + 2 < count; k += 3)
+    {
+        const unsigned c[3] = {lightCap[k], lightCap[k + 1], lightCap[k + 2]};
+        const double d[3] = {at(c[0]), at(c[1]), at(c[2])};
+        const int kept = (d[0] >= 0.0) + (d[1] >= 0.0) + (d[2] >= 0.0);
+        if (kept == 3)
+        {
+            whole.insert(whole.end(), {c[0], c[1], c[2]});
+            continue;
+        }
+        if (kept == 0)
+        {
+            continue;
+        }
+        // The kept part, its corners in the triangle's turn: each kept corner, and where each
+        // edge between a kept and a dropped corner meets the plane.
+        float polygon[4][3];
+        int n = 0;
+        for (int i = 0; i < 3; i++)
+        {
+            const int j = (i + 1) % 3;
+            const float* p = &corners[std::size_t(c[i]) * 3];
+            if (d[i] >= 0.0)
+            {
+                polygon[n][0] = p[0];
+                polygon[n][1] = p[1];
+                polygon[n][2] = p[2];
+                n++;
+            }
+            if ((d[i] >= 0.0) != (d[j] >= 0.0))
+            {
+                // From the kept corner, so both triangles along the edge get the same point.
+                const bool iKept = d[i] >= 0.0;
+                const float* a = iKept ? p : &corners[std::size_t(c[j]) * 3];
+                const float* b = iKept ? &corners[std::size_t(c[j]) * 3] : p;
+                const double da = iKept ? d[i] : d[j];
+                const double db = iKept ? d[j] : d[i];
+                const double s = da / (da - db);
+                for (int e = 0; e < 3; e++)
+                {
+                    polygon[n][e] = float(double(a[e]) + (double(b[e]) - a[e]) * s);
+                }
+                n++;
+            }
+        }
+        for (int i = 1; i + 1 < n; i++)
+        {
+            for (const int v : {0, i, i + 1})
+            {
+                pieces.insert(pieces.end(), {polygon[v][0], polygon[v][1], polygon[v][2]});
+            }
+        }
+    }
+}

@@ -6,6 +6,9 @@
 
 #include "scene/camera.h"
 
+#include <cstddef>
+#include <vector>
+
 // Depth-pass counts, along the segment from a pixel's near-plane point Y to the visible point S,
 // the volume's sides crossed: the count of volumes holding S less the count of those holding Y.
 // It is right only where that second count is 0. A light's volume is the sum, over the polygons
@@ -28,6 +31,9 @@
 // every point lies at depth 0.5, the pass must ignore depth. What lies past the near plane
 // (t > 1: h(X) of the other sign than hL) must not count: the clip plane, in world space,
 // keeps sign(hL) h(X) >= 0, the light's side (a point on the plane itself, t = 1, is kept).
+// That cut is made here, in double (cutAtNearPlane), not by a GL clip plane: the GL takes a
+// clip plane to clip space through the inverse of the projection, and M has none (Mesa's
+// llvmpipe then cut away half of a face that lay wholly on the kept side).
 //
 // The cases:
 //  - hL > 0: the light past the near plane, on the side the camera looks into; what counts lies
@@ -40,9 +46,10 @@
 //    they cross. ZP+ cannot be exact there; nearStartFrom refuses a light within a millionth of
 //    the scene's size (1 + |eye| + |L - eye|) of the plane, the margin nearPlaneMayTouchVolume
 //    keeps, and such a light is counted by depth-fail instead.
-//  - A polygon cut by the near plane: the clip plane cuts it as the camera's near plane cuts
+//  - A polygon cut by the near plane: cutAtNearPlane cuts it as the camera's near plane cuts
 //    the scene, its part on the light's side counting, its part past the plane being what the
-//    camera sees and the sides count from.
+//    camera sees and the sides count from. Two triangles sharing a cut edge get the same new
+//    corner on it, worked out from the same two corners in the same order.
 //
 // What is exact and what is rounded. Which polygons count is decided from their planes (exact
 // as classifyFaces is), and whether a point lies beyond the light is the sign of w. Polygons
@@ -60,8 +67,7 @@ struct NearStart
 {
     // Column-major, loaded as GL_PROJECTION under an identity modelview: world to clip.
     Matrix4 projection;
-    // The plane (a, b, c, d) in world space, kept where a x + b y + c z + d >= 0: given to
-    // glClipPlane under an identity modelview.
+    // The plane (a, b, c, d) in world space, kept where a x + b y + c z + d >= 0.
     double clipPlane[4];
 };
 
@@ -72,3 +78,13 @@ void nearPlaneRow(const Camera& camera, double row[4]);
 // start untouched, when the light lies in the near plane's plane (see above). Every number in
 // double, rounded nowhere.
 bool nearStartFrom(const Camera& camera, double aspect, const Vec3& light, NearStart& start);
+
+// Of the triangles in lightCap (count corner numbers, 3 a triangle, into corners, 3 floats a
+// corner), appends to whole the corner numbers of each that lies on the kept side of clipPlane
+// at all three corners, and to pieces, 3 floats a corner, 3 corners a triangle, the kept part
+// of each that the plane cuts (1 or 2 triangles, in the triangle's turn); those wholly past it
+// give nothing. A corner on the plane is kept. The new corners are worked out in double from
+// the kept corner towards the other, rounded once.
+void cutAtNearPlane(const double clipPlane[4], const std::vector<float>& corners,
+                    const unsigned* lightCap, std::size_t count, std::vector<unsigned>& whole,
+                    std::vector<float>& pieces);
