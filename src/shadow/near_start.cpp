@@ -143,3 +143,20 @@ void cutAtNearPlane(const double clipPlane[4], const std::vector<float>& corners
         }
     }
 }
+
+bool nearPlaneMayCutBox(const Camera& camera, double aspect, const Bounds& box)
+{
+    Vec3 c[4];
+    nearPlaneCorners(camera, aspect, c);
+    // The corners are rounded to float: a margin of a millionth of the scene keeps a touch.
+    const double margin =
+        1e-6 * (1.0 + std::fabs(camera.eye.x) + std::fabs(camera.eye.y) + std::fabs(camera.eye.z));
+    const auto meets = [&](double a0, double a1, double a2, double a3, double lo, double hi)
+    {
+        return std::fmin(std::fmin(a0, a1), std::fmin(a2, a3)) <= hi + margin &&
+               std::fmax(std::fmax(a0, a1), std::fmax(a2, a3)) >= lo - margin;
+    };
+    return meets(c[0].x, c[1].x, c[2].x, c[3].x, box.min.x, box.max.x) &&
+           meets(c[0].y, c[1].y, c[2].y, c[3].y, box.min.y, box.max.y) &&
+           meets(c[0].z, c[1].z, c[2].z, c[3].z, box.min.z, box.max.z);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene/camera.h"
+#include "scene/mesh.h"
 
 #include <cstddef>
 #include <vector>
@@ -46,6 +47,12 @@
 //    they cross. ZP+ cannot be exact there; nearStartFrom refuses a light within a millionth of
 //    the scene's size (1 + |eye| + |L - eye|) of the plane, the margin nearPlaneMayTouchVolume
 //    keeps, and such a light is counted by depth-fail instead.
+//  - The near plane inside a closed solid: the scene's faces turned from the eye are culled,
+//    so from there the eye sees through the solid's walls, and the segment from Y to S may
+//    leave the volume through a light-facing polygon seen from behind, which depth-pass does
+//    not draw. Depth-pass from the light then draws the light cap with the sides in its camera
+//    passes (nearPlaneMayCutBox says when), counted as a side is: seen from behind in front of
+//    S it counts down; seen from the front it is S itself, which GL_LESS does not count.
 //  - A polygon cut by the near plane: cutAtNearPlane cuts it as the camera's near plane cuts
 //    the scene, its part on the light's side counting, its part past the plane being what the
 //    camera sees and the sides count from. Two triangles sharing a cut edge get the same new
@@ -88,3 +95,7 @@ bool nearStartFrom(const Camera& camera, double aspect, const Vec3& light, NearS
 void cutAtNearPlane(const double clipPlane[4], const std::vector<float>& corners,
                     const unsigned* lightCap, std::size_t count, std::vector<unsigned>& whole,
                     std::vector<float>& pieces);
+
+// True when the axis-aligned bounds of camera's near-plane rectangle, for a window of aspect,
+// meet box: conservative, the near plane may then lie inside a solid within box.
+bool nearPlaneMayCutBox(const Camera& camera, double aspect, const Bounds& box);

@@ -79,6 +79,15 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
         fromLight && nearStartFrom(scene.camera, double(scene.width) / double(scene.height),
                                    scene.lights[std::size_t(i)], start);
     prepareVolume(gl, scene, i, withCaps || fromLight, reachForLight(scene, i, counting));
+    // From inside a closed solid the eye sees through its culled walls: the light cap then
+    // counts with the sides (near_start.h). Sheets are drawn unculled, so never seen through.
+    std::vector<unsigned> facingCap;
+    if (fromLight && scene.mesh->shadow.closed &&
+        nearPlaneMayCutBox(scene.camera, double(scene.width) / double(scene.height),
+                           scene.mesh->box))
+    {
+        facingCap = scene.volumes[std::size_t(i)].lightCap;
+    }
 
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
@@ -128,6 +137,10 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
             {
                 scissor();
                 drawVolume(gl, scene, i, withCaps, thin);
+                if (!facingCap.empty())
+                {
+                    drawCornerTriangles(gl, scene, facingCap, {});
+                }
             }
         },
         thin.empty() ? DrawVolume() : thinSides, started ? nearStart : DrawVolume());
