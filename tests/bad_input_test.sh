@@ -140,7 +140,7 @@ cli_cases=(
     "--import-seconds|^--import-seconds needs a time in seconds$"
     "--mesh a.off b.off|^unexpected argument 'b.off'"
     "--mesh a.off --mesh b.off|^--mesh given twice$"
-    "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto\)$"
+    "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto, zpplus\)$"
     "--volumes clamp|^--volumes: unknown value 'clamp' \(one of infinite, clamped\)$"
     "--volumes|^--volumes needs infinite or clamped$"
     "--view diff|^--view, --mask-light and --step go with --snapshot$"

@@ -136,7 +136,7 @@ bool parseMethod(std::string_view text, Method& method);
 Method nextMethod(Method method);
 
 // The names of methodNames in order, each written before + name + after, joined by between and
-// the last two by last: ("`", "`", ", ", " or ") gives "`zpass`, `zfail` or `auto`".
+// the last two by last: ("`", "`", ", ", " or ") gives "`zpass`, `zfail`, `auto` or `zpplus`".
 std::string methodNameList(std::string_view before, std::string_view after,
                            std::string_view between, std::string_view last);
 
