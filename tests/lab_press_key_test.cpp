@@ -75,7 +75,7 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
 
     // Mid-way states the lines name.
     pressKey(control, scene, 'm');
-    EXPECT_EQ(scene.choice.method, Method::zpass);
+    EXPECT_EQ(scene.choice.method, Method::zpplus);
     pressKey(control, scene, 't');
     EXPECT_TRUE(scene.choice.twoSided);
     pressKey(control, scene, 'l');
