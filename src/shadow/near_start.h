@@ -68,8 +68,10 @@
 // where the start's silhouette edge projects), is rounded its own way. Both sample the same
 // pixel centres by the same rule, so a pixel is counted wrong only when its centre lies within
 // the two roundings of the seam: about (window size / 2) 2^-21 |C| |L| (|X| + |eye|) / (n |hL| t)
-// pixels in window units, which grows as the light nears the plane. The lab's tests hold the
-// start against depth-fail off truth's boundaries on every scene where depth-pass breaks.
+// pixels in window units, which grows as the light nears the plane: an estimate from the sizes
+// of the terms, not a proved bound. lab_render_test holds the counts against depth-fail's off
+// truth's boundaries on every scene of its table where depth-pass breaks: 1 pixel of 16 such
+// scenes lies on this seam (elephant-with-holes.off, light 1, at 300x300).
 struct NearStart
 {
     // Column-major, loaded as GL_PROJECTION under an identity modelview: world to clip.
