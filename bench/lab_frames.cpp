@@ -22,9 +22,10 @@
 // the depth test off: every fragment the volume draws rasterise inside the scissor. reached is
 // how far each light's volume reached as it was counted (space-separated): a clamped setting
 // keeps the infinite volume where the clamped one would count otherwise.
-// Usage: lab_frames [--mesh FILE] --sizes N,N,... --settings S,S,... --rounds R
-//        --period SECONDS --timed SECONDS
-// S is zpass, zfail or auto, then -two-sided for the one-pass form, then -client for client
+// Usage: lab_frames [--mesh FILE] [--camera EX,EY,EZ,TX,TY,TZ] --sizes N,N,... --settings S,S,...
+//        --rounds R --period SECONDS --timed SECONDS
+// --camera places the eye and its target as the lab's --camera does (default the lab's).
+// S is zpass, zfail, auto or zpplus, then -two-sided for the one-pass form, then -client for client
 // memory, then -no-cuts for every pass drawing the whole mesh and -no-scissor for every volume
 // counted over the whole window (each adds its own words to arrays), then -infinite for
 // volumes reaching to infinity instead of clamped ones.
@@ -347,7 +348,8 @@ std::string arraysName(const Setting& setting)
 
 int usage()
 {
-    std::fputs("usage: lab_frames [--mesh FILE] --sizes N,... --settings S,... --rounds R "
+    std::fputs("usage: lab_frames [--mesh FILE] [--camera EX,EY,EZ,TX,TY,TZ] --sizes N,... "
+               "--settings S,... --rounds R "
                "--period SECONDS --timed SECONDS\n",
                stderr);
     return 2;
@@ -369,6 +371,16 @@ int main(int argc, char** argv)
         if (flag == "--mesh")
         {
             options.meshFile = value;
+        }
+        else if (flag == "--camera")
+        {
+            float c[6];
+            if (std::sscanf(value.c_str(), "%f,%f,%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3], &c[4],
+                            &c[5]) != 6)
+            {
+                return usage();
+            }
+            options.camera = {{c[0], c[1], c[2]}, {c[3], c[4], c[5]}};
         }
         else if (flag == "--sizes")
         {

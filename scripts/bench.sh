@@ -99,6 +99,10 @@ echo "== The lab's frames per counting method, mesh and size" >&2
 XVFB_SCREEN=2560x2560x24 tests/with_xvfb.sh bench/lab_frames.sh build-bench/bench/lab_frames \
     "$work/labframes.csv" "$meshes/bunny00.off" $frame_meshes
 
+echo "== Depth-pass from the light against depth-pass and depth-fail, eye outside and inside" >&2
+XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_zpplus.sh build-bench/bench/lab_frames \
+    "$work/labzpplus.csv" cube "$meshes/bunny00.off"
+
 echo "== The lab's volumes clamped and infinite, per method, size and raster threads" >&2
 XVFB_SCREEN=1300x1300x24 tests/with_xvfb.sh bench/lab_reach.sh build-bench/bench/lab_frames \
     "$work/labreach.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big"

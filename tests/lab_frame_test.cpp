@@ -11,6 +11,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -71,6 +73,20 @@ TEST(FramePasses, AmbientThenEachLightsCountingAndLitPasses)
         names(twoSided),
         (std::vector<std::string>{
             ambient, "light 0: both faces, depth-fail, front down, back up (two-sided)", lit0}));
+
+    // Depth-pass from the light: its start, then depth-pass's passes.
+    LabScene fromLight = sceneOf(source, Method::zpplus, false);
+    fromLight.lightOn[1] = false;
+    EXPECT_EQ(names(fromLight),
+              (std::vector<std::string>{ambient, "light 0: near-plane start, from the light",
+                                        "light 0: front faces, depth-pass, count up",
+                                        "light 0: back faces, depth-pass, count down", lit0}));
+    LabScene fromLightTwoSided = sceneOf(source, Method::zpplus, true);
+    fromLightTwoSided.lightOn[0] = false;
+    EXPECT_EQ(names(fromLightTwoSided),
+              (std::vector<std::string>{
+                  ambient, "light 1: near-plane start, from the light",
+                  "light 1: both faces, depth-pass, front up, back down (two-sided)", lit1}));
 
     LabScene dark = sceneOf(source, Method::zpass, true);
     dark.lightOn = {false, false};
@@ -142,10 +158,8 @@ TEST_F(SteppedFrame, EachStepIsTheFrameAsItStandsAfterThatPass)
         Method method;
         bool twoSided;
     };
-    const Case cases[] = {{Method::zpass, false},
-                          {Method::zfail, false},
-                          {Method::zpass, true},
-                          {Method::zfail, true}};
+    const Case cases[] = {{Method::zpass, false}, {Method::zfail, false},  {Method::zpass, true},
+                          {Method::zfail, true},  {Method::zpplus, false}, {Method::zpplus, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(methodName(c.method)) + (c.twoSided ? ", two-sided" : ""));
@@ -209,6 +223,27 @@ TEST_F(SteppedFrame, EachStepIsTheFrameAsItStandsAfterThatPass)
             EXPECT_EQ(afterLit == whole, light == 1);
         }
     }
+}
+
+// With the eye under the cube, inside light 0's volume, the step after the near-plane start
+// holds the start alone: 1 on every pixel (the near plane lies in one volume), whatever the
+// pixel shows; the counting after it brings the lit floor back to 0.
+TEST_F(SteppedFrame, TheNearPlaneStartHoldsTheVolumesTheNearPlaneLiesIn)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zpplus, false);
+    scene.camera = {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}};
+    scene.lightOn[1] = false;
+    initLabGl(scene);
+    LabGl gl;
+    ASSERT_EQ(framePasses(scene)[1].kind, FramePass::nearStart);
+    renderLabFrame(gl, scene, 2);
+    const std::vector<unsigned char> start = counts(scene);
+    EXPECT_EQ(std::count(start.begin(), start.end(), 1), long(start.size()));
+    renderLabFrame(gl, scene, 4);
+    const std::vector<unsigned char> after = counts(scene);
+    EXPECT_GT(std::count(after.begin(), after.end(), 0), 1000);
 }
 
 // The window's frame at a step: a counting pass shows its stencil counts in the count view's

@@ -23,6 +23,7 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
     LabControl control = makeLabControl(scene, 1.0f, true);
     // In order, from the start state: each press and the line it prints.
     const std::pair<unsigned char, const char*> presses[] = {
+        {'m', "method zpplus"},
         {'m', "method zpass"},
         {'m', "method zfail"},
         {'m', "method auto"},
@@ -76,7 +77,7 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
 
     // Mid-way states the lines name.
     pressKey(control, scene, 'm');
-    EXPECT_EQ(scene.choice.method, Method::zpass);
+    EXPECT_EQ(scene.choice.method, Method::zpplus);
     pressKey(control, scene, 't');
     EXPECT_TRUE(scene.choice.twoSided);
     pressKey(control, scene, 'l');
@@ -175,8 +176,8 @@ TEST(PressKey, UpperCaseLettersAndEqualsAreTheKeysTheyStandFor)
     LabControl control = makeLabControl(scene, 1.0f, true);
     EXPECT_EQ(pressKey(control, scene, '=').line,
               "camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)");
-    EXPECT_EQ(pressKey(control, scene, 'M').line, "method zpass");
-    EXPECT_EQ(scene.choice.method, Method::zpass);
+    EXPECT_EQ(pressKey(control, scene, 'M').line, "method zpplus");
+    EXPECT_EQ(scene.choice.method, Method::zpplus);
 }
 
 TEST(PressKey, ScreenshotNamesANewFileInTheWorkingFolderAfterTheTime)

@@ -291,6 +291,162 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
     }
 }
 
+const MethodChoice fromLight[] = {{Method::zpplus, false}, {Method::zpplus, true}};
+
+// Pixels away from truth's boundaries where a and b, two masks, differ.
+long differingOffBoundaries(const std::vector<unsigned char>& a,
+                            const std::vector<unsigned char>& b, const TruthImage& truth)
+{
+    const std::vector<unsigned char> boundary = boundaryPixels(truth);
+    long n = 0;
+    for (std::size_t p = 0; p < a.size(); p++)
+    {
+        n += a[p] != b[p] && boundary[p] == 0;
+    }
+    return n;
+}
+
+// Depth-pass from the light on every scene of this file where depth-pass breaks: the eye inside
+// a volume with the light ahead of the near plane and behind it, the near plane cutting a
+// volume, the eye inside a closed solid and inside a hollow shell's cavity, and sheets seen
+// from under them. Its masks agree with truth off the boundaries, and its counts (lit where
+// 0, whichever way the surface faces) with depth-fail's, one-sided and two-sided.
+TEST(LabFromLight, HoldsWhereDepthPassBreaks)
+{
+    const Camera low = {{0.2f, 0.3f, -0.2f}, {-2.0f, 0.0f, -2.0f}};
+    const Camera lookingOut = {{0.0f, 0.8f, 0.0f}, {0.0f, 0.0f, 3.0f}};
+    // Inside the fitted cube ([-1, 1] x [1, 3] x [-1, 1]), seeing the floor through its walls.
+    const Camera inSolid = {{0.2f, 2.0f, 0.3f}, {0.5f, 0.0f, 2.0f}};
+    const Camera inCavity = {{0.1f, 2.0f, 0.2f}, {0.3f, 1.8f, -0.6f}};
+    const std::string shell = writeOff(boxPieces(boxInBox(true, true)), "shell.off");
+    struct Case
+    {
+        std::string file;
+        Camera camera;
+        int light;
+        // As the sheets' table allows; and elephant-with-holes.off leaves 1 pixel whose centre
+        // lies on the start's seam, the line where its projected edge meets the camera's
+        // clipped side (the count after the start differs between it and its left neighbour).
+        long allowance;
+    };
+    const Case cases[] = {
+        {"", underneath, 0, 0}, // light 0 behind the eye: on the eye's side of the near plane
+        {"", underneath, 1, 0}, // light 1 ahead of it
+        {"", nearCut, 1, 0},    // the near plane across the volume's side
+        {"", inSolid, 0, 0},    // the near plane inside the solid
+        {"", inSolid, 1, 0},
+        {shell, inCavity, 0, 0},
+        {shell, inCavity, 1, 0},
+        {"sphere966.off", underneath, 0, 0},
+        {"torus_quad.off", underneath, 0, 0},
+        {"quad.off", low, 0, 0},
+        {"open_cube.off", underneath, 0, 0},
+        {"open_cube.off", underneath, 1, 0},
+        {"elephant-with-holes.off", lookingOut, 1, 1},
+        {"cube-shuffled.off", underneath, 0, 0},
+        {"diplodocus.off", underneath, 0, 2},
+        {"diplodocus.off", lookingOut, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        const std::string label = c.file + " light " + std::to_string(c.light);
+        SCOPED_TRACE(label);
+        LabScene scene = sceneOf(m, c.camera);
+        const TruthImage truth = castTruth(*m.rays, c.camera, size, size, scene.lights[c.light]);
+        ASSERT_GT(shadowPixels(truth), 500);
+
+        // A scene where depth-pass breaks.
+        scene.choice = {Method::zpass, false};
+        EXPECT_GT(disagreements(countMaskOf(scene, c.light), truth, true), 1000);
+
+        scene.choice = {Method::zfail, false};
+        const std::vector<unsigned char> failCounts = countMaskOf(scene, c.light);
+        for (const MethodChoice& choice : fromLight)
+        {
+            scene.choice = choice;
+            EXPECT_EQ(countingForLight(scene, c.light).depth, Depth::passFromLight);
+            EXPECT_LE(disagreements(maskOf(scene, c.light), truth, true), c.allowance)
+                << choiceName(choice);
+            EXPECT_LE(differingOffBoundaries(countMaskOf(scene, c.light), failCounts, truth),
+                      c.allowance)
+                << choiceName(choice) << ": its counts against depth-fail's";
+        }
+    }
+}
+
+// Where depth-pass is right (the eye outside every volume, the near plane clear of them), the
+// start from the light covers no pixel: the same masks and counts as depth-pass's, bit for bit.
+TEST(LabFromLight, GivesDepthPassMasksWhereDepthPassIsRight)
+{
+    const std::string nested = writeOff(boxPieces(boxInBox(true, true)), "box_in_box.off");
+    // Behind the single quad, as the sheets' tests see it.
+    const Camera fromBehind = {{0.5f, 2.0f, -6.0f}, {0.0f, 1.5f, 0.0f}};
+    for (const std::string& file :
+         {nested, std::string(), std::string("star.off"), std::string("torus_quad.off"),
+          std::string("sphere966.off"), std::string("quad.off"), std::string("open_cube.off"),
+          std::string("elephant-with-holes.off"), std::string("diplodocus.off")})
+    {
+        Loaded m;
+        if (!load(file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched; " << file << " and later";
+        }
+        for (const Camera& camera : {outside, fromBehind})
+        {
+            for (int light = 0; light < 2; light++)
+            {
+                for (bool twoSided : {false, true})
+                {
+                    SCOPED_TRACE(file + " light " + std::to_string(light) +
+                                 (twoSided ? " two-sided" : ""));
+                    LabScene scene = sceneOf(m, camera);
+                    scene.choice = {Method::zpass, twoSided};
+                    renderLightCounts(*gl, scene, light);
+                    std::vector<unsigned char> passMask, passCounts;
+                    readLightMask(scene, passMask, passCounts);
+
+                    scene.choice = {Method::zpplus, twoSided};
+                    renderLightCounts(*gl, scene, light);
+                    std::vector<unsigned char> mask, counts;
+                    readLightMask(scene, mask, counts);
+                    EXPECT_EQ(scene.countedWith[light].depth, Depth::passFromLight);
+                    EXPECT_EQ(mask, passMask);
+                    EXPECT_EQ(counts, passCounts);
+                }
+            }
+        }
+    }
+}
+
+// A light in the near plane's own plane gives the start no projection: that light is counted
+// by depth-fail, with depth-fail's mask, and agrees with truth.
+TEST(LabFromLight, ALightInTheNearPlanesPlaneIsCountedByDepthFail)
+{
+    Loaded m;
+    ASSERT_TRUE(load("", m));
+    LabScene scene = sceneOf(m, underneath);
+    // The eye at (0, 0.5, 0) looks along (5, -0.2, 0): a light 0.1 along that from the eye,
+    // moved across it in z, lies in the near plane's plane, over the cube's shadow side.
+    Vec3 centre[4];
+    nearPlaneCorners(scene.camera, 1.0, centre);
+    const Vec3 inPlane = {0.5f * (centre[0].x + centre[2].x), 0.5f * (centre[0].y + centre[2].y),
+                          0.5f * (centre[0].z + centre[2].z) + 3.0f};
+    scene.lights[0] = inPlane;
+    scene.choice = {Method::zpplus, false};
+    EXPECT_EQ(countingForLight(scene, 0).depth, Depth::fail);
+    const std::vector<unsigned char> mask = maskOf(scene, 0);
+    EXPECT_EQ(scene.countedWith[0].depth, Depth::fail);
+    scene.choice = {Method::zfail, false};
+    EXPECT_EQ(mask, maskOf(scene, 0));
+    const TruthImage truth = castTruth(*m.rays, underneath, size, size, inPlane);
+    EXPECT_EQ(disagreements(mask, truth, true), 0);
+}
+
 // Side quads seen almost edge-on: llvmpipe culls some in both cull modes though it draws them
 // with culling off, so a two-pass count lost them and left lone shadowed pixels outside every
 // shadow (600x600, the bunny from the default camera, light 0: depth-fail counted 1 at window

@@ -75,7 +75,7 @@ check()
 }
 
 # -- The program's state as the keys so far leave it --
-methods=(zpass zfail auto)
+methods=(zpass zfail auto zpplus)
 method=2
 two_sided=0
 light_on=(1 1)
@@ -96,7 +96,7 @@ onoff() { [ "$1" -eq 1 ] && echo on || echo off; }
 key_line()
 {
     case $1 in
-    m) method=$(((method + 1) % 3)); line="method ${methods[method]}" ;;
+    m) method=$(((method + 1) % 4)); line="method ${methods[method]}" ;;
     t) two_sided=$((1 - two_sided)); line="two-sided $(onoff $two_sided)" ;;
     1 | 2) local i=$(($1 - 1)); light_on[i]=$((1 - light_on[i])); line="light $i $(onoff "${light_on[i]}")" ;;
     3 | 4) line="light $(($1 - 1)) absent" ;;

@@ -128,7 +128,7 @@ ok "idle: $idle clock ticks in a second, nothing printed"
 # The states they name follow from the sequence: methods cycle from auto, lights toggle, the
 # selection wraps over the two lights given, the light moves in quarters of the fitted scale.
 steps=(
-    "m|method zpass" "m|method zfail" "m|method auto"
+    "m|method zpplus" "m|method zpass" "m|method zfail" "m|method auto"
     "t|two-sided on" "t|two-sided off"
     "1|light 0 off" "2|light 1 off" "1|light 0 on" "2|light 1 on" "3|light 2 absent" "4|light 3 absent"
     "l|selected light 1" "Right|light 1 at (3.25, 5.00, -2.00)" "l|selected light 0"
@@ -148,8 +148,8 @@ steps=(
     "KP_Add|camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"
     "equal|camera eye (0.00, 3.53, 6.48) target (0.00, 1.50, 0.00)"
     "r|camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
-    "M|method zpass" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zfail"
-    "M|method auto"
+    "M|method zpplus" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zpass"
+    "M|method zfail" "M|method auto"
     "x|key 120 does nothing" "at|key 64 does nothing" "Return|key 13 does nothing"
     "space|key 32 does nothing" "F2|special key 2 does nothing" "Home|special key 106 does nothing"
 )
@@ -164,15 +164,15 @@ ok "${#steps[@]} keys, each printing exactly its line: methods, two-sided, light
 
 # The title names the method; Shift alone is no key of its own and prints nothing.
 press "$wid" m
-expect "method zpass"
+expect "method zpplus"
 check "m"
-wait_title "^Umbrascope lab - cube - zpass$" 5
+wait_title "^Umbrascope lab - cube - zpplus$" 5
 press "$wid" Shift_L Control_L
-press "$wid" m m
-expect "method zfail" "method auto"
+press "$wid" m m m
+expect "method zpass" "method zfail" "method auto"
 check "Shift_L and Control_L alone print nothing"
 wait_title "^$base_title\$" 5
-ok "title follows the method ('... - zpass', back to '$base_title'); Shift and Control alone print nothing"
+ok "title follows the method ('... - zpplus', back to '$base_title'); Shift and Control alone print nothing"
 
 # -- Truth: its line after the first frame --
 press "$wid" g
@@ -303,7 +303,7 @@ for way in Escape close; do
         # key the server still holds when its window goes would repeat into the next program.
         xdotool windowfocus "$wid" 2>/dev/null
         xdotool key Caps_Lock x m l Caps_Lock m 2> >(grep -v 'XGetInputFocus returned' >&2)
-        expect "key 88 does nothing" "method auto" "selected light 0" "method zpass"
+        expect "key 88 does nothing" "method auto" "selected light 0" "method zpplus"
         check "Caps Lock"
         ok "with Caps Lock on, m and l do what they do without it"
         close_window "$wid" 10

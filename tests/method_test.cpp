@@ -175,6 +175,29 @@ const Row rows[] = {
      {{"GL_CULL_FACE", "on"},
       {"cull face", "GL_FRONT"},
       {"back ops", "GL_KEEP,GL_INCR_WRAP,GL_KEEP"}}},
+    // Depth-pass from the light leaves what depth-pass does; its start is held below.
+    {{Depth::passFromLight, false},
+     2,
+     {{"cull face", "GL_FRONT"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_DECR"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_DECR"}},
+     {{"GL_CULL_FACE", "on"}, {"cull face", "GL_BACK"}, {"front ops", "GL_KEEP,GL_KEEP,GL_INCR"}}},
+    {{Depth::passFromLight, true},
+     1,
+     {{"cull face", "GL_BACK"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_KEEP"}},
+     {{"GL_CULL_FACE", "off"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_INCR_WRAP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_DECR_WRAP"}}},
+    {{Depth::passFromLight, false, true},
+     2,
+     {{"cull face", "GL_FRONT"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_KEEP"},
+      {"back ops", "GL_KEEP,GL_KEEP,GL_KEEP"}},
+     {{"GL_CULL_FACE", "on"},
+      {"cull face", "GL_BACK"},
+      {"front ops", "GL_KEEP,GL_KEEP,GL_INCR_WRAP"}}},
 };
 
 // The pieces of state named in want, as they stand in got.
@@ -212,6 +235,48 @@ TEST(CountingMethods, EachLeavesTheStateItsHeaderPromises)
             EXPECT_EQ(part(seen, drawing), drawing);
         }
         EXPECT_EQ(part(atDraw[0], row.firstDraw), row.firstDraw);
+    }
+}
+
+// The near-plane start of depth-pass from the light: after the clear and before any volume
+// draw, both faces counted up on every fragment (culling and the depth test off), and the
+// counting after it as without it. Every other method draws no start.
+TEST(CountingMethods, TheStartCountsUpEveryFragmentBeforeTheVolume)
+{
+    for (const MethodRow& method : countingMethods)
+    {
+        SCOPED_TRACE(method.name);
+        clearGlCalls();
+        countVolume(method.counting, [] {});
+        const State without = fold(before, glCalls());
+
+        clearGlCalls();
+        std::vector<State> atStart;
+        int volumeDraws = 0;
+        countVolume(
+            method.counting, [&] { volumeDraws++; }, {},
+            [&]
+            {
+                EXPECT_EQ(volumeDraws, 0) << "the start comes first";
+                atStart.push_back(fold(before, glCalls()));
+            });
+        const State leaves = fold(before, glCalls());
+        if (method.counting.depth != Depth::passFromLight)
+        {
+            EXPECT_TRUE(atStart.empty());
+            continue;
+        }
+        ASSERT_EQ(atStart.size(), 1u);
+        const std::string up = method.counting.twoSided || method.counting.wrapping
+                                   ? "GL_KEEP,GL_KEEP,GL_INCR_WRAP"
+                                   : "GL_KEEP,GL_KEEP,GL_INCR";
+        const State start = with(drawing, {{"GL_CULL_FACE", "off"},
+                                           {"GL_DEPTH_TEST", "off"},
+                                           {"front ops", up},
+                                           {"back ops", up}});
+        EXPECT_EQ(part(atStart[0], start), start);
+        EXPECT_EQ(leaves.at("GL_DEPTH_TEST"), "on");
+        EXPECT_EQ(part(leaves, without), without);
     }
 }
 
@@ -300,6 +365,9 @@ TEST(CountingFor, DepthFailWhereTheChoiceAsksForItAndOpenMeshesWrap)
         {Method::autoSelect, true, true, Depth::fail},
         {Method::autoSelect, false, true, Depth::fail},
         {Method::autoSelect, false, false, Depth::pass},
+        {Method::zpplus, true, false, Depth::passFromLight},
+        {Method::zpplus, true, true, Depth::passFromLight},
+        {Method::zpplus, false, true, Depth::passFromLight},
     };
     for (const Case& c : cases)
     {
@@ -311,13 +379,18 @@ TEST(CountingFor, DepthFailWhereTheChoiceAsksForItAndOpenMeshesWrap)
             // A set of sheets counted one-sided wraps: its counts may pass 255 on the way.
             EXPECT_EQ(countingFor(choice, c.closed, c.touch),
                       (Counting{c.want, twoSided, !c.closed && !twoSided}));
+            // A light in the near plane's plane has no start: depth-pass from the light falls
+            // back to depth-fail there, and no other choice minds it.
+            const Depth inPlane = c.method == Method::zpplus ? Depth::fail : c.want;
+            EXPECT_EQ(countingFor(choice, c.closed, c.touch, true),
+                      (Counting{inPlane, twoSided, !c.closed && !twoSided}));
         }
     }
 }
 
 TEST(MethodNames, ReadBackAndRefuseTheRest)
 {
-    for (Method m : {Method::zpass, Method::zfail, Method::autoSelect})
+    for (Method m : {Method::zpass, Method::zfail, Method::autoSelect, Method::zpplus})
     {
         Method read = m == Method::zpass ? Method::zfail : Method::zpass;
         EXPECT_TRUE(parseMethod(methodName(m), read));
@@ -355,7 +428,8 @@ TEST(MethodNames, PrintAsTheLabAlwaysHasAndStepInTheKeysOrder)
     const Case cases[] = {
         {Method::zpass, "zpass", Method::zfail},
         {Method::zfail, "zfail", Method::autoSelect},
-        {Method::autoSelect, "auto", Method::zpass},
+        {Method::autoSelect, "auto", Method::zpplus},
+        {Method::zpplus, "zpplus", Method::zpass},
     };
     for (const Case& c : cases)
     {
@@ -373,10 +447,11 @@ TEST(MethodNames, ListedInTheTablesOrder)
         std::string want;
     };
     const Case cases[] = {
-        {"", "", "|", "|", "zpass|zfail|auto"},
-        {"", "", ", ", ", ", "zpass, zfail, auto"},
-        {"", "", ", ", " or ", "zpass, zfail or auto"},
-        {"`method ", "`", ", ", " or ", "`method zpass`, `method zfail` or `method auto`"},
+        {"", "", "|", "|", "zpass|zfail|auto|zpplus"},
+        {"", "", ", ", ", ", "zpass, zfail, auto, zpplus"},
+        {"", "", ", ", " or ", "zpass, zfail, auto or zpplus"},
+        {"`method ", "`", ", ", " or ",
+         "`method zpass`, `method zfail`, `method auto` or `method zpplus`"},
     };
     for (const Case& c : cases)
     {

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <iterator>
 
-const char* depthName(Depth depth) { return depth == Depth::fail ? "zfail" : "zpass"; }
+const char* depthName(Depth depth)
+{
+    return depth == Depth::fail ? "zfail" : depth == Depth::passFromLight ? "zpplus" : "zpass";
+}
 
 const MethodName& methodNameRow(Method method)
 {
@@ -70,11 +73,16 @@ std::string choiceName(MethodChoice choice)
     return std::string(methodName(choice.method)) + (choice.twoSided ? " two-sided" : "");
 }
 
-Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch)
+Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch,
+                     bool lightInNearPlane)
 {
     const MethodName& row = methodNameRow(choice.method);
-    return {nearPlaneMayTouch ? row.nearPlaneMayTouch : row.clear, choice.twoSided,
-            !closed && !choice.twoSided};
+    Depth depth = nearPlaneMayTouch ? row.nearPlaneMayTouch : row.clear;
+    if (depth == Depth::passFromLight && lightInNearPlane)
+    {
+        depth = Depth::fail;
+    }
+    return {depth, choice.twoSided, !closed && !choice.twoSided};
 }
 
 bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,

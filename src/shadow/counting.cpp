@@ -1,6 +1,6 @@
 // Every counting method: depth-pass, exact while the near plane stays out of the volume;
-// depth-fail and the one-pass two-sided forms of both, which hold wherever the eye is; and both
-// with wrapping counts, for volumes of many layers.
+// depth-fail and the one-pass two-sided forms of both, which hold wherever the eye is; both
+// with wrapping counts, for volumes of many layers; and depth-pass from the light's start.
 #include "shadow/stencil.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -163,6 +163,89 @@ void countDepthFailWrapping(const DrawVolume& drawVolume, const DrawVolume& thin
     glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
     drawVolume();
     countThinSides(GL_FRONT, GL_DECR_WRAP, GL_KEEP, thinSides);
+
+    keepStencil();
+    endCounting();
+}
+
+void countNearStart(unsigned up, const DrawVolume& start)
+{
+    if (!start)
+    {
+        return;
+    }
+    // Every image lies on the near plane, at no depth the buffer could judge, and which way a
+    // polygon turns on the screen depends on the light's side of the near plane, not on it.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, up);
+    start();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
+void countDepthPassFromLight(const DrawVolume& start, const DrawVolume& drawVolume,
+                             const DrawVolume& thinSides)
+{
+    beginCounting();
+
+    // Each pixel starts at the number of volumes its near-plane point lies in...
+    countNearStart(GL_INCR, start);
+
+    // ...then depth-pass counts on from there: the count never goes below the start's, so
+    // saturating at 0 takes nothing away.
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    drawVolume();
+    countThinSides(GL_FRONT, GL_KEEP, GL_INCR, thinSides);
+
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    drawVolume();
+    countThinSides(GL_BACK, GL_KEEP, GL_DECR, thinSides);
+
+    endCounting();
+}
+
+void countDepthPassFromLightTwoSided(const DrawVolume& start, const DrawVolume& drawVolume,
+                                     const DrawVolume& thinSides)
+{
+    beginCounting();
+
+    countNearStart(GL_INCR_WRAP, start);
+
+    glDisable(GL_CULL_FACE);
+    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    drawVolume();
+    if (thinSides)
+    {
+        thinSides();
+    }
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    keepStencil();
+
+    endCounting();
+}
+
+void countDepthPassFromLightWrapping(const DrawVolume& start, const DrawVolume& drawVolume,
+                                     const DrawVolume& thinSides)
+{
+    beginCounting();
+
+    countNearStart(GL_INCR_WRAP, start);
+
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    drawVolume();
+    countThinSides(GL_FRONT, GL_KEEP, GL_INCR_WRAP, thinSides);
+
+    glCullFace(GL_FRONT);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    drawVolume();
+    countThinSides(GL_BACK, GL_KEEP, GL_DECR_WRAP, thinSides);
 
     keepStencil();
     endCounting();

@@ -18,9 +18,16 @@ const MethodRow& methodRow(Counting counting)
     std::abort();
 }
 
-void countVolume(Counting counting, const DrawVolume& volume, const DrawVolume& thinSides)
+void countVolume(Counting counting, const DrawVolume& volume, const DrawVolume& thinSides,
+                 const DrawVolume& start)
 {
-    methodRow(counting).count(volume, thinSides);
+    const MethodRow& row = methodRow(counting);
+    if (row.countFromStart)
+    {
+        row.countFromStart(start, volume, thinSides);
+        return;
+    }
+    row.count(volume, thinSides);
 }
 
 bool glVersionAtLeast(int major, int minor)

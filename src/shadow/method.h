@@ -10,11 +10,14 @@
 #include <string_view>
 
 // Which faces of the volume count: those in front of the visible surface (depth-pass) or
-// those behind it (depth-fail, which needs the volume closed by caps).
+// those behind it (depth-fail, which needs the volume closed by caps); or those in front, from
+// a start that the light-facing polygons between the light and the near plane give each pixel
+// (depth-pass from the light, near_start.h), which needs no caps.
 enum class Depth
 {
     pass,
     fail,
+    passFromLight,
 };
 
 // What one light is counted with.
@@ -39,11 +42,16 @@ struct MethodRow
     void (*count)(const DrawVolume& volume, const DrawVolume& thinSides);
     bool needsCaps; // the volume must be closed by both caps
     bool needsGl2;  // separate front and back stencil operations
+    // Depth-pass from the light: in place of count, the same with its start drawn first
+    // (stencil.h: countNearStart).
+    void (*countFromStart)(const DrawVolume& start, const DrawVolume& volume,
+                           const DrawVolume& thinSides) = nullptr;
 };
 
 // Every method, one row each: depth-pass, depth-fail, their two-sided forms, then their
-// wrapping forms. Depth-fail counts behind the surface, so it needs the volume closed by caps;
-// the two-sided forms need glStencilOpSeparate, core from OpenGL 2.0.
+// wrapping forms, then depth-pass from the light in its three forms. Depth-fail counts behind
+// the surface, so it needs the volume closed by caps; the two-sided forms need
+// glStencilOpSeparate, core from OpenGL 2.0.
 inline constexpr MethodRow countingMethods[] = {
     {{Depth::pass, false}, "zpass", countDepthPass, false, false},
     {{Depth::fail, false}, "zfail", countDepthFail, true, false},
@@ -51,18 +59,32 @@ inline constexpr MethodRow countingMethods[] = {
     {{Depth::fail, true}, "zfail two-sided", countDepthFailTwoSided, true, true},
     {{Depth::pass, false, true}, "zpass wrapping", countDepthPassWrapping, false, false},
     {{Depth::fail, false, true}, "zfail wrapping", countDepthFailWrapping, true, false},
+    {{Depth::passFromLight, false}, "zpplus", nullptr, false, false, countDepthPassFromLight},
+    {{Depth::passFromLight, true},
+     "zpplus two-sided",
+     nullptr,
+     false,
+     true,
+     countDepthPassFromLightTwoSided},
+    {{Depth::passFromLight, false, true},
+     "zpplus wrapping",
+     nullptr,
+     false,
+     false,
+     countDepthPassFromLightWrapping},
 };
 
 // The row of counting.
 const MethodRow& methodRow(Counting counting);
 
-// "zpass" or "zfail": the depth side alone, as the lab's lines name what a light was counted
-// with.
+// "zpass", "zfail" or "zpplus": the depth side alone, as the lab's lines name what a light was
+// counted with.
 const char* depthName(Depth depth);
 
 // Counts the volume into the stencil by the method's counting function (see stencil.h for the
-// state each leaves).
-void countVolume(Counting counting, const DrawVolume& volume, const DrawVolume& thinSides = {});
+// state each leaves); start, the near-plane start, is drawn by depth-pass from the light alone.
+void countVolume(Counting counting, const DrawVolume& volume, const DrawVolume& thinSides = {},
+                 const DrawVolume& start = {});
 
 // The user's choice of depth side: one of the two, or per light.
 enum class Method
@@ -70,6 +92,7 @@ enum class Method
     zpass,      // depth-pass counting
     zfail,      // depth-fail counting with both caps
     autoSelect, // per light: depth-pass unless the near plane can touch the light's volume
+    zpplus,     // depth-pass from the near plane's start counted from the light
 };
 
 // One value of Method: its name and the depth side it takes for a light.
@@ -87,6 +110,7 @@ inline constexpr MethodName methodNames[] = {
     {Method::zpass, "zpass", Depth::pass, Depth::pass},
     {Method::zfail, "zfail", Depth::fail, Depth::fail},
     {Method::autoSelect, "auto", Depth::pass, Depth::fail},
+    {Method::zpplus, "zpplus", Depth::passFromLight, Depth::passFromLight},
 };
 
 // The row of method.
@@ -101,7 +125,7 @@ struct MethodChoice
     bool operator==(const MethodChoice&) const = default;
 };
 
-// The method's name in methodNames: "zpass", "zfail" or "auto".
+// The method's name in methodNames: "zpass", "zfail", "auto" or "zpplus".
 const char* methodName(Method method);
 
 // True when a and b are the same but for the case of ASCII letters.
@@ -115,7 +139,7 @@ bool parseMethod(std::string_view text, Method& method);
 Method nextMethod(Method method);
 
 // The names of methodNames in order, each written before + name + after, joined by between and
-// the last two by last: ("`", "`", ", ", " or ") gives "`zpass`, `zfail` or `auto`".
+// the last two by last: ("`", "`", ", ", " or ") gives "`zpass`, `zfail`, `auto` or `zpplus`".
 std::string methodNameList(std::string_view before, std::string_view after,
                            std::string_view between, std::string_view last);
 
@@ -124,9 +148,12 @@ std::string choiceName(MethodChoice choice);
 
 // What a light is counted with under choice: the depth side its row in methodNames gives for
 // nearPlaneMayTouch (the result of nearPlaneMayTouchVolume for this light), so auto takes
-// depth-fail only when it is true. Two-sided as chosen; a mesh that is not closed (a set of
-// sheets) counted one-sided takes the wrapping form.
-Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch);
+// depth-fail only when it is true; depth-pass from the light becomes depth-fail for a light
+// in the near plane's plane (lightInNearPlane: nearStartFrom refused it), where its start
+// cannot be drawn. Two-sided as chosen; a mesh that is not closed (a set of sheets) counted
+// one-sided takes the wrapping form.
+Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch,
+                     bool lightInNearPlane = false);
 
 // True when the near plane's rectangle may touch the light's volume of a mesh inside box: the
 // near-clip volume (the pyramid from the light to that rectangle) meets the box. Conservative:

@@ -56,6 +56,25 @@ void countDepthFailTwoSided(const DrawVolume& drawVolume, const DrawVolume& thin
 void countDepthPassWrapping(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
 void countDepthFailWrapping(const DrawVolume& drawVolume, const DrawVolume& thinSides = {});
 
+// Depth-pass from the light (near_start.h): after the counting's clear, start draws the
+// light-facing polygons between the light and the near plane through the light's projection,
+// and each pixel each of them covers counts up by GL_INCR (GL_INCR_WRAP in the two-sided and
+// wrapping forms), with culling and the depth test off, as the pixel's near-plane point lies in
+// so many volumes; then depth-pass counts on from there as above. The start needs neither caps
+// nor depth: it leaves the depth test and culling on again. Each leaves what its depth-pass form
+// leaves. An empty start draws nothing, and the counting is then its depth-pass form's.
+void countDepthPassFromLight(const DrawVolume& start, const DrawVolume& drawVolume,
+                             const DrawVolume& thinSides = {});
+void countDepthPassFromLightTwoSided(const DrawVolume& start, const DrawVolume& drawVolume,
+                                     const DrawVolume& thinSides = {});
+void countDepthPassFromLightWrapping(const DrawVolume& start, const DrawVolume& drawVolume,
+                                     const DrawVolume& thinSides = {});
+
+// The near-plane start alone, within a counting: culling and the depth test off, both faces'
+// operations (GL_KEEP, GL_KEEP, up), start drawn, then culling and the depth test back on.
+// Nothing when start is empty.
+void countNearStart(unsigned up, const DrawVolume& start);
+
 // A two-pass method's thin sides in one of its passes: culling off, face (GL_FRONT or GL_BACK)
 // counted by the operations (GL_KEEP, fail, pass), the other face kept; then culling back on
 // and both faces' operations (GL_KEEP, fail, pass), as the pass had them. Nothing when

@@ -12,6 +12,10 @@ std::vector<FramePass> framePasses(const LabScene& scene)
             continue;
         }
         const Counting counting = countingForLight(scene, i);
+        if (counting.depth == Depth::passFromLight)
+        {
+            passes.push_back({FramePass::nearStart, i, 0, counting});
+        }
         for (int half = 0; half < (twoSided ? 1 : 2); half++)
         {
             passes.push_back({FramePass::counting, i, half, counting});
@@ -31,6 +35,10 @@ std::string passName(const FramePass& pass, bool twoSided)
     if (pass.kind == FramePass::lit)
     {
         return light + "lit pass, added where the count is 0";
+    }
+    if (pass.kind == FramePass::nearStart)
+    {
+        return light + "near-plane start, from the light";
     }
     const bool fail = pass.with.depth == Depth::fail;
     const std::string method = fail ? "depth-fail" : "depth-pass";

@@ -11,9 +11,10 @@ struct FramePass
 {
     enum Kind
     {
-        ambient,  // the scene with no light, filling the depth buffer
-        counting, // one of a light's volume passes into the stencil
-        lit,      // a light's additive pass where its count is 0
+        ambient,   // the scene with no light, filling the depth buffer
+        nearStart, // depth-pass from the light: the near plane's start, drawn from the light
+        counting,  // one of a light's volume passes into the stencil
+        lit,       // a light's additive pass where its count is 0
     } kind = ambient;
     int light = -1;  // counting and lit: the light
     int half = 0;    // counting: 0 its first volume pass, 1 its second (none when two-sided)
@@ -21,10 +22,12 @@ struct FramePass
 };
 
 // The ambient pass, then for each light that is on its counting passes (two, or one when
-// two-sided) and its lit pass: renderLabFrame(scene, K) draws the first K of them.
+// two-sided, after the near-plane start for depth-pass from the light) and its lit pass:
+// renderLabFrame(scene, K) draws the first K of them.
 std::vector<FramePass> framePasses(const LabScene& scene);
 
-// "ambient pass, ...", "light 1: back faces, depth-fail, count up", "light 1: lit pass, ...".
+// "ambient pass, ...", "light 1: back faces, depth-fail, count up", "light 0: near-plane start,
+// from the light", "light 1: lit pass, ...".
 std::string passName(const FramePass& pass, bool twoSided);
 
 // What the step key n prints: "step K of N: <pass name>", or "steps off" for step 0.

@@ -183,7 +183,8 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::step, "n", "`n`", "n: the frame pass by pass",
          "steps through the frame: each press shows it as it stands after one pass more (the "
          "ambient pass, then for each light that is on its two counting passes, one when two-"
-         "sided, and its lit pass), a counting pass as its stencil counts in the count view's "
+         "sided, after its near-plane start under `zpplus`, and its lit pass), a counting pass as "
+         "its stencil counts in the count view's "
          "colours, the pass named on the bottom line; past the last pass, live frames again",
          "`step K of N: <pass>`, for example `step 3 of 7: light 0: back faces, depth-pass, count "
          "down`, then `steps off`"},

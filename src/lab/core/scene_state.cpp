@@ -1,6 +1,8 @@
 // The lab's scene made from a mesh, and each light's counting chosen: no GL call.
 #include "lab/core/scene_state.h"
 
+#include "shadow/near_start.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -59,7 +61,14 @@ Counting countingForLight(const LabScene& scene, int light)
         scene.choice.method == Method::autoSelect &&
         nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height),
                                 scene.lights[std::size_t(light)], scene.mesh->box);
-    return countingFor(scene.choice, scene.mesh->shadow.closed, mayTouch);
+    // Depth-pass from the light needs its projection, which a light in the near plane's plane
+    // has none of.
+    NearStart start;
+    const bool inNearPlane =
+        scene.choice.method == Method::zpplus &&
+        !nearStartFrom(scene.camera, double(scene.width) / double(scene.height),
+                       scene.lights[std::size_t(light)], start);
+    return countingFor(scene.choice, scene.mesh->shadow.closed, mayTouch, inNearPlane);
 }
 
 VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)

@@ -57,8 +57,9 @@ struct LabScene : LabSession, LabFrameState
 // The scene of a mesh already in world space, with the options' lights, camera, size and method.
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options);
 
-// What light i is counted with: countingFor the scene's choice, its mesh and the near plane's
-// test for the light.
+// What light i is counted with: countingFor the scene's choice, its mesh, the near plane's
+// test for the light and, for depth-pass from the light, whether the light lies in the near
+// plane's plane (nearStartFrom refuses it).
 Counting countingForLight(const LabScene& scene, int light);
 
 // How far light i's volume reaches when counted by counting: infinite when the session says

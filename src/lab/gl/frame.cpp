@@ -101,7 +101,9 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     // The frame stepped through: at most its own passes, which keys may have made fewer.
     const std::vector<FramePass> passes = framePasses(scene);
     const int step = control.step > 0 ? std::min(control.step, int(passes.size())) : 0;
-    const bool stepCounts = step > 0 && passes[std::size_t(step - 1)].kind == FramePass::counting;
+    const FramePass::Kind stepped =
+        step > 0 ? passes[std::size_t(step - 1)].kind : FramePass::ambient;
+    const bool stepCounts = stepped == FramePass::counting || stepped == FramePass::nearStart;
 
     // The selected light's counts for the count and truth views: read from the frame's own
     // counting when that reads without drawing, else counted alone first (the shaded frame

@@ -311,6 +311,34 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
     glEnableClientState(GL_NORMAL_ARRAY);
 }
 
+void drawCornerTriangles(LabGl& gl, const LabScene& scene, const std::vector<unsigned>& corners,
+                         const std::vector<float>& pieces)
+{
+    glDisableClientState(GL_NORMAL_ARRAY);
+    if (!corners.empty())
+    {
+        // From the very corners the scene is drawn from; the indices from client memory.
+        if (gl.buffered)
+        {
+            uploadMesh(gl.buffers, *scene.mesh);
+            glBindBuffer(GL_ARRAY_BUFFER, gl.buffers.mesh);
+            glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+        }
+        else
+        {
+            glVertexPointer(3, GL_FLOAT, 0, scene.mesh->corners.data());
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(corners.size()), GL_UNSIGNED_INT, corners.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (!pieces.empty())
+    {
+        glVertexPointer(3, GL_FLOAT, 0, pieces.data());
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(pieces.size() / 3));
+    }
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
 void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin)
 {
     glDisableClientState(GL_NORMAL_ARRAY);

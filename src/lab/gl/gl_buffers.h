@@ -113,6 +113,13 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh);
 void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
                 const std::vector<int>& thin = {});
 
+// Draws the mesh's corners listed in corners (3 corner numbers a triangle, as
+// LightVolume::lightCap), from its buffer when buffered, then pieces (3 floats a corner, 3
+// corners a triangle) from client memory, as GL_TRIANGLES under the current matrices. Same
+// expectations and state left as drawVolume.
+void drawCornerTriangles(LabGl& gl, const LabScene& scene, const std::vector<unsigned>& corners,
+                         const std::vector<float>& pieces);
+
 // Draws just the side quads in thin of light i's volume as prepareVolume left it, under the
 // same expectations, leaving the same state.
 void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin);

@@ -3,6 +3,7 @@
 
 #include "lab/core/cuts.h"
 #include "shadow/method.h"
+#include "shadow/near_start.h"
 #include "shadow/thin_sides.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -36,21 +37,73 @@ bool countsInRect(const LabScene& scene, int i, Counting counting, PixelRect& re
     return shadowScissor(scene.camera, scene.width, scene.height, box, light, rect);
 }
 
+// Draws light i's near-plane start (near_start.h) under the current stencil state: the
+// polygons its volume counts as light caps, all of them, cut at the near plane, through the
+// light's projection onto it. Puts both matrices back after.
+void drawNearStart(LabGl& gl, const LabScene& scene, int i, const NearStart& start)
+{
+    const LightVolume& volume = scene.volumes[std::size_t(i)];
+    std::vector<unsigned> whole;
+    std::vector<float> pieces;
+    cutAtNearPlane(start.clipPlane, scene.mesh->corners, volume.lightCap.data(),
+                   volume.lightCap.size(), whole, pieces);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixd(start.projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    drawCornerTriangles(gl, scene, whole, pieces);
+
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 // Brings light i's volume up to date (buffered: only when its buffers do not hold it) and counts
-// it into the stencil by its method, drawing it at most draws times: the stencil then holds
-// the counts as they stand after those volume passes.
-void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
+// it into the stencil by its method, drawing at most draws of its passes (the near-plane start
+// of depth-pass from the light is one, then each volume draw): the stencil then holds the
+// counts as they stand after those passes.
+void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
 {
     const Counting counting = countingForLight(scene, i);
     scene.countedWith[std::size_t(i)] = counting;
     const bool withCaps = methodRow(counting).needsCaps;
-    prepareVolume(gl, scene, i, withCaps, reachForLight(scene, i, counting));
+    // The start is drawn from the light cap, which the volume keeps with its caps.
+    const bool fromLight = counting.depth == Depth::passFromLight;
+    NearStart start;
+    const bool started =
+        fromLight && nearStartFrom(scene.camera, double(scene.width) / double(scene.height),
+                                   scene.lights[std::size_t(i)], start);
+    prepareVolume(gl, scene, i, withCaps || fromLight, reachForLight(scene, i, counting));
+    // From inside a closed solid the eye sees through its culled walls: the light cap then
+    // counts with the sides (near_start.h). Sheets are drawn unculled, so never seen through.
+    std::vector<unsigned> facingCap;
+    if (fromLight && scene.mesh->shadow.closed &&
+        nearPlaneMayCutBox(scene.camera, double(scene.width) / double(scene.height),
+                           scene.mesh->box))
+    {
+        facingCap = scene.volumes[std::size_t(i)].lightCap;
+    }
 
     // A light cap lies exactly on the surface it caps: under GL_LESS it fails there, which is
     // what both methods need (depth-pass must not count it, depth-fail must).
     glDepthFunc(GL_LESS);
     PixelRect rect;
     const bool scissored = gl.scissor && countsInRect(scene, i, counting, rect);
+    // Only after the counting's own clear: the stencil off the rectangle must hold 0, not an
+    // earlier light's counts, for the lit pass.
+    const auto scissor = [&]
+    {
+        if (scissored)
+        {
+            glScissor(rect.x, rect.y, rect.width, rect.height);
+            glEnable(GL_SCISSOR_TEST);
+        }
+    };
     // Sides seen nearly edge-on are counted apart, with culling off, where the GL can.
     std::vector<int> thin;
     if (gl.thinSidesApart && hasTwoSidedStencil())
@@ -67,6 +120,14 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
             drawThinSides(gl, scene, i, thin);
         }
     };
+    const DrawVolume nearStart = [&]
+    {
+        if (draws-- > 0)
+        {
+            scissor();
+            drawNearStart(gl, scene, i, start);
+        }
+    };
     countVolume(
         counting,
         [&]
@@ -74,17 +135,15 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
             drawn = draws-- > 0;
             if (drawn)
             {
-                // Only after the counting's own clear: the stencil off the rectangle must hold
-                // 0, not an earlier light's counts, for the lit pass.
-                if (scissored)
-                {
-                    glScissor(rect.x, rect.y, rect.width, rect.height);
-                    glEnable(GL_SCISSOR_TEST);
-                }
+                scissor();
                 drawVolume(gl, scene, i, withCaps, thin);
+                if (!facingCap.empty())
+                {
+                    drawCornerTriangles(gl, scene, facingCap, {});
+                }
             }
         },
-        thin.empty() ? DrawVolume() : thinSides);
+        thin.empty() ? DrawVolume() : thinSides, started ? nearStart : DrawVolume());
     if (scissored)
     {
         glDisable(GL_SCISSOR_TEST);
@@ -439,7 +498,8 @@ void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook
         {
             break;
         }
-        const int draws = scene.choice.twoSided ? 1 : 2;
+        const int draws = (scene.choice.twoSided ? 1 : 2) +
+                          (countingForLight(scene, i).depth == Depth::passFromLight ? 1 : 0);
         note(LabPass::counting, true);
         countLight(gl, scene, i, left);
         note(LabPass::counting, false);
