@@ -147,6 +147,9 @@ TEST(GltfImport, TheImportersChildEndsWithItsParent)
     int status = 0;
     ASSERT_EQ(waitpid(parent, &status, 0), parent);
     ASSERT_TRUE(stopped) << "the importer was not caught running (pid " << importer << ")";
+    // Caught before it asked for its parent's death, it sees at once that its parent is gone
+    // and ends itself once it runs again; after, SIGKILL has already ended it, stopped or not.
+    kill(importer, SIGCONT);
 
     status = waitFor(importer, 5.0);
     if (status == -1)
@@ -155,5 +158,7 @@ TEST(GltfImport, TheImportersChildEndsWithItsParent)
         waitpid(importer, &status, 0);
         FAIL() << "the importer outlived its parent by 5 s";
     }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) == 1))
+        << "status " << status;
 }
