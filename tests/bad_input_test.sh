@@ -143,6 +143,8 @@ cli_cases=(
     "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto\)$"
     "--volumes clamp|^--volumes: unknown value 'clamp' \(one of infinite, clamped\)$"
     "--volumes|^--volumes needs infinite or clamped$"
+    "--far clamped|^--far: unknown value 'clamped' \(one of infinite, clamp\)$"
+    "--far|^--far needs infinite or clamp$"
     "--view diff|^--view, --mask-light and --step go with --snapshot$"
     "--snapshot x.png --step 0|^--step takes a pass number from 1: '0'$"
     "--up w|^--up: unknown value 'w'"

@@ -83,6 +83,9 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
         {{"--up"}, "--up needs an axis: x, y, z, -x, -y or -z"},
         {{"--volumes", "infinite"}, ""},
         {{"--volumes"}, "--volumes needs infinite or clamped"},
+        {{"--far", "clamp"}, ""},
+        {{"--far", "finite"}, "--far: unknown value 'finite' (one of infinite, clamp)"},
+        {{"--far"}, "--far needs infinite or clamp"},
         {{"--light", "1", "2"}, "--light needs 3 numbers"},
         {{"--size"}, "--size needs WxH"},
     };
@@ -96,10 +99,13 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
     }
     LabOptions o;
     std::string reason;
-    ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite"}, o, reason));
+    EXPECT_EQ(o.far, FarPlane::infinite);
+    ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite", "--far", "clamp"},
+                      o, reason));
     EXPECT_EQ(o.choice.method, Method::zpass);
     EXPECT_EQ(o.up, UpAxis::z);
     EXPECT_EQ(o.volumes, VolumeReach::infinite);
+    EXPECT_EQ(o.far, FarPlane::clamp);
 }
 
 namespace
@@ -152,6 +158,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--method zpass|zfail|auto",
                                    "--two-sided",
                                    "--volumes infinite|clamped",
+                                   "--far infinite|clamp",
                                    "--size WxH",
                                    "--view VIEW",
                                    "--mask-light I",

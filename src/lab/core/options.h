@@ -44,6 +44,7 @@ struct LabOptions
     Camera camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
     MethodChoice choice;                        // --method and --two-sided
     VolumeReach volumes = VolumeReach::clamped; // --volumes
+    FarPlane far = FarPlane::infinite;          // --far
     int width = 600;
     int height = 600;
     std::string snapshotFile; // --snapshot: render one frame to this PNG and exit

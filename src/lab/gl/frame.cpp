@@ -65,6 +65,7 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.polygons = views.source->report.polygons;
     facts.choice = scene.choice;
     facts.volumes = scene.volumeReach;
+    facts.far = scene.farPlane;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
         facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],

@@ -67,6 +67,13 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
             drawThinSides(gl, scene, i, thin);
         }
     };
+    // A finite far plane would clip the volume's far end: clamped to depth 1 instead, behind
+    // every receiver, it is counted as the infinite plane counts it.
+    const bool depthClamp = scene.farPlane == FarPlane::clamp;
+    if (depthClamp)
+    {
+        glEnable(GL_DEPTH_CLAMP);
+    }
     countVolume(
         counting,
         [&]
@@ -85,6 +92,10 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 2)
             }
         },
         thin.empty() ? DrawVolume() : thinSides);
+    if (depthClamp)
+    {
+        glDisable(GL_DEPTH_CLAMP);
+    }
     if (scissored)
     {
         glDisable(GL_SCISSOR_TEST);
@@ -346,7 +357,7 @@ void loadLabCamera(const LabScene& scene)
     glViewport(0, 0, scene.width, scene.height);
 
     glMatrixMode(GL_PROJECTION);
-    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
+    const Matrix4 projection = labProjection(scene);
     glLoadMatrixd(projection.data());
 
     // Everything is given in world space: the view is the whole modelview.
