@@ -145,6 +145,8 @@ cli_cases=(
     "--volumes|^--volumes needs infinite or clamped$"
     "--far clamped|^--far: unknown value 'clamped' \(one of infinite, clamp\)$"
     "--far|^--far needs infinite or clamp$"
+    "--volumes-from faces|^--volumes-from: unknown value 'faces' \(one of silhouette, polygons\)$"
+    "--volumes-from|^--volumes-from needs silhouette or polygons$"
     "--view diff|^--view, --mask-light and --step go with --snapshot$"
     "--snapshot x.png --step 0|^--step takes a pass number from 1: '0'$"
     "--up w|^--up: unknown value 'w'"

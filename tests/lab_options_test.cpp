@@ -86,6 +86,10 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
         {{"--far", "clamp"}, ""},
         {{"--far", "finite"}, "--far: unknown value 'finite' (one of infinite, clamp)"},
         {{"--far"}, "--far needs infinite or clamp"},
+        {{"--volumes-from", "polygons"}, ""},
+        {{"--volumes-from", "faces"},
+         "--volumes-from: unknown value 'faces' (one of silhouette, polygons)"},
+        {{"--volumes-from"}, "--volumes-from needs silhouette or polygons"},
         {{"--light", "1", "2"}, "--light needs 3 numbers"},
         {{"--size"}, "--size needs WxH"},
     };
@@ -100,12 +104,15 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThem)
     LabOptions o;
     std::string reason;
     EXPECT_EQ(o.far, FarPlane::infinite);
-    ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite", "--far", "clamp"},
+    EXPECT_EQ(o.volumesFrom, VolumeSource::silhouette);
+    ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite", "--far", "clamp",
+                       "--volumes-from", "polygons"},
                       o, reason));
     EXPECT_EQ(o.choice.method, Method::zpass);
     EXPECT_EQ(o.up, UpAxis::z);
     EXPECT_EQ(o.volumes, VolumeReach::infinite);
     EXPECT_EQ(o.far, FarPlane::clamp);
+    EXPECT_EQ(o.volumesFrom, VolumeSource::polygons);
 }
 
 namespace
@@ -159,6 +166,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--two-sided",
                                    "--volumes infinite|clamped",
                                    "--far infinite|clamp",
+                                   "--volumes-from silhouette|polygons",
                                    "--size WxH",
                                    "--view VIEW",
                                    "--mask-light I",

@@ -29,10 +29,23 @@ LabGl* gl = nullptr;
 // a finite far plane and depth clamping.
 FarPlane testFar = FarPlane::infinite;
 
+// The volumes every scene here is formed from: main's --volumes-from polygons runs every test
+// again with one volume per polygon.
+VolumeSource testSource = VolumeSource::silhouette;
+
+// Before the name of a file this run writes: each run its own.
+std::string runPrefix()
+{
+    return testFar == FarPlane::clamp             ? "far_clamp_"
+           : testSource == VolumeSource::polygons ? "polygons_"
+                                                  : "";
+}
+
 LabOptions testOptions()
 {
     LabOptions options;
     options.far = testFar;
+    options.volumesFrom = testSource;
     return options;
 }
 
@@ -635,8 +648,7 @@ TEST(LabSheets, ASideFacingAwayFromTheLightIsDark)
 // away. A fan from the first corner would cover the hole, in the frame and in truth alike.
 TEST(LabSheets, AConcavePolygonKeepsItsHoleEverywhere)
 {
-    const std::string path =
-        testing::TempDir() + (testFar == FarPlane::clamp ? "/far_clamp_" : "/") + "washer.off";
+    const std::string path = testing::TempDir() + "/" + runPrefix() + "washer.off";
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("OFF\n8 1 0\n-2 0 -2\n2 0 -2\n2 0 2\n-2 0 2\n"
@@ -1304,19 +1316,107 @@ TEST(LabFarPlane, AClampedFarPlaneCountsAsTheInfiniteOne)
                 maskPixels, masks, wrongClamp, wrongInfinite, framePixels, frames, size * size);
 }
 
+// One volume per polygon against truth, on closed and open meshes, from outside, inside a
+// shadow, with the near plane cutting a volume and wound either way, each reach and every method
+// right for the view. Their many coincident sides do not always round alike where they graze
+// the surface: allowance is what was measured off truth's boundaries, in the worst mask.
+TEST(LabPolygons, VolumesPerPolygonMatchTruthOffTheBoundaries)
+{
+    if (testSource == VolumeSource::polygons || testFar == FarPlane::clamp)
+    {
+        GTEST_SKIP() << "it sets each scene's volumes itself, under the infinite far plane whose "
+                        "pixels its allowances were measured on: once is enough";
+    }
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool reversed;
+        long allowance;
+    };
+    const Case cases[] = {{"", outside, false, 0},
+                          {"", underneath, false, 0},
+                          {"", nearCut, true, 0},
+                          {"star.off", outside, false, 0},
+                          {"sphere966.off", underneath, false, 1},
+                          {"sphere966.off", outside, true, 0},
+                          {"torus_quad.off", underneath, false, 0},
+                          {"bunny00.off", outside, false, 2},
+                          {"open_cube.off", underneath, false, 0},
+                          {"quad.off", behind, false, 0},
+                          {"elephant-with-holes.off", outside, false, 0}};
+    long wrongPolygons = 0, wrongSilhouette = 0, worst = 0;
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene scene = sceneOf(m, c.camera, c.reversed);
+        const std::string name = std::string(c.file) + (c.reversed ? " reversed" : "");
+        for (int light = 0; light < 2; light++)
+        {
+            const Vec3& position = scene.lights[std::size_t(light)];
+            const TruthImage truth = castTruth(*m.rays, c.camera, size, size, position);
+            if (light == 0)
+            {
+                ASSERT_GT(shadowPixels(truth), 500) << name;
+            }
+            const bool clear = !nearPlaneMayTouchVolume(c.camera, 1.0, position, scene.mesh->box);
+            for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
+            {
+                for (const MethodChoice& choice : every)
+                {
+                    if (choice.method == Method::zpass && !clear)
+                    {
+                        continue;
+                    }
+                    const std::string label =
+                        name + ", light " + std::to_string(light) + ", " +
+                        (reach == VolumeReach::clamped ? "clamped, " : "infinite, ") +
+                        choiceName(choice);
+                    scene.choice = choice;
+                    scene.volumeReach = reach;
+                    scene.volumesFrom = VolumeSource::silhouette;
+                    wrongSilhouette += disagreements(maskOf(scene, light), truth, true);
+                    scene.volumesFrom = VolumeSource::polygons;
+                    const long wrong = disagreements(maskOf(scene, light), truth, true);
+                    EXPECT_EQ(scene.volumes[std::size_t(light)].source, VolumeSource::polygons);
+                    // Two-pass counts of stacked volumes wrap rather than saturate.
+                    EXPECT_TRUE(scene.countedWith[std::size_t(light)].wrapping || choice.twoSided)
+                        << label;
+                    EXPECT_LE(wrong, c.allowance) << label;
+                    wrongPolygons += wrong;
+                    worst = std::max(worst, wrong);
+                }
+            }
+        }
+    }
+    std::printf("volumes per polygon: %ld pixels off truth's boundaries in all (worst mask %ld), "
+                "against the silhouette's %ld\n",
+                wrongPolygons, worst, wrongSilhouette);
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--far" && std::string(argv[2]) == "clamp")
+    const std::string form = argc == 3 ? std::string(argv[1]) + " " + argv[2] : "";
+    if (form == "--far clamp")
     {
         testFar = FarPlane::clamp;
-        argc = 1;
+    }
+    else if (form == "--volumes-from polygons")
+    {
+        testSource = VolumeSource::polygons;
     }
     else if (argc != 1)
     {
-        std::fprintf(stderr, "usage: lab_render_test [gtest options] [--far clamp]\n");
+        std::fprintf(stderr, "usage: lab_render_test [gtest options] [--far clamp | "
+                             "--volumes-from polygons]\n");
         return 2;
     }
+    argc = 1;
 
     // A context for every test: the window only holds it, the frames go to an offscreen target.
     glutInit(&argc, argv);

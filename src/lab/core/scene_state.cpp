@@ -65,6 +65,7 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
     scene.choice = options.choice;
     scene.volumeReach = options.volumes;
     scene.farPlane = options.far;
+    scene.volumesFrom = options.volumesFrom;
     scene.volumes.resize(scene.lights.size());
     scene.countedWith.assign(scene.lights.size(), Counting{});
     return scene;
@@ -78,7 +79,10 @@ Counting countingForLight(const LabScene& scene, int light)
         scene.choice.method == Method::autoSelect &&
         nearPlaneMayTouchVolume(scene.camera, double(scene.width) / double(scene.height),
                                 scene.lights[std::size_t(light)], scene.mesh->box);
-    return countingFor(scene.choice, scene.mesh->shadow.closed, mayTouch);
+    // Volumes per polygon stack a layer per polygon, as sheets do: their two-pass counts wrap.
+    const bool oneLayer =
+        scene.mesh->shadow.closed && scene.volumesFrom == VolumeSource::silhouette;
+    return countingFor(scene.choice, oneLayer, mayTouch);
 }
 
 VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)

@@ -35,6 +35,7 @@ struct LabSession
     MethodChoice choice;
     VolumeReach volumeReach = VolumeReach::clamped;
     FarPlane farPlane = FarPlane::infinite;
+    VolumeSource volumesFrom = VolumeSource::silhouette;
 };
 
 // What the last frame's counting left, per light: the views draw from it.

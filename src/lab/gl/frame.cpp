@@ -31,7 +31,8 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
         // renderLabFrame has just built it.
         return scene.volumes[i];
     }
-    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume);
+    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume, 0,
+                     VolumeReach::infinite, scene.volumesFrom);
     return views.offLightVolume;
 }
 

@@ -204,10 +204,11 @@ int runWindow(LabScene& scene, const LabSource& labSource)
 {
     lab.shown = &scene;
     lab.source = &labSource;
-    std::printf("lab: %s, %d polygons, %s, method %s, %d lights%s\n", labSource.name.c_str(),
+    std::printf("lab: %s, %d polygons, %s, method %s, %d lights%s%s\n", labSource.name.c_str(),
                 labSource.report.polygons, labSource.report.closed ? "closed" : "open",
                 methodName(scene.choice.method), int(scene.lights.size()),
-                scene.farPlane == FarPlane::clamp ? ", far clamp" : "");
+                scene.farPlane == FarPlane::clamp ? ", far clamp" : "",
+                scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : "");
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
