@@ -28,7 +28,8 @@
 // S is zpass, zfail, auto or zpplus, then -two-sided for the one-pass form, then -client for client
 // memory, then -no-cuts for every pass drawing the whole mesh and -no-scissor for every volume
 // counted over the whole window (each adds its own words to arrays), then -infinite for
-// volumes reaching to infinity instead of clamped ones.
+// volumes reaching to infinity instead of clamped ones, then -far-clamp for a finite far plane
+// with depth clamping and -polygons for one volume per polygon (each adds its word to arrays).
 #include "lab/core/source.h"
 #include "lab/gl/render.h"
 
@@ -55,6 +56,8 @@ struct Setting
     bool cuts = true;
     bool scissor = true;
     VolumeReach volumes = VolumeReach::clamped;
+    FarPlane far = FarPlane::infinite;
+    VolumeSource volumesFrom = VolumeSource::silhouette;
 };
 
 struct Result
@@ -320,6 +323,9 @@ bool cutSuffix(std::string& text, const std::string& suffix)
 bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
+    setting.volumesFrom =
+        cutSuffix(method, "-polygons") ? VolumeSource::polygons : VolumeSource::silhouette;
+    setting.far = cutSuffix(method, "-far-clamp") ? FarPlane::clamp : FarPlane::infinite;
     setting.volumes = cutSuffix(method, "-infinite") ? VolumeReach::infinite : VolumeReach::clamped;
     setting.scissor = !cutSuffix(method, "-no-scissor");
     setting.cuts = !cutSuffix(method, "-no-cuts");
@@ -332,6 +338,8 @@ void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
 {
     labScene.choice = setting.choice;
     labScene.volumeReach = setting.volumes;
+    labScene.farPlane = setting.far;
+    labScene.volumesFrom = setting.volumesFrom;
     labGl.buffered = setting.buffered;
     labGl.cuts = setting.cuts;
     labGl.scissor = setting.scissor;
@@ -343,6 +351,8 @@ std::string arraysName(const Setting& setting)
     std::string name = setting.buffered ? "buffers" : "client";
     name += setting.cuts ? "" : " no-cuts";
     name += setting.scissor ? "" : " no-scissor";
+    name += setting.far == FarPlane::clamp ? " far-clamp" : "";
+    name += setting.volumesFrom == VolumeSource::polygons ? " polygons" : "";
     return name;
 }
 

@@ -89,6 +89,17 @@ TEST(HudText, OnePolygonInTheSingular)
     EXPECT_EQ(shortHudText(f)[0], "sheet.off, 1 poly | zpass, clamped");
 }
 
+// The far plane is said only when it is not the infinite one.
+TEST(HudText, AFiniteFarPlaneIsSaidOnTheFirstLine)
+{
+    HudFacts f = bunnyFacts();
+    f.volumes = VolumeReach::clamped;
+    f.far = FarPlane::clamp;
+    EXPECT_EQ(hudText(f)[0], "bunny00.off, 75408 polygons | method zpass, two-sided off, volumes "
+                             "clamped, far clamp");
+    EXPECT_EQ(shortHudText(f)[0], "bunny00.off, 75408 polys | zpass, clamped, far clamp");
+}
+
 TEST(FontText, Latin1AsItsBytesOtherCharactersAndBadBytesEscaped)
 {
     const std::pair<const char*, const char*> cases[] = {

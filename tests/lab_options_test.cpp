@@ -94,6 +94,13 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
         {{"--up"}, "--up needs an axis: x, y, z, -x, -y or -z"},
         {{"--volumes", "infinite"}, ""},
         {{"--volumes"}, "--volumes needs infinite or clamped"},
+        {{"--far", "clamp"}, ""},
+        {{"--far", "finite"}, "--far: unknown value 'finite' (one of infinite, clamp)"},
+        {{"--far"}, "--far needs infinite or clamp"},
+        {{"--volumes-from", "polygons"}, ""},
+        {{"--volumes-from", "faces"},
+         "--volumes-from: unknown value 'faces' (one of silhouette, polygons)"},
+        {{"--volumes-from"}, "--volumes-from needs silhouette or polygons"},
         {{"--light", "1", "2"}, "--light needs 3 numbers"},
         {{"--size"}, "--size needs WxH"},
     };
@@ -107,10 +114,16 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
     }
     LabOptions o;
     std::string reason;
-    ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite"}, o, reason));
+    EXPECT_EQ(o.far, FarPlane::infinite);
+    EXPECT_EQ(o.volumesFrom, VolumeSource::silhouette);
+    ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite", "--far", "clamp",
+                       "--volumes-from", "polygons"},
+                      o, reason));
     EXPECT_EQ(o.choice.method, Method::zpass);
     EXPECT_EQ(o.up, UpAxis::z);
     EXPECT_EQ(o.volumes, VolumeReach::infinite);
+    EXPECT_EQ(o.far, FarPlane::clamp);
+    EXPECT_EQ(o.volumesFrom, VolumeSource::polygons);
     LabOptions upper;
     ASSERT_TRUE(parse({"--method", "ZFAIL", "--up", "-X", "--volumes", "Infinite"}, upper, reason));
     EXPECT_EQ(upper.choice.method, Method::zfail);
@@ -194,6 +207,8 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--method zpass|zfail|auto|zpplus",
                                    "--two-sided",
                                    "--volumes infinite|clamped",
+                                   "--far infinite|clamp",
+                                   "--volumes-from silhouette|polygons",
                                    "--size WxH",
                                    "--view VIEW",
                                    "--mask-light I",

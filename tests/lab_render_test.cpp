@@ -25,6 +25,30 @@ constexpr int size = 300;
 // The GL objects of the test's one context, made in main.
 LabGl* gl = nullptr;
 
+// The far plane every scene here is drawn with: main's --far clamp runs every test again with
+// a finite far plane and depth clamping.
+FarPlane testFar = FarPlane::infinite;
+
+// The volumes every scene here is formed from: main's --volumes-from polygons runs every test
+// again with one volume per polygon.
+VolumeSource testSource = VolumeSource::silhouette;
+
+// Before the name of a file this run writes: each run its own.
+std::string runPrefix()
+{
+    return testFar == FarPlane::clamp             ? "far_clamp_"
+           : testSource == VolumeSource::polygons ? "polygons_"
+                                                  : "";
+}
+
+LabOptions testOptions()
+{
+    LabOptions options;
+    options.far = testFar;
+    options.volumesFrom = testSource;
+    return options;
+}
+
 // The fetched meshes' folder, or empty when they could not be fetched.
 std::string meshDir()
 {
@@ -65,7 +89,7 @@ bool load(const std::string& file, Loaded& out)
 // way, told so.
 LabScene sceneOf(const Loaded& m, const Camera& camera, bool reversedWinding = false)
 {
-    LabOptions options;
+    LabOptions options = testOptions();
     options.camera = camera;
     options.width = options.height = size;
     const Orientation orientation = m.source.report.orientation;
@@ -130,7 +154,9 @@ const Camera nearCut = {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}};
 // The mesh as an OFF file in the test's temporary folder, for the lab to load; its path.
 std::string writeOff(const Mesh& mesh, const std::string& name)
 {
-    const std::string path = testing::TempDir() + "/" + name;
+    // The far-clamp run may run beside this one: its own files.
+    const std::string path =
+        testing::TempDir() + "/" + (testFar == FarPlane::clamp ? "far_clamp_" : "") + name;
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr)
     {
@@ -282,11 +308,16 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
         // it gets wrong lies on faces turned from the light, which the mask shows dark
         // whatever their count.
         const TruthImage truth = castTruth(*m.rays, c.camera, size, size, scene.lights[c.light]);
+        // Witnessed only where the near plane clips the volume: with depth clamping it clips
+        // nothing, and depth-pass counted some of these right (the cube from nearCut, light 1).
         for (const MethodChoice& choice : depthPass)
         {
             scene.choice = choice;
-            EXPECT_GT(disagreements(countMaskOf(scene, c.light), truth, true), 1000)
-                << label << ", " << choiceName(choice);
+            if (testFar == FarPlane::infinite)
+            {
+                EXPECT_GT(disagreements(countMaskOf(scene, c.light), truth, true), 1000)
+                    << label << ", " << choiceName(choice);
+            }
         }
     }
 }
@@ -366,14 +397,17 @@ TEST(LabFromLight, HoldsWhereDepthPassBreaks)
 
         scene.choice = {Method::zfail, false};
         const std::vector<unsigned char> failCounts = countMaskOf(scene, c.light);
+        // A finite far plane changes the camera's projection, and with it where the seam's two
+        // sides round: one pixel more was measured there (diplodocus.off, light 0).
+        const long allowance = c.allowance + (testFar == FarPlane::clamp ? 1 : 0);
         for (const MethodChoice& choice : fromLight)
         {
             scene.choice = choice;
             EXPECT_EQ(countingForLight(scene, c.light).depth, Depth::passFromLight);
-            EXPECT_LE(disagreements(maskOf(scene, c.light), truth, true), c.allowance)
+            EXPECT_LE(disagreements(maskOf(scene, c.light), truth, true), allowance)
                 << choiceName(choice);
             EXPECT_LE(differingOffBoundaries(countMaskOf(scene, c.light), failCounts, truth),
-                      c.allowance)
+                      allowance)
                 << choiceName(choice) << ": its counts against depth-fail's";
         }
     }
@@ -458,7 +492,7 @@ TEST(LabMethods, SidesSeenEdgeOnLeaveNoPinholes)
     {
         GTEST_SKIP() << "the test meshes could not be fetched";
     }
-    LabOptions options;
+    LabOptions options = testOptions();
     LabScene scene = makeLabScene(m.source.mesh, m.source.report.orientation, options);
     ASSERT_EQ(scene.width, 600);
     // The quad that was lost is a side of the infinite volume.
@@ -506,7 +540,7 @@ TEST(LabMethods, DenseMeshesAreDarkPastTheirTerminatorInALargeWindow)
         Mesh sphere = cubeSphere(n, true);
         fitToScene(sphere);
         const Orientation orientation = orientationOf(sphere, true);
-        LabOptions options;
+        LabOptions options = testOptions();
         options.width = options.height = large;
         LabScene scene = makeLabScene(sphere, orientation, options);
         const TruthScenePtr rays = makeTruthScene(sphere, orientation);
@@ -690,8 +724,13 @@ TEST(LabSheets, DepthFailHoldsWithTheEyeInsideTheShadow)
         LabScene scene = sceneOf(m, c.camera);
         EXPECT_EQ(countingForLight(scene, c.light).depth, Depth::fail) << label;
         const TruthImage truth = castTruth(*m.rays, c.camera, size, size, scene.lights[c.light]);
+        // Only where the near plane clips the volume (with depth clamping, depth-pass counted
+        // quad.off and diplodocus.off right from here).
         scene.choice.method = Method::zpass;
-        EXPECT_GT(disagreements(maskOf(scene, c.light), truth, true), 1000) << label;
+        if (testFar == FarPlane::infinite)
+        {
+            EXPECT_GT(disagreements(maskOf(scene, c.light), truth, true), 1000) << label;
+        }
     }
 }
 
@@ -768,7 +807,7 @@ TEST(LabSheets, ASideFacingAwayFromTheLightIsDark)
 // away. A fan from the first corner would cover the hole, in the frame and in truth alike.
 TEST(LabSheets, AConcavePolygonKeepsItsHoleEverywhere)
 {
-    const std::string path = testing::TempDir() + "/washer.off";
+    const std::string path = testing::TempDir() + "/" + runPrefix() + "washer.off";
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("OFF\n8 1 0\n-2 0 -2\n2 0 -2\n2 0 2\n-2 0 2\n"
@@ -1269,7 +1308,11 @@ TEST(LabClamped, ClampedMasksDifferFromInfiniteOnesOnlyOnTruthsBoundaries)
                 const OffBoundary off = clampedOffTheBoundaries(clamped, infinite, truth);
                 EXPECT_EQ(off.wrong, 0) << label;
                 EXPECT_LE(off.all, 2) << label;
-                EXPECT_LE(disagreements(clamped, truth, true), disagreements(infinite, truth, true))
+                // With the finite far plane depths round otherwise, and a lone pixel where a side
+                // grazes bunny00.off's surface (light 1) falls to the clamped volume instead.
+                const long grazing = testFar == FarPlane::clamp ? 1 : 0;
+                EXPECT_LE(disagreements(clamped, truth, true),
+                          disagreements(infinite, truth, true) + grazing)
                     << label;
             }
         }
@@ -1318,9 +1361,221 @@ TEST(LabClamped, UnderTheFloorOnlyDepthFailIsClamped)
     }
 }
 
+// A finite far plane with depth clamping against the far plane at infinity, on closed and open
+// meshes, from outside, from over light 0's shoulder (the eye looks along its volume, which
+// runs on past the far plane behind the lit faces it sees), from inside a shadow and with the
+// near plane cutting a volume, each reach and every method right for the view: the clamped far
+// plane's masks equal truth off its boundaries, and its shaded frames differ from the infinite
+// plane's in a few pixels, where depths round otherwise.
+TEST(LabFarPlane, AClampedFarPlaneCountsAsTheInfiniteOne)
+{
+    if (testFar == FarPlane::clamp)
+    {
+        GTEST_SKIP() << "it sets each scene's far plane itself: once is enough";
+    }
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool reversed;
+        long allowance; // off-boundary pixels either far plane may get wrong
+    };
+    const Camera overLight = {{-2.5f, 7.0f, 3.0f}, {0.5f, 0.0f, -0.5f}};
+    // bunny00.off, light 1: a lone pixel where a side grazes the surface, wrong under one far
+    // plane or the other as the depths round (infinite reach, infinite plane; clamped reach,
+    // clamped plane).
+    const Case cases[] = {{"", outside, false, 0},
+                          {"", overLight, false, 0},
+                          {"", underneath, false, 0},
+                          {"", nearCut, true, 0},
+                          {"sphere966.off", overLight, true, 0},
+                          {"torus_quad.off", overLight, false, 0},
+                          {"bunny00.off", outside, false, 1},
+                          {"open_cube.off", overLight, false, 0},
+                          {"open_cube.off", underneath, false, 0},
+                          {"elephant-with-holes.off", outside, false, 0},
+                          {"quad.off", behind, false, 0}};
+    long wrongInfinite = 0, wrongClamp = 0;
+    long maskPixels = 0, framePixels = 0;
+    int masks = 0, frames = 0;
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene scene = sceneOf(m, c.camera, c.reversed);
+        const std::string name = std::string(c.file) + (c.reversed ? " reversed" : "");
+        for (int light = 0; light < 2; light++)
+        {
+            const Vec3& position = scene.lights[std::size_t(light)];
+            const TruthImage truth = castTruth(*m.rays, c.camera, size, size, position);
+            if (light == 0)
+            {
+                ASSERT_GT(shadowPixels(truth), 500) << name;
+            }
+            // Depth-pass only where the near plane is clear of the volume.
+            const bool clear = !nearPlaneMayTouchVolume(c.camera, 1.0, position, scene.mesh->box);
+            for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
+            {
+                for (const MethodChoice& choice : every)
+                {
+                    if (choice.method == Method::zpass && !clear)
+                    {
+                        continue;
+                    }
+                    const std::string label =
+                        name + ", light " + std::to_string(light) + ", " +
+                        (reach == VolumeReach::clamped ? "clamped, " : "infinite, ") +
+                        choiceName(choice);
+                    scene.choice = choice;
+                    scene.volumeReach = reach;
+                    scene.farPlane = FarPlane::infinite;
+                    const std::vector<unsigned char> infinite = maskOf(scene, light);
+                    scene.farPlane = FarPlane::clamp;
+                    const std::vector<unsigned char> clamp = maskOf(scene, light);
+                    const long wrong = disagreements(clamp, truth, true);
+                    EXPECT_LE(wrong, c.allowance) << label;
+                    wrongClamp += wrong;
+                    wrongInfinite += disagreements(infinite, truth, true);
+                    for (std::size_t p = 0; p < clamp.size(); p++)
+                    {
+                        maskPixels += clamp[p] != infinite[p];
+                    }
+                    masks++;
+                }
+            }
+        }
+        for (const MethodChoice& choice : every)
+        {
+            if (choice.method == Method::zpass &&
+                (nearPlaneMayTouchVolume(c.camera, 1.0, scene.lights[0], scene.mesh->box) ||
+                 nearPlaneMayTouchVolume(c.camera, 1.0, scene.lights[1], scene.mesh->box)))
+            {
+                continue;
+            }
+            scene.volumeReach = VolumeReach::clamped;
+            scene.farPlane = FarPlane::infinite;
+            const std::vector<unsigned char> infinite = shadedFrame(scene, choice);
+            scene.farPlane = FarPlane::clamp;
+            const long differ = differingPixels(shadedFrame(scene, choice), infinite);
+            // Depth precision alone: a far plane that clipped a receiver or a volume's far end
+            // would change whole regions, not a few pixels.
+            EXPECT_LE(differ, size * size / 1000) << name << ", " << choiceName(choice);
+            framePixels += differ;
+            frames++;
+        }
+    }
+    // Off the boundaries, wrong no more often in all than the infinite plane.
+    EXPECT_LE(wrongClamp, wrongInfinite);
+    std::printf("far clamp against infinite: %ld mask pixels differ in %d masks (off truth's "
+                "boundaries wrong: %ld clamp, %ld infinite), %ld shaded pixels in %d frames of "
+                "%d\n",
+                maskPixels, masks, wrongClamp, wrongInfinite, framePixels, frames, size * size);
+}
+
+// One volume per polygon against truth, on closed and open meshes, from outside, inside a
+// shadow, with the near plane cutting a volume and wound either way, each reach and every method
+// right for the view. Their many coincident sides do not always round alike where they graze
+// the surface: allowance is what was measured off truth's boundaries, in the worst mask.
+TEST(LabPolygons, VolumesPerPolygonMatchTruthOffTheBoundaries)
+{
+    if (testSource == VolumeSource::polygons || testFar == FarPlane::clamp)
+    {
+        GTEST_SKIP() << "it sets each scene's volumes itself, under the infinite far plane whose "
+                        "pixels its allowances were measured on: once is enough";
+    }
+    struct Case
+    {
+        const char* file;
+        Camera camera;
+        bool reversed;
+        long allowance;
+    };
+    const Case cases[] = {{"", outside, false, 0},
+                          {"", underneath, false, 0},
+                          {"", nearCut, true, 0},
+                          {"star.off", outside, false, 0},
+                          {"sphere966.off", underneath, false, 1},
+                          {"sphere966.off", outside, true, 0},
+                          {"torus_quad.off", underneath, false, 0},
+                          {"bunny00.off", outside, false, 2},
+                          {"open_cube.off", underneath, false, 0},
+                          {"quad.off", behind, false, 0},
+                          {"elephant-with-holes.off", outside, false, 0}};
+    long wrongPolygons = 0, wrongSilhouette = 0, worst = 0;
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene scene = sceneOf(m, c.camera, c.reversed);
+        const std::string name = std::string(c.file) + (c.reversed ? " reversed" : "");
+        for (int light = 0; light < 2; light++)
+        {
+            const Vec3& position = scene.lights[std::size_t(light)];
+            const TruthImage truth = castTruth(*m.rays, c.camera, size, size, position);
+            if (light == 0)
+            {
+                ASSERT_GT(shadowPixels(truth), 500) << name;
+            }
+            const bool clear = !nearPlaneMayTouchVolume(c.camera, 1.0, position, scene.mesh->box);
+            for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
+            {
+                for (const MethodChoice& choice : every)
+                {
+                    if (choice.method == Method::zpass && !clear)
+                    {
+                        continue;
+                    }
+                    const std::string label =
+                        name + ", light " + std::to_string(light) + ", " +
+                        (reach == VolumeReach::clamped ? "clamped, " : "infinite, ") +
+                        choiceName(choice);
+                    scene.choice = choice;
+                    scene.volumeReach = reach;
+                    scene.volumesFrom = VolumeSource::silhouette;
+                    wrongSilhouette += disagreements(maskOf(scene, light), truth, true);
+                    scene.volumesFrom = VolumeSource::polygons;
+                    const long wrong = disagreements(maskOf(scene, light), truth, true);
+                    EXPECT_EQ(scene.volumes[std::size_t(light)].source, VolumeSource::polygons);
+                    // Two-pass counts of stacked volumes wrap rather than saturate.
+                    EXPECT_TRUE(scene.countedWith[std::size_t(light)].wrapping || choice.twoSided)
+                        << label;
+                    EXPECT_LE(wrong, c.allowance) << label;
+                    wrongPolygons += wrong;
+                    worst = std::max(worst, wrong);
+                }
+            }
+        }
+    }
+    std::printf("volumes per polygon: %ld pixels off truth's boundaries in all (worst mask %ld), "
+                "against the silhouette's %ld\n",
+                wrongPolygons, worst, wrongSilhouette);
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const std::string form = argc == 3 ? std::string(argv[1]) + " " + argv[2] : "";
+    if (form == "--far clamp")
+    {
+        testFar = FarPlane::clamp;
+    }
+    else if (form == "--volumes-from polygons")
+    {
+        testSource = VolumeSource::polygons;
+    }
+    else if (argc != 1)
+    {
+        std::fprintf(stderr, "usage: lab_render_test [gtest options] [--far clamp | "
+                             "--volumes-from polygons]\n");
+        return 2;
+    }
+    argc = 1;
 
     // A context for every test: the window only holds it, the frames go to an offscreen target.
     glutInit(&argc, argv);

@@ -1,6 +1,7 @@
 // The lab's view and projection matrices and the pixel rays that match them.
 #include "scene/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -85,6 +86,32 @@ Matrix4 infiniteProjection(double aspect)
     m[11] = -1.0;
     m[14] = (epsilon - 2.0) * nearPlane;
     return m;
+}
+
+Matrix4 finiteProjection(double aspect, double far)
+{
+    const double f = 1.0 / halfHeight();
+    Matrix4 m{};
+    m[0] = f / aspect;
+    m[5] = f;
+    m[10] = -(far + nearPlane) / (far - nearPlane);
+    m[11] = -1.0;
+    m[14] = -2.0 * far * nearPlane / (far - nearPlane);
+    return m;
+}
+
+double farPlaneBeyond(const Camera& camera, const double* points, int count)
+{
+    const Basis b = basisOf(camera);
+    double deepest = 0.0;
+    for (int k = 0; k < count; k++)
+    {
+        const double d[3] = {points[3 * k] - camera.eye.x, points[3 * k + 1] - camera.eye.y,
+                             points[3 * k + 2] - camera.eye.z};
+        deepest =
+            std::max(deepest, d[0] * b.forward[0] + d[1] * b.forward[1] + d[2] * b.forward[2]);
+    }
+    return std::max(deepest * (1.0 + 1.0 / 64.0), 2.0 * nearPlane);
 }
 
 Ray pixelRay(const Camera& camera, int width, int height, int px, int py)

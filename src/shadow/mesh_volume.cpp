@@ -3,6 +3,7 @@
 
 #include "scene/triangulate.h"
 #include "shadow/parallel.h"
+#include "shadow/polygon_volume.h"
 
 #include <algorithm>
 #include <cmath>
@@ -598,11 +599,27 @@ void findLightSilhouette(const ShadowMesh& mesh, const Vec3& light, int threads,
     }
 }
 
-void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
-                      int threads, VolumeReach reach)
+void classifyFaceSides(const ShadowMesh& mesh, const Vec3& light,
+                       std::vector<unsigned char>& faceLit, std::vector<signed char>& faceSide)
 {
+    const std::size_t faces = std::size_t(mesh.faceCount());
+    faceLit.resize(faces);
+    faceSide.resize(faces + 1);
+    classifySides(mesh.planes.data(), faces, light, faceLit.data(), faceSide.data());
+    faceSide[faces] = 0;
+}
+
+void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
+                      int threads, VolumeReach reach, VolumeSource source)
+{
+    if (source == VolumeSource::polygons)
+    {
+        buildPolygonVolumes(mesh, light, withCaps, reach, volume);
+        return;
+    }
     volume.reach = reach;
     volume.light = light;
+    volume.source = VolumeSource::silhouette;
     if (!mesh.closed)
     {
         buildSheetsVolume(mesh, light, withCaps, reach, volume);

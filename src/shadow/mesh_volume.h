@@ -96,6 +96,14 @@ void farEnd(const Vec3& light, const Vec3& p, VolumeReach reach, float out[4]);
 bool clampedCountsAsInfinite(double lightY, double lowestY, double highestY, bool depthFail,
                              double eyeY, double farthestReceiver, double nearLowestY);
 
+// What a light's volume is formed from: the silhouette (on a closed mesh its silhouette edges;
+// on sheets the edges by multiplicity), or every polygon's own volume (polygon_volume.h).
+enum class VolumeSource
+{
+    silhouette,
+    polygons
+};
+
 // One light's volume, in homogeneous coordinates (x, y, z, w) ready for GL_QUADS and indexed
 // triangles. Points at w = 0 are directions: p - light, the point pushed to infinity; a clamped
 // volume's far ends are points (w = 1) on the plane y = clampedFloorY instead.
@@ -140,12 +148,22 @@ struct LightVolume
     VolumeReach reach = VolumeReach::infinite;
     // The light it was built for: a copy kept beside another of the same light can tell.
     Vec3 light = {0.0f, 0.0f, 0.0f};
+    // What it was formed from: with polygons, silhouette lists every edge a side was cast from,
+    // once per side, and multiplicity stays empty.
+    VolumeSource source = VolumeSource::silhouette;
 };
 
 // Fills volume for light: the silhouette and its sides always; the caps when withCaps; the far
 // ends as reach says (clamped only where the light is strictly above every position, and every
 // position above y = clampedFloorY). On a closed mesh the silhouette is found by
 // findLightSilhouette on threads threads, and the volume is the same for any; sheets take one
-// thread and the sum of their polygons' volumes.
+// thread and the sum of their polygons' volumes. With source polygons, buildPolygonVolumes'
+// volume instead, on one thread.
 void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
-                      int threads = 0, VolumeReach reach = VolumeReach::infinite);
+                      int threads = 0, VolumeReach reach = VolumeReach::infinite,
+                      VolumeSource source = VolumeSource::silhouette);
+
+// For sheets: faceLit as classifyFaces gives it, and faceSide as LightVolume holds it (+1, -1 or
+// 0 per polygon, then one more 0).
+void classifyFaceSides(const ShadowMesh& mesh, const Vec3& light,
+                       std::vector<unsigned char>& faceLit, std::vector<signed char>& faceSide);

@@ -88,7 +88,7 @@ std::array<std::string, 3> hudText(const HudFacts& f)
     const std::string mesh = f.mesh + ", " + countOf(f.polygons, "polygon", "polygons") +
                              " | method " + methodName(f.choice.method) + ", two-sided " +
                              (f.choice.twoSided ? "on" : "off") + ", volumes " +
-                             reachName(f.volumes);
+                             reachName(f.volumes) + (f.far == FarPlane::clamp ? ", far clamp" : "");
 
     const std::string lights = lightsText(f, false);
 
@@ -109,7 +109,8 @@ std::array<std::string, 3> shortHudText(const HudFacts& f)
 {
     const std::string mesh = f.mesh + ", " + countOf(f.polygons, "poly", "polys") + " | " +
                              methodName(f.choice.method) + (f.choice.twoSided ? ", 2-sided" : "") +
-                             ", " + reachName(f.volumes);
+                             ", " + reachName(f.volumes) +
+                             (f.far == FarPlane::clamp ? ", far clamp" : "");
     std::string frame = "sel L" + std::to_string(f.selected);
     if (f.truth)
     {

@@ -24,6 +24,7 @@ struct HudFacts
     int polygons = 0;
     MethodChoice choice;
     VolumeReach volumes = VolumeReach::clamped; // the session's choice
+    FarPlane far = FarPlane::infinite;          // shown only when it is clamp
     std::vector<HudLight> lights;
     int selected = 0;
     double frameMs = -1.0;
@@ -35,7 +36,8 @@ struct HudFacts
     long truthDiffer = 0;
 };
 
-// The heads-up text, top line first: the mesh, the method and the volumes' reach; each light's
+// The heads-up text, top line first: the mesh, the method, the volumes' reach and, when it is
+// not the infinite one, the far plane (", far clamp"); each light's
 // method (what auto picked), reach (in the full text) and silhouette edges; the selection, the
 // truth view's counts and the frame's times.
 std::array<std::string, 3> hudText(const HudFacts& facts);

@@ -220,6 +220,12 @@ const std::pair<const char*, UpAxis> upAxes[] = {{"x", UpAxis::x},     {"y", UpA
 const std::pair<const char*, VolumeReach> volumeReaches[] = {{"infinite", VolumeReach::infinite},
                                                              {"clamped", VolumeReach::clamped}};
 
+const std::pair<const char*, FarPlane> farPlanes[] = {{"infinite", FarPlane::infinite},
+                                                      {"clamp", FarPlane::clamp}};
+
+const std::pair<const char*, VolumeSource> volumeSources[] = {
+    {"silhouette", VolumeSource::silhouette}, {"polygons", VolumeSource::polygons}};
+
 // The usage's headings an option is listed under.
 enum class Heading
 {
@@ -362,6 +368,22 @@ const std::vector<OptionRow>& optionTable()
          false, false,
          [](Parse& p, Values v, std::string& r)
          { return named("--volumes", v[0], volumeReaches, p.o.volumes, r); }},
+        {"--far", nameList(farPlanes, "|", "|"), 1, nameList(farPlanes, ", ", " or "),
+         Heading::scene,
+         std::string("the far plane at infinity, or just beyond the scene with depth clamping "
+                     "while volumes are drawn (default: ") +
+             nameOf(farPlanes, LabOptions().far) + ")",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return named("--far", v[0], farPlanes, p.o.far, r); }},
+        {"--volumes-from", nameList(volumeSources, "|", "|"), 1,
+         nameList(volumeSources, ", ", " or "), Heading::scene,
+         std::string("each light's volume from its silhouette, or one volume per polygon facing "
+                     "it (default: ") +
+             nameOf(volumeSources, LabOptions().volumesFrom) + ")",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return named("--volumes-from", v[0], volumeSources, p.o.volumesFrom, r); }},
         {"--size", "WxH", 1, "WxH", Heading::scene, "window size (default: 600x600)", false, false,
          [](Parse& p, Values v, std::string& r)
          {

@@ -33,8 +33,10 @@ struct LabOptions
     bool fit = true;       // --no-fit clears it
     std::vector<Vec3> lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
     Camera camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
-    MethodChoice choice;                        // --method and --two-sided
-    VolumeReach volumes = VolumeReach::clamped; // --volumes
+    MethodChoice choice;                                 // --method and --two-sided
+    VolumeReach volumes = VolumeReach::clamped;          // --volumes
+    FarPlane far = FarPlane::infinite;                   // --far
+    VolumeSource volumesFrom = VolumeSource::silhouette; // --volumes-from
     int width = 600;
     int height = 600;
     std::string snapshotFile; // --snapshot: render one frame to this PNG and exit

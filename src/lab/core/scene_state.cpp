@@ -11,6 +11,24 @@ namespace
 {
 std::atomic<unsigned long> meshesMade{0};
 
+// The box's 8 corners and the floor's 4, whose hull holds every receiver.
+constexpr int receiverCorners = 12;
+void receiverHull(const Bounds& box, double out[receiverCorners * 3])
+{
+    for (int k = 0; k < 8; k++)
+    {
+        out[3 * k] = (k & 1) ? box.max.x : box.min.x;
+        out[3 * k + 1] = (k & 2) ? box.max.y : box.min.y;
+        out[3 * k + 2] = (k & 4) ? box.max.z : box.min.z;
+    }
+    for (int k = 0; k < 4; k++)
+    {
+        out[24 + 3 * k] = (k & 1) ? floorHalfSide : -floorHalfSide;
+        out[24 + 3 * k + 1] = 0.0;
+        out[24 + 3 * k + 2] = (k & 2) ? floorHalfSide : -floorHalfSide;
+    }
+}
+
 std::shared_ptr<const LabMesh> makeLabMesh(const Mesh& mesh, Orientation orientation)
 {
     auto drawn = std::make_shared<LabMesh>();
@@ -48,6 +66,8 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
     scene.height = options.height;
     scene.choice = options.choice;
     scene.volumeReach = options.volumes;
+    scene.farPlane = options.far;
+    scene.volumesFrom = options.volumesFrom;
     scene.volumes.resize(scene.lights.size());
     scene.countedWith.assign(scene.lights.size(), Counting{});
     return scene;
@@ -68,7 +88,10 @@ Counting countingForLight(const LabScene& scene, int light)
         scene.choice.method == Method::zpplus &&
         !nearStartFrom(scene.camera, double(scene.width) / double(scene.height),
                        scene.lights[std::size_t(light)], start);
-    return countingFor(scene.choice, scene.mesh->shadow.closed, mayTouch, inNearPlane);
+    // Volumes per polygon stack a layer per polygon, as sheets do: their two-pass counts wrap.
+    const bool oneLayer =
+        scene.mesh->shadow.closed && scene.volumesFrom == VolumeSource::silhouette;
+    return countingFor(scene.choice, oneLayer, mayTouch, inNearPlane);
 }
 
 VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)
@@ -82,21 +105,14 @@ VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)
     const Vec3& eye = scene.camera.eye;
     // The receivers lie in the hull of the floor's corners and the box's: the farthest of those
     // from the eye is the farthest receiver.
+    double corners[receiverCorners * 3];
+    receiverHull(box, corners);
     double farthest = 0.0;
-    const auto reach = [&](double x, double y, double z)
+    for (int k = 0; k < receiverCorners; k++)
     {
-        const double d[3] = {x - eye.x, y - eye.y, z - eye.z};
+        const double d[3] = {corners[3 * k] - eye.x, corners[3 * k + 1] - eye.y,
+                             corners[3 * k + 2] - eye.z};
         farthest = std::max(farthest, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-    };
-    for (int k = 0; k < 8; k++)
-    {
-        reach((k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
-              (k & 4) ? box.max.z : box.min.z);
-        if (k < 4)
-        {
-            reach((k & 1) ? floorHalfSide : -floorHalfSide, 0.0,
-                  (k & 2) ? floorHalfSide : -floorHalfSide);
-        }
     }
     const double aspect = double(scene.width) / double(scene.height);
     Vec3 near[4];
@@ -110,4 +126,16 @@ VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)
                                    eye.y, farthest, nearLowest)
                ? VolumeReach::clamped
                : VolumeReach::infinite;
+}
+
+Matrix4 labProjection(const LabScene& scene)
+{
+    const double aspect = double(scene.width) / double(scene.height);
+    if (scene.farPlane == FarPlane::infinite)
+    {
+        return infiniteProjection(aspect);
+    }
+    double corners[receiverCorners * 3];
+    receiverHull(scene.mesh->box, corners);
+    return finiteProjection(aspect, farPlaneBeyond(scene.camera, corners, receiverCorners));
 }

@@ -34,6 +34,8 @@ struct LabSession
     int height = 600;
     MethodChoice choice;
     VolumeReach volumeReach = VolumeReach::clamped;
+    FarPlane farPlane = FarPlane::infinite;
+    VolumeSource volumesFrom = VolumeSource::silhouette;
 };
 
 // What the last frame's counting left, per light: the views draw from it.
@@ -66,3 +68,7 @@ Counting countingForLight(const LabScene& scene, int light);
 // so, clamped where clampedCountsAsInfinite finds that counts what the infinite volume counts
 // for this light, mesh, eye and method, else infinite.
 VolumeReach reachForLight(const LabScene& scene, int light, Counting counting);
+
+// The projection the scene is drawn with: the far plane at infinity, or (FarPlane::clamp)
+// finite, just beyond the farthest corner of the floor and the mesh's box from the eye.
+Matrix4 labProjection(const LabScene& scene);

@@ -31,7 +31,8 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
         // renderLabFrame has just built it.
         return scene.volumes[i];
     }
-    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume);
+    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume, 0,
+                     VolumeReach::infinite, scene.volumesFrom);
     return views.offLightVolume;
 }
 
@@ -65,6 +66,7 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.polygons = views.source->report.polygons;
     facts.choice = scene.choice;
     facts.volumes = scene.volumeReach;
+    facts.far = scene.farPlane;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
         facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],

@@ -151,6 +151,7 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     bitsOf(position, light.lightBits);
     light.withCaps = withCaps;
     light.reach = volume.reach;
+    light.source = volume.source;
 }
 
 void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach reach)
@@ -160,7 +161,7 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     LightVolume& volume = scene.volumes[std::size_t(i)];
     if (!gl.buffered)
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
+        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach, scene.volumesFrom);
         return;
     }
     // The light cap is drawn from the mesh's buffer.
@@ -173,12 +174,14 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     // The caps' cut and the edge-on sides are found from the scene's volume, so it must be the
     // one the buffers hold. Rebuilt meanwhile from client memory (here or by another gl), it
     // shows by the light or the reach it was built for, or by caps it lacks.
-    const bool sameAsHeld = volume.reach == held.reach && sameBits(held.lightBits, volume.light) &&
+    const bool sameAsHeld = volume.reach == held.reach && volume.source == held.source &&
+                            volume.source == scene.volumesFrom &&
+                            sameBits(held.lightBits, volume.light) &&
                             volume.lightCap.size() == std::size_t(held.lightCapIndices) &&
                             volume.darkCap.size() == std::size_t(held.darkCapIndices);
     if (!sameAsHeld || !volumeIsCurrent(held, light, withCaps, reach))
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach);
+        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach, scene.volumesFrom);
         uploadVolume(held, volume, light, withCaps);
     }
 }

@@ -31,11 +31,12 @@ struct LightBuffers
     int darkCapIndices = 0;        // from byte 4 * lightCapIndices of indices on
 
     // What the buffers hold: nothing yet, or the volume of the light at exactly these bits,
-    // with its caps or without, reaching so far.
+    // with its caps or without, reaching so far, formed from its silhouette or its polygons.
     bool filled = false;
     unsigned lightBits[3] = {0, 0, 0};
     bool withCaps = false;
     VolumeReach reach = VolumeReach::infinite;
+    VolumeSource source = VolumeSource::silhouette;
 
     // The triangles the light's lit pass draws: trianglesLitFrom, or on sheets
     // sheetTrianglesLitFrom (cuts.h).

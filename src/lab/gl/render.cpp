@@ -128,6 +128,16 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
             drawNearStart(gl, scene, i, start);
         }
     };
+    // A finite far plane would clip the volume's far end: clamped to depth 1 instead, behind
+    // every receiver, it is counted as the infinite plane counts it. Only depth-fail counts that
+    // far end; clamping also turns off the near plane's clipping, which depth-pass and its start
+    // from the light are built around, so they keep it (what the far plane clips of their
+    // volumes lies behind every receiver and counts for nothing).
+    const bool depthClamp = scene.farPlane == FarPlane::clamp && counting.depth == Depth::fail;
+    if (depthClamp)
+    {
+        glEnable(GL_DEPTH_CLAMP);
+    }
     countVolume(
         counting,
         [&]
@@ -144,6 +154,10 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
             }
         },
         thin.empty() ? DrawVolume() : thinSides, started ? nearStart : DrawVolume());
+    if (depthClamp)
+    {
+        glDisable(GL_DEPTH_CLAMP);
+    }
     if (scissored)
     {
         glDisable(GL_SCISSOR_TEST);
@@ -405,7 +419,7 @@ void loadLabCamera(const LabScene& scene)
     glViewport(0, 0, scene.width, scene.height);
 
     glMatrixMode(GL_PROJECTION);
-    const Matrix4 projection = infiniteProjection(double(scene.width) / double(scene.height));
+    const Matrix4 projection = labProjection(scene);
     glLoadMatrixd(projection.data());
 
     // Everything is given in world space: the view is the whole modelview.

@@ -108,6 +108,11 @@ void drawVolumes(const LabScene& scene, VolumeView view, int only)
         glEnable(GL_BLEND);
     }
 
+    // Drawn as they were counted: with a finite far plane their far ends are clamped, not cut.
+    if (scene.farPlane == FarPlane::clamp)
+    {
+        glEnable(GL_DEPTH_CLAMP);
+    }
     std::vector<float> outline;
     for (std::size_t i = 0; i < scene.lights.size() && i < std::size_t(maxLights); i++)
     {
@@ -145,6 +150,7 @@ void drawVolumes(const LabScene& scene, VolumeView view, int only)
         }
     }
 
+    glDisable(GL_DEPTH_CLAMP);
     glDisable(GL_BLEND);
     endOverlay();
 }

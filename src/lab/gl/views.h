@@ -22,7 +22,8 @@ constexpr Rgb openEdgeColour = {255, 40, 40};
 // light's colour (lightViewColours), hidden where the depth buffer holds something nearer;
 // writes no depth. As lines, volumeOutline's; filled, the sides translucent, both sides. A
 // light counted by depth-fail (LabFrameState::countedWith) has dashed lines, dotted sides. Loads
-// the scene's camera.
+// the scene's camera; with FarPlane::clamp, depth clamping is on while they are drawn and off
+// after.
 void drawVolumes(const LabScene& scene, VolumeView view, int only = -1);
 
 // The open edges of a mesh: two position indices per edge with one polygon.

@@ -205,8 +205,11 @@ int runWindow(LabScene& scene, const LabSource& labSource)
 {
     lab.shown = &scene;
     lab.source = &labSource;
+    // Settings away from the defaults end the line.
     say(startLine(labSource.name, labSource.report.polygons, labSource.report.closed,
-                  scene.choice.method, int(scene.lights.size())));
+                  scene.choice.method, int(scene.lights.size())) +
+        (scene.farPlane == FarPlane::clamp ? ", far clamp" : "") +
+        (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : ""));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
