@@ -41,8 +41,8 @@ using PassHook = std::function<void(LabPass pass, bool begin)>;
 // One shaded frame into the current framebuffer: ambient pass, then for each light that is on
 // its counts and its additive lit pass. Leaves blending off, the stencil test off, the depth
 // function GL_LEQUAL. With FarPlane::clamp, GL_DEPTH_CLAMP is on while each volume counted by
-// depth-fail is drawn and only then: the scene's own passes clip at the near plane as with the infinite far plane,
-// and every pass leaves it off.
+// depth-fail is drawn and only then: the scene's own passes clip at the near plane as with the
+// infinite far plane, and every pass leaves it off.
 constexpr int allPasses = 1 << 30;
 // With passes below the frame's, only its first passes (frame_passes.h: the ambient pass 1,
 // then each volume draw of a counting and each lit pass one): the frame as it stands after
