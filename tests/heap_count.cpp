@@ -21,6 +21,7 @@
 #include <link.h>
 #include <malloc.h>
 #include <new>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -223,6 +224,9 @@ int findCode(dl_phdr_info* info, size_t, void*)
     return 1;
 }
 
+// A forked child counts apart: its blocks are not the parent's.
+void forked() { counts = &early; }
+
 // Before the executable's own constructors run: dependencies and preloads start first.
 __attribute__((constructor)) void start()
 {
@@ -235,6 +239,7 @@ __attribute__((constructor)) void start()
     }
     if (const char* path = getenv("HEAP_COUNT_FILE"))
     {
+        pthread_atfork(nullptr, nullptr, forked);
         int fd = open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0 && ftruncate(fd, sizeof(Counts)) == 0)
         {
@@ -254,6 +259,8 @@ __attribute__((constructor)) void start()
         {
             close(fd);
         }
+        // A program this one starts must not truncate the file and count into it.
+        unsetenv("HEAP_COUNT_FILE");
     }
     slots = static_cast<uintptr_t*>(table);
 }
@@ -261,7 +268,10 @@ __attribute__((constructor)) void start()
 
 extern "C"
 {
-    void* malloc(size_t size) noexcept { return counted(__libc_malloc(size), __builtin_return_address(0)); }
+    void* malloc(size_t size) noexcept
+    {
+        return counted(__libc_malloc(size), __builtin_return_address(0));
+    }
 
     void* calloc(size_t count, size_t size) noexcept
     {

@@ -360,6 +360,7 @@ heap_sample()
 # allocator tells the lab's own blocks from the driver's.
 start_program env LD_PRELOAD="$heap_count" HEAP_COUNT_FILE="$work/heap" "$bin" --mesh "$mesh"
 find_window 30
+[ "$(stat -c %s "$work/heap" 2>/dev/null)" = 32 ] || fail "no heap counts from $heap_count in $work/heap"
 xdotool windowmove "$wid" 0 0
 expect "lab: $mesh, $polygons polygons, closed, method auto, 2 lights"
 check "at start-up"

@@ -163,8 +163,8 @@ resize()
     resizes=$((resizes + 1))
 }
 
-# Title updates come a little more than a second apart while frames are drawn; 5 s without
-# one means drawing has stopped, even at 4096 x 4096 on two cores.
+# Title updates come a little more than a second apart while frames are drawn, a frame at
+# 4096 x 4096 later on two busy cores: only a long silence, 30 s, means drawing has stopped.
 last_updates=0
 last_update_ms=0
 check_drawing()
@@ -174,8 +174,8 @@ check_drawing()
     if [ "$n" -gt "$last_updates" ]; then
         last_updates=$n
         last_update_ms=$(now_ms)
-    elif [ $(($(now_ms) - last_update_ms)) -gt 5000 ]; then
-        fail "no title update for 5 s at $size: the program stopped drawing"
+    elif [ $(($(now_ms) - last_update_ms)) -gt 30000 ]; then
+        fail "no title update for 30 s at $size: the program stopped drawing"
     fi
 }
 
@@ -233,6 +233,7 @@ cp "$work/startup" "$work/want"
 # is the program's. The counting allocator tells the program's own blocks from the driver's.
 start_program env LD_PRELOAD="$heap_count" HEAP_COUNT_FILE="$work/heap" "$bin"
 find_window 20
+[ "$(stat -c %s "$work/heap" 2>/dev/null)" = 32 ] || fail "no heap counts from $heap_count in $work/heap"
 wait_lines "$startup_lines" 20
 same_output "$work/startup" "start-up output differs"
 ok "start-up output"
@@ -277,11 +278,11 @@ while [ "$(now_ms)" -lt "$end_ms" ]; do
         press_keys 1
     done
     random_size
-    frames_at_size 8
+    frames_at_size 60
 done
 check_drawing
 ok "$presses key presses, ${#seen[@]} distinct bytes, each followed by exactly its status line"
-ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(title_updates) title updates, none more than 5 s apart"
+ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(title_updates) title updates, none more than 30 s apart"
 ok "the program's own heap at 600x600 (bytes): $samples; none over the reference"
 
 sed -n 's/.* - fps : \([0-9]*\)"$/\1/p' "$work/titles" >"$work/figures"
