@@ -389,8 +389,8 @@ for wh in "4096 4096" "1 1" "600 600" "37 2900" "2900 37" "1000 700"; do
 done
 # Random actions until the time is up: sizes up to 4096 x 4096 for the first two thirds, then
 # up to 1024 x 1024; the lab's own heap sampled every 10 s, every 5 s in the last third, each
-# sample against the first, taken once every view has been drawn at both extremes. In eight
-# runs of four seeds, alone and beside a busy loop on every core, the samples held 9 blocks
+# sample against the first, taken once every view has been drawn at both extremes. In twenty
+# runs of six seeds, alone and beside a busy loop on every core, the samples held 9 blocks
 # more than the first (made once, on first use) and up to 5.6 MB more (buffers grown to the
 # largest silhouette met, then kept for reuse), then stayed flat. So a sample may hold 32
 # blocks and 16 MB over the first. Kept on purpose for a test, a truth image per cast rose 35
