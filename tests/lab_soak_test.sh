@@ -2,12 +2,13 @@
 # Soak of umbrascope-lab's window on the bunny: for a bounded time, seeded random keys, drags,
 # wheel turns and window sizes from 1 x 1 to 4096 x 4096, with the frame rate on so frames keep
 # coming; then the window manager's close. Shows that it never crashes, that every key and drag
-# prints exactly the line the actions so far imply, that resident memory stays flat and that the
-# close ends it with status 0.
+# prints exactly the line the actions so far imply, that the heap bytes the lab's own code holds
+# stay flat and that the close ends it with status 0.
 # Usage: lab_soak_test.sh UMBRASCOPE_LAB WM_CLOSE BUILD_DIR [SECONDS]
 #   The bunny is $LAB_SOAK_MESH, else BUILD_DIR/meshes/bunny00.off as scripts/fetch_meshes.sh
 #   leaves it; without either the soak is skipped (status 77). SECONDS, else $SOAK_SECONDS,
-#   else 60; $SOAK_SEED replaces the fixed seed. Needs a screen of at least 4096 x 4096.
+#   else 60; $SOAK_SEED replaces the fixed seed. Needs a screen of at least 4096 x 4096. The
+#   counting allocator is $HEAP_COUNT, else BUILD_DIR/tests/libheap_count.so (heap_count.cpp).
 set -u
 bin=$(realpath "$1")
 wm_close=$(realpath "$2")
@@ -19,6 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
 
 [ "$seconds" -ge 30 ] || { echo "lab_soak_test.sh: SECONDS must be 30 or more, not $seconds"; exit 2; }
+heap_count=$(realpath "${HEAP_COUNT:-$build/tests/libheap_count.so}")
+[ -f "$heap_count" ] || fail "no counting allocator at $heap_count (build the heap_count target)"
 
 mesh=${LAB_SOAK_MESH:-}
 if [ -z "$mesh" ]; then
@@ -268,26 +271,69 @@ views_off()
     fi
 }
 
-rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
-# frames_here SECONDS: light keys for that long at the current size, frames drawn meanwhile.
+# start_state: the keys that bring back the lights, method and volumes of start-up (the views
+# stay as they are), so the heap is compared in one state: which blocks the lab holds follows
+# from it, e.g. a light's volume while the light is on.
+start_state()
+{
+    local names=(o) k
+    key_line o
+    expect "$line"
+    for k in 1 2; do
+        if [ "${light_on[k - 1]}" -eq 0 ]; then
+            names+=("$k")
+            key_line "$k"
+            expect "$line"
+        fi
+    done
+    while [ "$method" -ne 2 ]; do
+        names+=(m)
+        key_line m
+        expect "$line"
+    done
+    for k in t a; do
+        if { [ "$k" = t ] && [ "$two_sided" -eq 1 ]; } || { [ "$k" = a ] && [ "$one_volume" -eq 1 ]; }; then
+            names+=("$k")
+            key_line "$k"
+            expect "$line"
+        fi
+    done
+    if [ "$clamped" -eq 0 ]; then
+        names+=(e)
+        key_line e
+        expect "$line"
+    fi
+    press "$wid" "${names[@]}"
+    presses=$((presses + ${#names[@]}))
+    check "after keys ${names[*]} back to the start-up state"
+}
+
+# heap_counts: the lab's own heap bytes and blocks, then every caller's, as they are now.
+heap_counts() { od -An -t d8 -w32 -N 32 "$work/heap"; }
+# frames_here SECONDS: keys that change nothing for that long at the current size, frames
+# drawn meanwhile.
 frames_here()
 {
     local until=$(($(now_ms) + $1 * 1000))
     while [ "$(now_ms)" -lt "$until" ]; do
-        key_line 1
+        key_line x
         expect "$line"
-        press "$wid" 1
+        press "$wid" x
         presses=$((presses + 1))
         check "at $size"
         check_drawing
         sleep 0.1
     done
 }
-# rss_sample SECONDS: resident memory in the one state where it is compared: every view off and
-# a frame drawn so, then 600 x 600 for SECONDS.
-rss_sample()
+# heap_sample SECONDS: the lab's own heap blocks and bytes in the one state where they are
+# compared: start-up's lights, method and volumes, every view off and a frame drawn so, then
+# 600 x 600 for SECONDS. A frame under way holds blocks it frees at its end, so each is the
+# least of 10 readings 50 ms apart; a block kept for good is in all of them. all_sample, the
+# same of every caller's bytes, is only reported.
+heap_sample()
 {
     views_off
+    start_state
     local want=$(($(fps_titles) + 1)) deadline=$((SECONDS + 60))
     while [ "$(fps_titles)" -lt "$want" ]; do
         [ "$SECONDS" -lt "$deadline" ] || fail "no frame drawn with the views off for 60 s at $size"
@@ -295,14 +341,26 @@ rss_sample()
     done
     resize 600 600
     frames_here "$1"
-    sample=$(rss)
+    local k counts
+    sample= blocks= all_sample=
+    for ((k = 0; k < 10; k++)); do
+        counts=$(heap_counts)
+        # shellcheck disable=SC2086
+        set -- $counts
+        [ -z "$sample" ] || [ "$1" -lt "$sample" ] && sample=$1
+        [ -z "$blocks" ] || [ "$2" -lt "$blocks" ] && blocks=$2
+        [ -z "$all_sample" ] || [ "$3" -lt "$all_sample" ] && all_sample=$3
+        sleep 0.05
+    done
 }
 
 # -- Start: the window at the screen's corner so every pointer position is on screen --
-# glibc would keep what big frames' buffers freed in its heap, split differently for each
-# order of sizes: mapped on their own, they go back to the system (see soak_test.sh).
-start_program env MALLOC_MMAP_THRESHOLD_=131072 "$bin" --mesh "$mesh"
+# Resident memory would not do: it moves by megabytes with what Mesa keeps after a resize, until
+# frames at the new size come (fewer under load), and with file pages read in. The counting
+# allocator tells the lab's own blocks from the driver's.
+start_program env LD_PRELOAD="$heap_count" HEAP_COUNT_FILE="$work/heap" "$bin" --mesh "$mesh"
 find_window 30
+[ "$(stat -c %s "$work/heap" 2>/dev/null)" = 32 ] || fail "no heap counts from $heap_count in $work/heap"
 xdotool windowmove "$wid" 0 0
 expect "lab: $mesh, $polygons polygons, closed, method auto, 2 lights"
 check "at start-up"
@@ -330,13 +388,14 @@ for wh in "4096 4096" "1 1" "600 600" "37 2900" "2900 37" "1000 700"; do
     views_off
 done
 # Random actions until the time is up: sizes up to 4096 x 4096 for the first two thirds, then
-# up to 1024 x 1024 with memory sampled every 5 s. Mesa keeps the colour and depth buffers of
-# earlier large frames past a resize (64 MB each at 4096 x 4096) at some resizes and not at
-# others, as the timing falls: after frames of those sizes, resident memory moves by hundreds
-# of megabytes with nothing leaked, so only the last third is compared. There, each sample may
-# be at most 3 MB above the lowest before it: in three seeds of 60 s the samples stayed within
-# 1 MB of it; with every truth image cast kept (0.7 MB each at 600 x 600), two seeds of two
-# rose 6 MB. Only a leak in what the last third does is seen there.
+# up to 1024 x 1024; the lab's own heap sampled every 10 s, every 5 s in the last third, each
+# sample against the first, taken once every view has been drawn at both extremes. In twenty
+# runs of six seeds, alone and beside a busy loop on every core, the samples held 9 blocks
+# more than the first (made once, on first use) and up to 5.6 MB more (buffers grown to the
+# largest silhouette met, then kept for reuse), then stayed flat. So a sample may hold 32
+# blocks and 16 MB over the first. Kept on purpose for a test, a truth image per cast rose 35
+# MB or more over the first, a 64 kB block per key press 70 blocks and a window's worth of
+# bytes per resize 100 MB or more, each by the second sample.
 random_action()
 {
     case $((RANDOM % 4)) in
@@ -354,45 +413,50 @@ random_action()
     esac
 }
 
-memory_ms=$((start_ms + seconds * 2000 / 3))
-while [ "$(now_ms)" -lt "$memory_ms" ]; do
-    check_drawing
-    random_action
-done
-ok "$presses key presses, $drags drags, $wheels wheel clicks and $resizes resizes up to 4096x4096"
-
-largest=1024
-rss_sample 2
-samples=("$sample")
-lowest_sample=$sample
-# sample_within: the sample is at most 3 MB above the lowest before it.
+block_bound=32
+byte_bound=$((16 << 20))
+samples=()
+block_samples=()
+all_samples=()
+# sample_within: the sample holds at most block_bound blocks and byte_bound bytes over the first.
 sample_within()
 {
     samples+=("$sample")
-    [ "$sample" -le $((lowest_sample + 3072)) ] ||
-        fail "resident memory at 600x600 grew to $sample kB, $((sample - lowest_sample)) kB over the lowest sample before it (samples ${samples[*]})"
-    [ "$sample" -lt "$lowest_sample" ] && lowest_sample=$sample
-    true
+    block_samples+=("$blocks")
+    all_samples+=("$all_sample")
+    local said="(blocks ${block_samples[*]}; bytes ${samples[*]}; every caller's bytes ${all_samples[*]})"
+    [ "$blocks" -le $((block_samples[0] + block_bound)) ] ||
+        fail "the lab's own heap at 600x600 holds $blocks blocks, $((blocks - block_samples[0])) over the first sample $said"
+    [ "$sample" -le $((samples[0] + byte_bound)) ] ||
+        fail "the lab's own heap at 600x600 holds $sample bytes, $((sample - samples[0])) over the first sample $said"
 }
-next_sample_ms=$(($(now_ms) + 5000))
+heap_sample 2
+sample_within
+memory_ms=$((start_ms + seconds * 2000 / 3))
+next_sample_ms=$(($(now_ms) + 10000))
 while [ "$(now_ms)" -lt "$end_ms" ]; do
     check_drawing
+    if [ "$(now_ms)" -ge "$memory_ms" ] && [ "$largest" -eq 4096 ]; then
+        ok "$presses key presses, $drags drags, $wheels wheel clicks and $resizes resizes up to 4096x4096"
+        largest=1024
+    fi
     if [ "$(now_ms)" -ge "$next_sample_ms" ]; then
-        rss_sample 1
+        heap_sample 1
         sample_within
-        next_sample_ms=$(($(now_ms) + 5000))
+        next_sample_ms=$(($(now_ms) + (largest == 4096 ? 10000 : 5000)))
         continue
     fi
     random_action
 done
-rss_sample 1
+heap_sample 1
 sample_within
 
 check_drawing
 truths=$(grep -c '^truth: ' "$out")
 ok "$presses key presses, $drags drags, $wheels wheel clicks in all, each followed by exactly its line; $truths truth lines, each of the right form"
 ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(fps_titles) frame-rate titles"
-ok "resident memory at 600x600 in the last third (kB): ${samples[*]}; none more than 3 MB over the lowest before it"
+ok "the lab's own heap at 600x600: blocks ${block_samples[*]}, none more than $block_bound over the first; bytes ${samples[*]}, none more than $byte_bound over the first"
+ok "(every caller's heap bytes at the same moments, not compared: ${all_samples[*]})"
 
 close_window "$wid" 60
 check "at exit"

@@ -2,12 +2,14 @@
 # Soak: random key presses over every byte the keyboard callback can be given, and window
 # sizes from 1 x 1 to 4096 x 4096, for a bounded time; then the window manager's close.
 # Shows that frames keep coming, that each press prints exactly the state the presses so far
-# imply, that resident memory stays flat, and that the close ends the program with status 0.
+# imply, that the heap the program's own code holds stays as it was, and that the close ends
+# the program with status 0.
 # Usage: soak_test.sh UMBRASCOPE WM_CLOSE [SECONDS]
 #   SECONDS, else $SOAK_SECONDS, else 60; $SOAK_SEED replaces the fixed seed. Needs a screen
 #   of at least 4096 x 4096. CTest allows about a minute; an hour, from the build directory:
 #   XVFB_SCREEN=4200x4200x24 ../tests/with_xvfb.sh bash ../tests/soak_test.sh \
 #       umbrascope tests/wm_close 3600
+#   The counting allocator is $HEAP_COUNT, else tests/libheap_count.so beside UMBRASCOPE.
 set -u
 bin=$(realpath "$1")
 wm_close=$(realpath "$2")
@@ -18,6 +20,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 # The memory check needs samples after the reference, taken some 12 s in, one per 10 s.
 [ "$seconds" -ge 30 ] || { echo "soak_test.sh: SECONDS must be 30 or more, not $seconds"; exit 2; }
+heap_count=$(realpath "${HEAP_COUNT:-$(dirname "$bin")/tests/libheap_count.so}")
+[ -f "$heap_count" ] || fail "no counting allocator at $heap_count (build the heap_count target)"
 echo "seed $seed, $seconds s"
 RANDOM=$seed
 
@@ -159,8 +163,8 @@ resize()
     resizes=$((resizes + 1))
 }
 
-# Title updates come a little more than a second apart while frames are drawn; 5 s without
-# one means drawing has stopped, even at 4096 x 4096 on two cores.
+# Title updates come a little more than a second apart while frames are drawn, a frame at
+# 4096 x 4096 later on two busy cores: only a long silence, 30 s, means drawing has stopped.
 last_updates=0
 last_update_ms=0
 check_drawing()
@@ -170,8 +174,8 @@ check_drawing()
     if [ "$n" -gt "$last_updates" ]; then
         last_updates=$n
         last_update_ms=$(now_ms)
-    elif [ $(($(now_ms) - last_update_ms)) -gt 5000 ]; then
-        fail "no title update for 5 s at $size: the program stopped drawing"
+    elif [ $(($(now_ms) - last_update_ms)) -gt 30000 ]; then
+        fail "no title update for 30 s at $size: the program stopped drawing"
     fi
 }
 
@@ -200,28 +204,36 @@ frames_at_size()
 }
 sized=0
 
-rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
-# rss_at_600 SECONDS: back at the one size where memory is compared, keys meanwhile.
-rss_at_600()
+# heap_at_600 SECONDS: back at 600 x 600 for SECONDS, keys meanwhile, then the program's own
+# heap bytes and blocks (see heap_count.cpp), each the least of 10 readings 50 ms apart: a
+# block held by a frame under way is not in all of them, one kept for good is.
+heap_at_600()
 {
     resize 600 600
-    local until=$(($(now_ms) + $1 * 1000))
+    local until=$(($(now_ms) + $1 * 1000)) k
     while [ "$(now_ms)" -lt "$until" ]; do
         press_keys 1
         check_drawing
         sleep 0.1
     done
-    sample=$(rss)
+    sample= blocks=
+    for ((k = 0; k < 10; k++)); do
+        # shellcheck disable=SC2046
+        set -- $(od -An -t d8 -w32 -N 32 "$work/heap")
+        [ -z "$sample" ] || [ "$1" -lt "$sample" ] && sample=$1
+        [ -z "$blocks" ] || [ "$2" -lt "$blocks" ] && blocks=$2
+        sleep 0.05
+    done
 }
 
 startup_output >"$work/startup"
 cp "$work/startup" "$work/want"
-# glibc would otherwise keep in its heap what the big frames' buffers freed, and sizes met in
-# a new order split it differently: resident memory then climbs 5-14% at the same size with no
-# leak. Mapped on their own, freed buffers go back to the system; small allocations, where a
-# leak of the program's own would sit, stay in the heap and show in the samples.
-start_program env MALLOC_MMAP_THRESHOLD_=131072 "$bin"
+# Resident memory would not do: glibc keeps what big frames' buffers freed, Mesa keeps buffers
+# of earlier sizes until frames at the new size come (fewer on a loaded machine), and neither
+# is the program's. The counting allocator tells the program's own blocks from the driver's.
+start_program env LD_PRELOAD="$heap_count" HEAP_COUNT_FILE="$work/heap" "$bin"
 find_window 20
+[ "$(stat -c %s "$work/heap" 2>/dev/null)" = 32 ] || fail "no heap counts from $heap_count in $work/heap"
 wait_lines "$startup_lines" 20
 same_output "$work/startup" "start-up output differs"
 ok "start-up output"
@@ -231,9 +243,8 @@ last_update_ms=$(now_ms)
 start_ms=$(now_ms)
 end_ms=$((start_ms + seconds * 1000))
 
-# The first seconds: the four light states at both extremes and at sizes between, so that
-# the driver has made the buffers and the shader variants the run will need before the
-# reference sample is taken (met for the first time later, they add 2-3 MB once).
+# The first seconds: the four light states at both extremes and at sizes between, before the
+# reference sample is taken.
 for wh in "4096 4096" "1 1" "600 600" "37 2900" "2900 37" "1000 700"; do
     # shellcheck disable=SC2086
     resize $wh
@@ -242,25 +253,22 @@ for wh in "4096 4096" "1 1" "600 600" "37 2900" "2900 37" "1000 700"; do
         sleep 0.2
     done
 done
-rss_at_600 2
-baseline=$sample
-bound=$((baseline + baseline / 25))
-ok "reference resident memory at 600x600: $baseline kB"
+heap_at_600 2
+baseline=$sample baseline_blocks=$blocks
+ok "reference heap of the program's own at 600x600: $baseline bytes in $baseline_blocks blocks"
 samples="$baseline"
 next_sample_ms=$(($(now_ms) + 10000))
 
 while [ "$(now_ms)" -lt "$end_ms" ]; do
     check_drawing
     if [ "$(now_ms)" -ge "$next_sample_ms" ]; then
-        rss_at_600 1
+        heap_at_600 1
         samples+=" $sample"
-        # With big buffers mapped and unmapped on their own (see where the program starts),
-        # 14 seeds of 60 s and one of 150 s stayed within 2.0% of the reference: a step of up
-        # to 1.7 MB, once, when the driver's medium-sized blocks meet a new order of sizes,
-        # then flat. 4% is twice that, and a leak of about 100 bytes a frame exceeds it over
-        # the tens of thousands of frames a run draws.
-        [ "$sample" -le "$bound" ] ||
-            fail "resident memory grew to $sample kB at 600x600 (reference $baseline kB; samples $samples)"
+        # The program allocates its edge list at start-up and nothing after: whatever the
+        # state, its own heap is the same to the byte (424 bytes in 13 blocks). A block or a
+        # byte more is kept by something it did since.
+        [ "$sample" -le "$baseline" ] && [ "$blocks" -le "$baseline_blocks" ] ||
+            fail "the program's own heap at 600x600 grew to $sample bytes in $blocks blocks (reference $baseline in $baseline_blocks; samples $samples)"
         next_sample_ms=$(($(now_ms) + 10000))
         continue
     fi
@@ -270,12 +278,12 @@ while [ "$(now_ms)" -lt "$end_ms" ]; do
         press_keys 1
     done
     random_size
-    frames_at_size 8
+    frames_at_size 60
 done
 check_drawing
 ok "$presses key presses, ${#seen[@]} distinct bytes, each followed by exactly its status line"
-ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(title_updates) title updates, none more than 5 s apart"
-ok "resident memory at 600x600 (kB): $samples; bound $bound"
+ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(title_updates) title updates, none more than 30 s apart"
+ok "the program's own heap at 600x600 (bytes): $samples; none over the reference"
 
 sed -n 's/.* - fps : \([0-9]*\)"$/\1/p' "$work/titles" >"$work/figures"
 figures="lowest $(sort -n "$work/figures" | head -n 1), highest $(sort -n "$work/figures" | tail -n 1)"
