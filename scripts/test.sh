@@ -9,8 +9,13 @@ umbra_install $UMBRA_BUILD_PACKAGES $UMBRA_RUN_PACKAGES $UMBRA_HEADLESS_PACKAGES
     $UMBRA_CHECK_PACKAGES $UMBRA_FORMAT_PACKAGES
 
 jobs=$(umbra_jobs)
+# The run's temporary files, the tests' among them (TMPDIR for the scripts, TEST_TMPDIR for
+# GoogleTest's TempDir), in a folder of its own: two runs on one machine, in two clones or CI
+# beside a developer, never write the same name.
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/umbrascope-test.XXXXXX")
+export TMPDIR TEST_TMPDIR=$TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 ctest_log=$(mktemp)
-trap 'rm -f "$ctest_log"' EXIT
 
 # ctest, with its summary kept for the closing count.
 run_ctest() {
