@@ -389,6 +389,13 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
         }
     }
 
+    buildCastCaps(mesh, light, reach, withCaps, volume.faceSide.data(), volume);
+}
+} // namespace
+
+void buildCastCaps(const ShadowMesh& mesh, const Vec3& light, VolumeReach reach, bool withCaps,
+                   const signed char* sides, LightVolume& volume)
+{
     volume.lightCap.clear();
     volume.darkCap.clear();
     volume.farPositions.clear();
@@ -403,13 +410,15 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     {
         farEnd(light, mesh.positions[v], reach, &volume.farPositions[v * 4]);
     }
-    for (std::size_t f = 0; f < faces; f++)
+    for (std::size_t f = 0; f < std::size_t(mesh.faceCount()); f++)
     {
-        const int side = volume.faceSide[f];
+        const int side = sides[f];
         for (int t = mesh.firstTriangle[f]; t < mesh.firstTriangle[f + 1] && side != 0; t++)
         {
             // The near cap faces the light, the far one away from it: one of them in the
             // polygon's own winding, the other reversed (the near one by a turned front face).
+            // The near one is in the scene's own corners, so it covers the scene's pixels at
+            // its exact depths.
             const unsigned c = 3 * unsigned(t);
             const unsigned p[3] = {unsigned(mesh.triangles[c]), unsigned(mesh.triangles[c + 1]),
                                    unsigned(mesh.triangles[c + 2])};
@@ -428,7 +437,6 @@ void buildSheetsVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
     volume.turnedLightCap = turned.size();
     volume.lightCap.insert(volume.lightCap.end(), turned.begin(), turned.end());
 }
-} // namespace
 
 ShadowMesh makeShadowMesh(const Mesh& mesh, Orientation orientation)
 {

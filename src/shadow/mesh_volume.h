@@ -167,3 +167,11 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
 // 0 per polygon, then one more 0).
 void classifyFaceSides(const ShadowMesh& mesh, const Vec3& light,
                        std::vector<unsigned char>& faceLit, std::vector<signed char>& faceSide);
+
+// The caps of the polygons that cast, sides[f] for polygon f: +1 cast as wound, -1 wound
+// towards the light first, 0 casting nothing. With withCaps, farPositions holds every position's
+// farEnd for reach, lightCap the casting polygons' triangles in the scene's corner numbering
+// (those wound against the light last, turnedLightCap of them) and darkCap each one's triangles
+// in farPositions, wound to face away from the light; without, all three are empty.
+void buildCastCaps(const ShadowMesh& mesh, const Vec3& light, VolumeReach reach, bool withCaps,
+                   const signed char* sides, LightVolume& volume);

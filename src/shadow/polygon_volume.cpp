@@ -59,43 +59,14 @@ void buildPolygonVolumes(const ShadowMesh& mesh, const Vec3& light, bool withCap
         }
     }
 
-    volume.lightCap.clear();
-    volume.darkCap.clear();
-    volume.farPositions.clear();
-    volume.turnedLightCap = 0;
-    if (!withCaps)
+    if (mesh.closed)
     {
-        return;
+        // A closed mesh casts from the polygons it lights, as they are wound.
+        const std::vector<signed char> lit(volume.faceLit.begin(), volume.faceLit.end());
+        buildCastCaps(mesh, light, reach, withCaps, lit.data(), volume);
     }
-    volume.farPositions.resize(mesh.positions.size() * 4);
-    for (std::size_t v = 0; v < mesh.positions.size(); v++)
+    else
     {
-        farEnd(light, mesh.positions[v], reach, &volume.farPositions[v * 4]);
+        buildCastCaps(mesh, light, reach, withCaps, volume.faceSide.data(), volume);
     }
-    std::vector<unsigned> turned;
-    for (std::size_t f = 0; f < faces; f++)
-    {
-        const int side = sideOf(f);
-        for (int t = mesh.firstTriangle[f]; t < mesh.firstTriangle[f + 1] && side != 0; t++)
-        {
-            // The light cap in the scene's own corners, so it covers the scene's pixels at its
-            // exact depths (one wound against the light by a turned front face); the dark cap
-            // the other way round, facing away from the light at the far end.
-            const unsigned c = 3 * unsigned(t);
-            const unsigned p[3] = {unsigned(mesh.triangles[c]), unsigned(mesh.triangles[c + 1]),
-                                   unsigned(mesh.triangles[c + 2])};
-            if (side > 0)
-            {
-                volume.lightCap.insert(volume.lightCap.end(), {c, c + 1, c + 2});
-                volume.darkCap.insert(volume.darkCap.end(), {p[0], p[2], p[1]});
-            }
-            else
-            {
-                turned.insert(turned.end(), {c, c + 1, c + 2});
-                volume.darkCap.insert(volume.darkCap.end(), {p[0], p[1], p[2]});
-            }
-        }
-    }
-    volume.turnedLightCap = turned.size();
-    volume.lightCap.insert(volume.lightCap.end(), turned.begin(), turned.end());
 }
