@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace
@@ -1361,6 +1362,41 @@ TEST(LabClamped, UnderTheFloorOnlyDepthFailIsClamped)
     }
 }
 
+// For each light of scene, with truth cast from it (light 0's shadow asserted to be no sliver),
+// each reach and every method right for the view (depth-pass only where the near plane is clear
+// of the light's volume): scene's choice and reach set to them, then check(light, truth, label).
+void eachRightMethod(
+    const Loaded& m, LabScene& scene, const Camera& camera, const std::string& name,
+    const std::function<void(int light, const TruthImage& truth, const std::string& label)>& check)
+{
+    for (int light = 0; light < 2; light++)
+    {
+        const Vec3& position = scene.lights[std::size_t(light)];
+        const TruthImage truth = castTruth(*m.rays, camera, size, size, position);
+        if (light == 0)
+        {
+            ASSERT_GT(shadowPixels(truth), 500) << name;
+        }
+        const bool clear = !nearPlaneMayTouchVolume(camera, 1.0, position, scene.mesh->box);
+        for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
+        {
+            for (const MethodChoice& choice : every)
+            {
+                if (choice.method == Method::zpass && !clear)
+                {
+                    continue;
+                }
+                scene.choice = choice;
+                scene.volumeReach = reach;
+                check(light, truth,
+                      name + ", light " + std::to_string(light) + ", " +
+                          (reach == VolumeReach::clamped ? "clamped, " : "infinite, ") +
+                          choiceName(choice));
+            }
+        }
+    }
+}
+
 // A finite far plane with depth clamping against the far plane at infinity, on closed and open
 // meshes, from outside, from over light 0's shoulder (the eye looks along its volume, which
 // runs on past the far plane behind the lit faces it sees), from inside a shadow and with the
@@ -1407,46 +1443,23 @@ TEST(LabFarPlane, AClampedFarPlaneCountsAsTheInfiniteOne)
         }
         LabScene scene = sceneOf(m, c.camera, c.reversed);
         const std::string name = std::string(c.file) + (c.reversed ? " reversed" : "");
-        for (int light = 0; light < 2; light++)
-        {
-            const Vec3& position = scene.lights[std::size_t(light)];
-            const TruthImage truth = castTruth(*m.rays, c.camera, size, size, position);
-            if (light == 0)
-            {
-                ASSERT_GT(shadowPixels(truth), 500) << name;
-            }
-            // Depth-pass only where the near plane is clear of the volume.
-            const bool clear = !nearPlaneMayTouchVolume(c.camera, 1.0, position, scene.mesh->box);
-            for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
-            {
-                for (const MethodChoice& choice : every)
-                {
-                    if (choice.method == Method::zpass && !clear)
-                    {
-                        continue;
-                    }
-                    const std::string label =
-                        name + ", light " + std::to_string(light) + ", " +
-                        (reach == VolumeReach::clamped ? "clamped, " : "infinite, ") +
-                        choiceName(choice);
-                    scene.choice = choice;
-                    scene.volumeReach = reach;
-                    scene.farPlane = FarPlane::infinite;
-                    const std::vector<unsigned char> infinite = maskOf(scene, light);
-                    scene.farPlane = FarPlane::clamp;
-                    const std::vector<unsigned char> clamp = maskOf(scene, light);
-                    const long wrong = disagreements(clamp, truth, true);
-                    EXPECT_LE(wrong, c.allowance) << label;
-                    wrongClamp += wrong;
-                    wrongInfinite += disagreements(infinite, truth, true);
-                    for (std::size_t p = 0; p < clamp.size(); p++)
-                    {
-                        maskPixels += clamp[p] != infinite[p];
-                    }
-                    masks++;
-                }
-            }
-        }
+        eachRightMethod(m, scene, c.camera, name,
+                        [&](int light, const TruthImage& truth, const std::string& label)
+                        {
+                            scene.farPlane = FarPlane::infinite;
+                            const std::vector<unsigned char> infinite = maskOf(scene, light);
+                            scene.farPlane = FarPlane::clamp;
+                            const std::vector<unsigned char> clamp = maskOf(scene, light);
+                            const long wrong = disagreements(clamp, truth, true);
+                            EXPECT_LE(wrong, c.allowance) << label;
+                            wrongClamp += wrong;
+                            wrongInfinite += disagreements(infinite, truth, true);
+                            for (std::size_t p = 0; p < clamp.size(); p++)
+                            {
+                                maskPixels += clamp[p] != infinite[p];
+                            }
+                            masks++;
+                        });
         for (const MethodChoice& choice : every)
         {
             if (choice.method == Method::zpass &&
@@ -1514,43 +1527,22 @@ TEST(LabPolygons, VolumesPerPolygonMatchTruthOffTheBoundaries)
         }
         LabScene scene = sceneOf(m, c.camera, c.reversed);
         const std::string name = std::string(c.file) + (c.reversed ? " reversed" : "");
-        for (int light = 0; light < 2; light++)
-        {
-            const Vec3& position = scene.lights[std::size_t(light)];
-            const TruthImage truth = castTruth(*m.rays, c.camera, size, size, position);
-            if (light == 0)
+        eachRightMethod(
+            m, scene, c.camera, name,
+            [&](int light, const TruthImage& truth, const std::string& label)
             {
-                ASSERT_GT(shadowPixels(truth), 500) << name;
-            }
-            const bool clear = !nearPlaneMayTouchVolume(c.camera, 1.0, position, scene.mesh->box);
-            for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
-            {
-                for (const MethodChoice& choice : every)
-                {
-                    if (choice.method == Method::zpass && !clear)
-                    {
-                        continue;
-                    }
-                    const std::string label =
-                        name + ", light " + std::to_string(light) + ", " +
-                        (reach == VolumeReach::clamped ? "clamped, " : "infinite, ") +
-                        choiceName(choice);
-                    scene.choice = choice;
-                    scene.volumeReach = reach;
-                    scene.volumesFrom = VolumeSource::silhouette;
-                    wrongSilhouette += disagreements(maskOf(scene, light), truth, true);
-                    scene.volumesFrom = VolumeSource::polygons;
-                    const long wrong = disagreements(maskOf(scene, light), truth, true);
-                    EXPECT_EQ(scene.volumes[std::size_t(light)].source, VolumeSource::polygons);
-                    // Two-pass counts of stacked volumes wrap rather than saturate.
-                    EXPECT_TRUE(scene.countedWith[std::size_t(light)].wrapping || choice.twoSided)
-                        << label;
-                    EXPECT_LE(wrong, c.allowance) << label;
-                    wrongPolygons += wrong;
-                    worst = std::max(worst, wrong);
-                }
-            }
-        }
+                scene.volumesFrom = VolumeSource::silhouette;
+                wrongSilhouette += disagreements(maskOf(scene, light), truth, true);
+                scene.volumesFrom = VolumeSource::polygons;
+                const long wrong = disagreements(maskOf(scene, light), truth, true);
+                EXPECT_EQ(scene.volumes[std::size_t(light)].source, VolumeSource::polygons);
+                // Two-pass counts of stacked volumes wrap rather than saturate.
+                EXPECT_TRUE(scene.countedWith[std::size_t(light)].wrapping || scene.choice.twoSided)
+                    << label;
+                EXPECT_LE(wrong, c.allowance) << label;
+                wrongPolygons += wrong;
+                worst = std::max(worst, wrong);
+            });
     }
     std::printf("volumes per polygon: %ld pixels off truth's boundaries in all (worst mask %ld), "
                 "against the silhouette's %ld\n",
