@@ -210,6 +210,8 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--far infinite|clamp",
                                    "--volumes-from silhouette|polygons",
                                    "--size WxH",
+                                   "--panes A,B,...",
+                                   "--animate N",
                                    "--view VIEW",
                                    "--mask-light I",
                                    "--step K",

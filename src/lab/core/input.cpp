@@ -188,6 +188,18 @@ const std::vector<KeyRow>& keyTable()
          "colours, the pass named on the bottom line; past the last pass, live frames again",
          "`step K of N: <pass>`, for example `step 3 of 7: light 0: back faces, depth-pass, count "
          "down`, then `steps off`"},
+        {KeyAction::panes, "w", "`w`", "w: methods side by side",
+         "the frame split into panes side by side, each labelled, of the same camera and lights: "
+         "those of `--panes`, else `zpass`, `zfail` and `truth`; on at start with `--panes`",
+         "`panes on: A, B, ...` or `panes off`"},
+        {KeyAction::lightsEye, "y", "`y`", "y: the eye at the light, and back",
+         "puts the eye at the selected light looking at the mesh's centre (its silhouette edges "
+         "then lie on the mesh's outline), and again back where it was",
+         "the camera line, or `light N is at the mesh's centre`"},
+        {KeyAction::animate, " ", "space", "space: lights moving or paused",
+         "the lights moving as `umbrascope`'s do, or paused: light 0 up and down between y = 4 "
+         "and 10, light 1 round the y axis, a step at most every 11 ms",
+         "`lights moving` or `lights paused`"},
         {KeyAction::view, "h?", "`h`, `?`, F1", "h, ?, F1: this help", "these keys in the window",
          "`help on` or `help off`"},
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
@@ -271,6 +283,8 @@ LabControl makeLabControl(const LabScene& scene, float scale, bool twoSidedAvail
     control.scale = scale;
     control.twoSidedAvailable = twoSidedAvailable;
     control.startLights = scene.lights;
+    std::string unused;
+    parsePanes(defaultPanes, control.panes, unused);
     return control;
 }
 
@@ -366,6 +380,41 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::frameRate:
         control.frameRate = !control.frameRate;
         result.line = onOff("frame rate", control.frameRate);
+        break;
+    case KeyAction::panes:
+    {
+        control.panesShown = !control.panesShown;
+        result.line = control.panesShown ? "panes on: " : "panes off";
+        for (std::size_t k = 0; control.panesShown && k < control.panes.size(); k++)
+        {
+            result.line += (k ? ", " : "") + control.panes[k].name;
+        }
+        break;
+    }
+    case KeyAction::lightsEye:
+    {
+        const int light = control.selected;
+        Camera atLight{};
+        if (control.lightsEye)
+        {
+            control.lightsEye = false;
+            result.line = setCamera(control, scene, control.beforeLightsEye);
+        }
+        else if (lightsEyeCamera(scene.lights[std::size_t(light)], scene.mesh->box, atLight))
+        {
+            control.lightsEye = true;
+            control.beforeLightsEye = scene.camera;
+            result.line = setCamera(control, scene, atLight);
+        }
+        else
+        {
+            result.line = lightLine(light, "is at the mesh's centre");
+        }
+        break;
+    }
+    case KeyAction::animate:
+        control.animating = !control.animating;
+        result.line = control.animating ? "lights moving" : "lights paused";
         break;
     case KeyAction::zoom:
         result.line = setCamera(control, scene, zoomCamera(scene.camera, key != '-'));

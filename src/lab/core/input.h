@@ -2,6 +2,7 @@
 // pure state changes, so every case can be checked without a display.
 #pragma once
 
+#include "lab/core/panes.h"
 #include "lab/core/scene_state.h"
 #include "lab/core/window_views.h"
 
@@ -41,6 +42,12 @@ struct LabControl
     int step = 0;        // n: the frame after its first step passes (frame_passes.h); 0 live frames
     bool markers = true; // the lights' markers
     bool hud = true;     // the heads-up line
+
+    std::vector<Pane> panes;  // what w splits the frame into
+    bool panesShown = false;  // the frame split into panes
+    bool lightsEye = false;   // y put the eye at the selected light
+    Camera beforeLightsEye{}; // where y puts the camera back
+    bool animating = false;   // the lights moving (space)
 
     Drag drag;
 };
@@ -98,6 +105,9 @@ enum class KeyAction
     screenshot,
     step,
     frameRate,
+    panes,
+    lightsEye,
+    animate,
     quit,
     truthLine, // no key: the truth view's own line
     other,     // no key: every key the table does not name

@@ -22,11 +22,6 @@ std::vector<unsigned char> readColour(int width, int height)
     return rgb;
 }
 
-bool writeGrey(const std::string& path, const LabScene& scene,
-               const std::vector<unsigned char>& grey, std::string* reason)
-{
-    return writePngGrey(path, scene.width, scene.height, grey, reason);
-}
 } // namespace
 
 bool openOffscreenTarget(int width, int height)
@@ -73,7 +68,8 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
 }
 } // namespace
 
-int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source)
+int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source,
+                 SnapshotImage& image)
 {
     const int w = scene.width;
     const int h = scene.height;
@@ -85,6 +81,8 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
                      h);
         return 1;
     }
+    image = SnapshotImage{w, h, 3, {}};
+    std::vector<unsigned char>& out = image.bytes;
     const char* const noCaster = "umbrascope-lab: the ray caster could not be set up\n";
 
     TruthImage truth;
@@ -101,15 +99,12 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
 
     // The GL objects of this context's frame; the window's view has its own with its views.
     LabGl gl;
-    bool written = false;
-    std::string reason;
-    const std::string& path = options.snapshotFile;
     if (options.view == View::shaded)
     {
         // The second frame is the steady one, as in a window that keeps drawing.
         renderLabFrame(gl, scene);
         renderLabFrame(gl, scene);
-        written = writePngRgb(path, w, h, readColour(w, h), &reason);
+        out = readColour(w, h);
     }
     else if (options.view == View::window)
     {
@@ -120,11 +115,12 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
             std::fputs(noCaster, stderr);
             return 1;
         }
-        written = writePngRgb(path, w, h, rgb, &reason);
+        out = rgb;
     }
     else if (options.view == View::truth)
     {
-        written = writeGrey(path, scene, truth.lit, &reason);
+        image.channels = 1;
+        out = truth.lit;
     }
     else
     {
@@ -134,11 +130,12 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
 
         if (options.view == View::mask)
         {
-            written = writeGrey(path, scene, mask, &reason);
+            image.channels = 1;
+            out = mask;
         }
         else if (options.view == View::count)
         {
-            written = writePngRgb(path, w, h, countImage(mask, counts), &reason);
+            out = countImage(mask, counts);
         }
         else
         {
@@ -157,10 +154,28 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
                          countOf(comparison.differ, "pixel differs", "pixels differ").c_str(),
                          100.0 * double(comparison.differ) / double(pixels),
                          comparison.offBoundary);
-            written = writePngRgb(path, w, h, rgb, &reason);
+            out = rgb;
         }
     }
+    return 0;
+}
 
+int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source)
+{
+    SnapshotImage image;
+    if (const int status = drawSnapshot(scene, options, source, image); status != 0)
+    {
+        return status;
+    }
+    return writeSnapshotImage(options.snapshotFile, image);
+}
+
+int writeSnapshotImage(const std::string& path, const SnapshotImage& image)
+{
+    std::string reason;
+    const bool written = image.channels == 1
+                             ? writePngGrey(path, image.width, image.height, image.bytes, &reason)
+                             : writePngRgb(path, image.width, image.height, image.bytes, &reason);
     if (!written)
     {
         std::fprintf(stderr, "umbrascope-lab: cannot write %s: %s\n", path.c_str(), reason.c_str());

@@ -6,6 +6,7 @@
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
+#include "lab/gl/panes.h"
 
 #include <GL/freeglut.h>
 
@@ -40,6 +41,9 @@ struct LabWindow
     std::string baseTitle;
     int framesInPeriod = 0;
     Clock::time_point periodStart;
+
+    WindowPanes panes;            // the split frame's, while w shows it
+    Clock::time_point lastMotion; // the lights' last step while they move
 
     double lastFrameMs = -1.0;
     long printedTruth = -1;     // the count last printed since the view went on, -1 for none
@@ -92,8 +96,15 @@ void writeScreenshot(const LabScene& scene)
 void display()
 {
     const auto start = Clock::now();
-    const FrameResult frame =
-        drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+    FrameResult frame;
+    if (lab.control.panesShown)
+    {
+        drawWindowPanes(lab.panes, *lab.shown, lab.control, *lab.source, nullptr);
+    }
+    else
+    {
+        frame = drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+    }
     if (!lab.screenshotPath.empty())
     {
         writeScreenshot(*lab.shown);
@@ -116,7 +127,17 @@ void reshape(int width, int height)
     glutPostRedisplay();
 }
 
-void idle() { glutPostRedisplay(); }
+void idle()
+{
+    // As umbrascope steps its lights: once more than 10 ms have passed since the last step.
+    const auto now = Clock::now();
+    if (lab.control.animating && now - lab.lastMotion > std::chrono::milliseconds(10))
+    {
+        stepLightMotion(lab.shown->motion, lab.shown->lights, lab.control.scale);
+        lab.lastMotion = now;
+    }
+    glutPostRedisplay();
+}
 
 // What a key changed beyond the frame: the title, the idle drawing, the truth line.
 void followUp(const LabControl& before, Method methodBefore)
@@ -125,9 +146,13 @@ void followUp(const LabControl& before, Method methodBefore)
     {
         lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method);
     }
-    if (lab.control.frameRate != before.frameRate)
+    if (lab.control.animating != before.animating)
     {
-        glutIdleFunc(lab.control.frameRate ? idle : nullptr);
+        lab.lastMotion = Clock::now();
+    }
+    if (lab.control.frameRate != before.frameRate || lab.control.animating != before.animating)
+    {
+        glutIdleFunc(lab.control.frameRate || lab.control.animating ? idle : nullptr);
         lab.framesInPeriod = 0;
         lab.periodStart = Clock::now();
     }
@@ -201,7 +226,7 @@ std::string labTitle(const std::string& meshName, Method method)
     return "Umbrascope lab - " + meshName + " - " + methodName(method);
 }
 
-int runWindow(LabScene& scene, const LabSource& labSource)
+int runWindow(LabScene& scene, const LabSource& labSource, const std::string& panes)
 {
     lab.shown = &scene;
     lab.source = &labSource;
@@ -212,6 +237,11 @@ int runWindow(LabScene& scene, const LabSource& labSource)
         (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : ""));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
+    std::string unused;
+    if (!panes.empty() && parsePanes(panes, lab.control.panes, unused))
+    {
+        lab.control.panesShown = true;
+    }
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
     lab.views = makeFrameViews(labSource, scene, true);
     lab.timer.open();
