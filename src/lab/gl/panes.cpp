@@ -60,8 +60,9 @@ int writePaneSnapshot(const LabScene& start, const LabOptions& options, const La
     whole.bytes.assign(std::size_t(whole.width) * std::size_t(whole.height) * 3, 0);
     for (int k = 0; k < layout.count; k++)
     {
-        // A context as new as a single run's: the depth function and the culling an earlier
-        // pane's frame left would decide ties on edges differently.
+        // A context as new as a single run's, so no state an earlier pane's frame left (a
+        // depth function, a cull face) can decide a tie on an edge: the frames are not held to
+        // leaving the state they found.
         if (!openHeadlessContext(reason))
         {
             std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
