@@ -99,8 +99,8 @@ TEST(LabPanes, WindowPixelsFallInTheirPaneAndColumnsPastTheLastInNone)
     {
         int x, pane, inPane;
     };
-    const Row rows[] = {{0, 0, 0},     {200, 0, 200}, {201, 1, 0}, {401, 1, 200},
-                        {402, 2, 0},   {602, 2, 200}, {603, -1, 0}, {-1, -1, 0}};
+    const Row rows[] = {{0, 0, 0},   {200, 0, 200}, {201, 1, 0},  {401, 1, 200},
+                        {402, 2, 0}, {602, 2, 200}, {603, -1, 0}, {-1, -1, 0}};
     for (const Row& row : rows)
     {
         const PanePixel pixel = paneAt(layout, row.x, 17);
@@ -221,8 +221,10 @@ TEST(LabPanesKeys, WSplitsTheFrameIntoItsPanesAndSpaceStartsAndPausesTheLights)
     LabScene scene = cubeScene();
     LabControl control = makeLabControl(scene, 1.0f, true);
     const std::pair<unsigned char, const char*> presses[] = {
-        {'w', "panes on: zpass, zfail, truth"}, {'W', "panes off"},
-        {' ', "lights moving"},                 {' ', "lights paused"},
+        {'w', "panes on: zpass, zfail, truth"},
+        {'W', "panes off"},
+        {' ', "lights moving"},
+        {' ', "lights paused"},
     };
     const bool shown[] = {true, false, false, false};
     const bool moving[] = {false, false, true, false};
@@ -243,8 +245,8 @@ TEST(LabLightMotion, ScaledPathsAreUmbrascopesTimesTheScale)
     for (const float scale : {1.0f, 2.0f, 0.5f})
     {
         LightMotion motion;
-        std::vector<Vec3> lights = {{1.0f, 9.1f * scale, 2.0f}, {0.0f, 7.0f, 0.0f},
-                                    {4.0f, 4.0f, 4.0f}};
+        std::vector<Vec3> lights = {
+            {1.0f, 9.1f * scale, 2.0f}, {0.0f, 7.0f, 0.0f}, {4.0f, 4.0f, 4.0f}};
         float highest = 0.0f;
         for (int k = 0; k < 30; k++)
         {
@@ -257,8 +259,8 @@ TEST(LabLightMotion, ScaledPathsAreUmbrascopesTimesTheScale)
         EXPECT_NEAR(lights[0].y, 5.1 * scale, 1e-4 * scale) << scale;
         EXPECT_NEAR(motion.angle1, 0.6f, 1e-5f);
         EXPECT_NEAR(lights[1].x, 5.0 * scale * std::cos(0.6), 1e-5);
-        const float still[] = {lights[0].x, lights[0].z, lights[1].y, lights[2].x, lights[2].y,
-                               lights[2].z};
+        const float still[] = {lights[0].x, lights[0].z, lights[1].y,
+                               lights[2].x, lights[2].y, lights[2].z};
         const float want[] = {1.0f, 2.0f, 7.0f, 4.0f, 4.0f, 4.0f};
         EXPECT_EQ(std::memcmp(still, want, sizeof want), 0) << scale;
     }

@@ -131,8 +131,7 @@ TEST(LabPanesSnapshot, EachPaneIsTheSingleRunOfItsMethodOrView)
 
         for (std::size_t k = 0; k < panes.size(); k++)
         {
-            const std::string paneSize =
-                std::to_string(paneWidth) + "x" + std::to_string(c.height);
+            const std::string paneSize = std::to_string(paneWidth) + "x" + std::to_string(c.height);
             ASSERT_EQ(runLab(dir, common + " --size " + paneSize + " " + singleArgs(panes[k]) +
                                       " --snapshot single.png"),
                       0)

@@ -190,7 +190,9 @@ const std::vector<KeyRow>& keyTable()
          "down`, then `steps off`"},
         {KeyAction::panes, "w", "`w`", "w: methods side by side",
          "the frame split into panes side by side, each labelled, of the same camera and lights: "
-         "those of `--panes`, else `zpass`, `zfail` and `truth`; on at start with `--panes`",
+         "those of `--panes` (on at start), else `zpass`, `zfail` and `truth`; a method's pane "
+         "is the frame with the views on, `count` and `diff` the frame with `c` or `g`, `truth` "
+         "and `mask` the selected light's result in grey; no heads-up line",
          "`panes on: A, B, ...` or `panes off`"},
         {KeyAction::lightsEye, "y", "`y`", "y: the eye at the light, and back",
          "puts the eye at the selected light looking at the mesh's centre (its silhouette edges "

@@ -238,6 +238,8 @@ void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& cont
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // The labels, the marks and the help over the whole window, not the last pane's viewport.
+    glViewport(0, 0, shown.width, height);
     drawLabels(control.panes, layout, shown.width, height);
     if (mark)
     {
