@@ -182,6 +182,17 @@ void drawLabels(const std::vector<Pane>& panes, const PaneLayout& layout, int wi
 }
 } // namespace
 
+void releaseWindowPanes(WindowPanes& panes)
+{
+    if (panes.framebuffer != 0)
+    {
+        glDeleteFramebuffers(1, &panes.framebuffer);
+        glDeleteRenderbuffers(1, &panes.colour);
+        glDeleteRenderbuffers(1, &panes.depthStencil);
+    }
+    panes = WindowPanes{};
+}
+
 void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& control,
                      const LabSource& source, const PanePixel* mark)
 {

@@ -28,6 +28,10 @@ struct WindowPanes
     std::vector<FrameViews> views;
 };
 
+// Frees what panes holds (its framebuffer object and each pane's frame views) in the window's
+// context, which must be current; panes is then as new.
+void releaseWindowPanes(WindowPanes& panes);
+
 // The window's frame split into control.panes side by side (layoutPanes of the window's width):
 // each pane the window's frame of shown with its method, or with its view (count: the counts,
 // diff: the truth overlay, truth and mask: the selected light's ray-cast and stencil results in

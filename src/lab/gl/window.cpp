@@ -166,6 +166,10 @@ void followUp(const LabControl& before, Method methodBefore)
         lab.printedTruth = -1;
     }
     releaseFrameViews(lab.views, before, lab.control);
+    if (before.panesShown && !lab.control.panesShown)
+    {
+        releaseWindowPanes(lab.panes);
+    }
 }
 
 void keyboard(unsigned char key, int, int)
