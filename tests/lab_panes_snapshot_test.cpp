@@ -1,6 +1,9 @@
 // The panes of a snapshot held against real single runs of the lab, byte for byte: each pane
 // is the snapshot the same command line draws at the pane's width with the pane's method or
-// view, on the fetched bunny and a sheet.
+// view, on the fetched bunny and sheets; and --animate N draws the lights where N steps of the
+// motion put them.
+#include "lab/core/light_motion.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -154,6 +157,41 @@ TEST(LabPanesSnapshot, EachPaneIsTheSingleRunOfItsMethodOrView)
             EXPECT_EQ(differ, 0) << "pane " << k << ", " << panes[k];
         }
     }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+TEST(LabPanesSnapshot, AnimatedLightsAreWhereTheirStepsPutThem)
+{
+    if (meshDir().empty())
+    {
+        GTEST_SKIP() << "LAB_MESHES is not set: the fetched meshes are needed";
+    }
+    char folder[] = "/tmp/lab_animate.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    const std::string common = "--mesh '" + meshDir() + "/bunny00.off' --size 200x150";
+
+    // Light 0 past its turn at 10 (step 21), light 1 at 0.8 radians on its orbit.
+    std::vector<Vec3> lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
+    LightMotion motion;
+    advanceLights(motion, lights, 1.0f, 40);
+    std::string given;
+    for (const Vec3& light : lights)
+    {
+        char text[128];
+        // Nine digits: each float read back as itself.
+        std::snprintf(text, sizeof text, " --light %.9g %.9g %.9g", double(light.x),
+                      double(light.y), double(light.z));
+        given += text;
+    }
+    ASSERT_EQ(runLab(dir, common + " --animate 40 --snapshot animated.png"), 0);
+    ASSERT_EQ(runLab(dir, common + given + " --snapshot placed.png"), 0);
+    ASSERT_EQ(runLab(dir, common + " --snapshot still.png"), 0);
+    Rgb animated, placed, still;
+    ASSERT_TRUE(readRgb(dir + "/animated.png", animated));
+    ASSERT_TRUE(readRgb(dir + "/placed.png", placed));
+    ASSERT_TRUE(readRgb(dir + "/still.png", still));
+    EXPECT_TRUE(animated.bytes == placed.bytes) << given;
+    EXPECT_FALSE(animated.bytes == still.bytes);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 } // namespace
