@@ -64,15 +64,28 @@ TEST(FramePasses, AmbientThenEachLightsCountingAndLitPasses)
     LabScene zfail = sceneOf(source, Method::zfail, false);
     zfail.lightOn[0] = false;
     EXPECT_EQ(names(zfail),
-              (std::vector<std::string>{ambient, "light 1: back faces, depth-fail, count up",
-                                        "light 1: front faces, depth-fail, count down", lit1}));
+              (std::vector<std::string>{
+                  ambient, "light 1: back faces and dark cap, depth-fail, count up",
+                  "light 1: front faces and light cap, depth-fail, count down", lit1}));
+
+    // From under the plane a clamped volume ends on, its dark cap faces the eye and is drawn
+    // with the front faces; an infinite volume's faces away from the eye wherever it is.
+    LabScene under = zfail;
+    under.camera = {{0.0f, -1.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
+    EXPECT_EQ(names(under),
+              (std::vector<std::string>{
+                  ambient, "light 1: back faces and light cap, depth-fail, count up",
+                  "light 1: front faces and dark cap, depth-fail, count down", lit1}));
+    under.volumeReach = VolumeReach::infinite;
+    EXPECT_EQ(names(under), names(zfail));
 
     LabScene twoSided = sceneOf(source, Method::zfail, true);
     twoSided.lightOn[1] = false;
     EXPECT_EQ(
         names(twoSided),
         (std::vector<std::string>{
-            ambient, "light 0: both faces, depth-fail, front down, back up (two-sided)", lit0}));
+            ambient, "light 0: both faces and caps, depth-fail, front down, back up (two-sided)",
+            lit0}));
 
     // Depth-pass from the light: its start, then depth-pass's passes.
     LabScene fromLight = sceneOf(source, Method::zpplus, false);
