@@ -165,6 +165,18 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
 }
 
 const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+// The mesh's ambient colour, a warm clay beside the floor's grey: under the ambient pass alone
+// (the first step) the mesh stands out from the floor it would otherwise merge into.
+const GLfloat meshAmbient[4] = {0.36f, 0.30f, 0.22f, 1.0f};
+
+// In the ambient pass (light < 0, lighting off) the colour the mesh is drawn in after the floor.
+void meshAmbientColour(int light)
+{
+    if (light < 0)
+    {
+        glColor4fv(meshAmbient);
+    }
+}
 
 // The floor, counter-clockwise seen from above: from below it is culled.
 void drawFloor()
@@ -344,6 +356,7 @@ void drawSheetsAmbient(LabGl& gl, const LabScene& scene)
     bool queryNow = false;
     const bool seen = gl.buffered && seenTrianglesKnown(gl, scene, queryNow);
     drawFloor();
+    meshAmbientColour(-1);
     pointAtMesh(gl, *scene.mesh);
     glDisable(GL_CULL_FACE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
@@ -370,7 +383,9 @@ void drawPassScene(LabGl& gl, const LabScene& scene, int light)
     const bool closed = scene.mesh->shadow.closed;
     if (!gl.cuts)
     {
-        drawLabScene(gl, scene);
+        drawFloor();
+        meshAmbientColour(light);
+        drawLabMesh(gl, scene);
         return;
     }
     if (!closed && light < 0)
@@ -379,6 +394,7 @@ void drawPassScene(LabGl& gl, const LabScene& scene, int light)
         return;
     }
     drawFloor();
+    meshAmbientColour(light);
     pointAtMesh(gl, *scene.mesh);
     if (closed)
     {
@@ -407,6 +423,7 @@ void ambientPass(LabGl& gl, const LabScene& scene)
     // No light is enabled: the ambient term alone, and the depth buffer every later pass
     // tests against. That term is the scene's ambient times the material's, white: given as
     // the colour with lighting off, it is the same colour, and the GL lights no vertex for it.
+    // The mesh takes an ambient colour of its own, given after the floor.
     glDisable(GL_LIGHTING);
     glColor4fv(sceneAmbient);
     drawPassScene(gl, scene, -1);
@@ -468,6 +485,11 @@ void initLabGl(const LabScene& scene)
 void drawLabScene(LabGl& gl, const LabScene& scene)
 {
     drawFloor();
+    drawLabMesh(gl, scene);
+}
+
+void drawLabMesh(LabGl& gl, const LabScene& scene)
+{
     pointAtMesh(gl, *scene.mesh);
     if (scene.mesh->shadow.closed)
     {

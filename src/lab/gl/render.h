@@ -27,6 +27,9 @@ void initLabGl(const LabScene& scene);
 // buffered), and GL_ARRAY_BUFFER unbound.
 void drawLabScene(LabGl& gl, const LabScene& scene);
 
+// The mesh alone as drawLabScene draws it, leaving what it leaves.
+void drawLabMesh(LabGl& gl, const LabScene& scene);
+
 // The passes renderLabFrame reports to its hook, so a caller can time them on the GPU.
 enum class LabPass
 {
