@@ -62,6 +62,33 @@ std::string passName(const FramePass& pass, bool twoSided)
            (pass.half == 0 ? "up" : "down");
 }
 
+std::string passBrief(const FramePass& pass, bool twoSided)
+{
+    if (pass.kind == FramePass::ambient)
+    {
+        return "ambient";
+    }
+    const std::string light = "L" + std::to_string(pass.light) + " ";
+    if (pass.kind == FramePass::lit)
+    {
+        return light + "lit";
+    }
+    if (pass.kind == FramePass::nearStart)
+    {
+        return light + "start";
+    }
+    const bool fail = pass.with.depth == Depth::fail;
+    const char* method = fail ? "zfail" : "zpass";
+    if (twoSided)
+    {
+        return light + "both, " + method;
+    }
+    const bool front = (pass.half == 0) != fail;
+    const char* cap = !fail ? "" : front == pass.darkCapFacesEye ? "+dark cap" : "+light cap";
+    return light + (front ? "front" : "back") + cap + ", " + method + ", " +
+           (pass.half == 0 ? "up" : "down");
+}
+
 std::string stepLine(const LabScene& scene, int step)
 {
     const std::vector<FramePass> passes = framePasses(scene);

@@ -34,5 +34,9 @@ std::vector<FramePass> framePasses(const LabScene& scene);
 // pass, ...".
 std::string passName(const FramePass& pass, bool twoSided);
 
+// The same in a few words, for a small window: "ambient", "L0 start", "L1 back+dark cap, zfail,
+// up", "L0 both, zpass", "L1 lit".
+std::string passBrief(const FramePass& pass, bool twoSided);
+
 // What the step key n prints: "step K of N: <pass name>", or "steps off" for step 0.
 std::string stepLine(const LabScene& scene, int step);
