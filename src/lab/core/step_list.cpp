@@ -7,15 +7,17 @@
 
 namespace
 {
-// text as it is when it fits avail pixels; else its longest beginning that fits with "..."
-// after it, or without when even that does not fit (perhaps nothing).
-std::string cutToWidth(const std::string& text, int avail, const TextWidth& measure)
+// text as it is when it fits avail pixels; else its longest beginning of keep characters or
+// more that fits with "..." after it, or without when even that does not fit (perhaps nothing):
+// a row's mark and number go last.
+std::string cutToWidth(const std::string& text, int avail, const TextWidth& measure,
+                       std::size_t keep)
 {
     if (measure(text) <= avail)
     {
         return text;
     }
-    for (std::size_t k = text.size(); k-- > 0;)
+    for (std::size_t k = text.size(); k-- > keep;)
     {
         const std::string cut = text.substr(0, k) + "...";
         if (measure(cut) <= avail)
@@ -36,8 +38,8 @@ std::string rowText(const StepListRow& row, int number, bool current, bool brief
     return (current ? "> " : "  ") + std::to_string(number) + " " + (brief ? row.brief : row.name);
 }
 
-// The part of a row's text no cut may take: its mark and number, then "...".
-std::string rowHead(int number) { return "> " + std::to_string(number) + " ..."; }
+// The part of a row's text a cut takes last: its mark and number.
+std::string rowHead(int number) { return "> " + std::to_string(number); }
 } // namespace
 
 std::string stepFigures(const StepListRow& row)
@@ -109,19 +111,21 @@ StepListLayout layOut(const std::vector<StepListRow>& rows, int current, int roo
     bool figures = figuresWidth > 0;
     for (std::size_t k = 0; k < layout.lines.size() && figures; k++)
     {
-        figures =
-            numbers[k] == 0 || measure(rowHead(numbers[k])) + stepListGap + figuresWidth <= inner;
+        figures = numbers[k] == 0 ||
+                  measure(rowHead(numbers[k]) + " ...") + stepListGap + figuresWidth <= inner;
     }
     const int textRoom = figures ? inner - stepListGap - figuresWidth : inner;
 
     int widest = 0;
-    for (StepListLine& line : layout.lines)
+    for (std::size_t k = 0; k < layout.lines.size(); k++)
     {
+        StepListLine& line = layout.lines[k];
         if (!figures)
         {
             line.figures.clear();
         }
-        line.text = cutToWidth(line.text, textRoom, measure);
+        const std::size_t keep = numbers[k] == 0 ? 0 : rowHead(numbers[k]).size();
+        line.text = cutToWidth(line.text, textRoom, measure, keep);
         widest = std::max(widest, measure(line.text));
     }
     layout.width = 2 * stepListMargin + widest + (figures ? stepListGap + figuresWidth : 0);
