@@ -260,8 +260,8 @@ TEST_F(SteppedFrame, TheNearPlaneStartHoldsTheVolumesTheNearPlaneLiesIn)
 }
 
 // The window's frame at a step: a counting pass shows its stencil counts in the count view's
-// colours, a lit pass the frame as it stands, in the rows above the heads-up band and left of
-// the legend.
+// colours under the mesh's outline, a lit pass the frame as it stands, in the rows above the
+// heads-up band and left of the legend.
 TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
 {
     ASSERT_TRUE(ready);
@@ -289,7 +289,19 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     renderLabFrame(views.gl, scene, 2);
     std::vector<unsigned char> mask, stencil;
     readLightMask(scene, mask, stencil);
-    EXPECT_EQ(sceneRows(shown), sceneRows(countImage(mask, stencil)));
+    // The counts, but where the mesh's outline is drawn over them in white.
+    const std::vector<unsigned char> counted = sceneRows(shown);
+    const std::vector<unsigned char> want = sceneRows(countImage(mask, stencil));
+    long outline = 0;
+    long wrong = 0;
+    for (std::size_t p = 0; p < want.size(); p += 3)
+    {
+        const bool white = counted[p] == 255 && counted[p + 1] == 255 && counted[p + 2] == 255;
+        outline += white;
+        wrong += !white && !std::equal(&counted[p], &counted[p] + 3, &want[p]);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(outline, 50);
 
     control.step = 4;
     drawLabFrame(views, scene, control, -1.0, nullptr);
