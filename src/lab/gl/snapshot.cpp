@@ -4,6 +4,7 @@
 #include "image/png.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
+#include "lab/gl/markers.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -138,7 +139,15 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
         }
         else if (options.view == View::count)
         {
-            written = writePngRgb(path, w, h, countImage(mask, counts), &reason);
+            // As the window's count view shows them: the mesh's outline over the counts, at
+            // the depths the counting's ambient pass left.
+            glCullFace(GL_BACK);
+            glDisable(GL_STENCIL_TEST);
+            ImageTexture texture;
+            drawCountImage(texture, scene, mask, counts);
+            drawMeshOutline(scene);
+            releaseImage(texture);
+            written = writePngRgb(path, w, h, readColour(w, h), &reason);
         }
         else
         {
