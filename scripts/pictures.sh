@@ -53,6 +53,12 @@ passes=7
 for step in $(seq "$passes"); do
     snap "lab-step-$step" "${around[@]}" --method zpass --step "$step"
 done
+# What light 0's two counting passes change, by depth-pass and by depth-fail.
+for method in zpass zfail; do
+    for step in 2 3; do
+        snap "lab-delta-$method-$step" "${around[@]}" --method "$method" --view delta --step "$step"
+    done
+done
 
 # Meshes that are not closed: the open box (its bottom open) and the single polygon, 240 x 180,
 # by each method; the box's light 0 and the quad's light 1, which lies behind it.

@@ -53,20 +53,20 @@ TEST(StepList, EachRoomShowsTheLinesItHolds)
           {"  7 light 1: lit", "5 frag, 0.00 ms", false}},
          344,
          8 + 8 * lineHeight},
-        // Four lines round pass 6: the first three rows stand in one line; the names would take
-        // 254 of 400 pixels, so the brief ones.
+        // Four lines round pass 6: the first four rows stand in one line; the names would take
+        // 254 of 400 pixels, so the brief ones, and the brief figures (the widest 78 pixels).
         {"scrolled, brief",
          400,
          8 + 4 * lineHeight,
          6,
          {{"  ... 4 above", "", false},
-          {"  5 L1 f", "123456 frag, 12.50 ms", false},
-          {"> 6 L1 b", "- frag, - ms", true},
-          {"  7 L1 lit", "5 frag, 0.00 ms", false}},
-         8 + 78 + 12 + 126,
+          {"  5 L1 f", "123456, 12.50", false},
+          {"> 6 L1 b", "-, -", true},
+          {"  7 L1 lit", "5, 0.00", false}},
+         8 + 78 + 12 + 78,
          8 + 4 * lineHeight},
-        // 92 pixels inside: "> 1 ..." and the figures need 180, so the figures go; the heading
-        // is cut to 15 characters.
+        // 92 pixels inside: "> 1 ..." and the brief figures need 132, so the figures go; the
+        // heading is cut to 15 characters.
         {"narrow",
          100,
          400,

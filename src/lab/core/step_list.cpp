@@ -42,17 +42,16 @@ std::string rowText(const StepListRow& row, int number, bool current, bool brief
 std::string rowHead(int number) { return "> " + std::to_string(number); }
 } // namespace
 
-std::string stepFigures(const StepListRow& row)
+std::string stepFigures(const StepListRow& row, bool brief)
 {
     std::string text = row.fragments < 0 ? "-" : std::to_string(row.fragments);
-    text += " frag, ";
-    if (row.gpuMs < 0.0)
+    text += brief ? ", " : " frag, ";
+    char ms[32] = "-";
+    if (row.gpuMs >= 0.0)
     {
-        return text + "- ms";
+        std::snprintf(ms, sizeof ms, "%.2f", row.gpuMs);
     }
-    char ms[32];
-    std::snprintf(ms, sizeof ms, "%.2f ms", row.gpuMs);
-    return text + ms;
+    return text + ms + (brief ? "" : " ms");
 }
 
 namespace
@@ -80,7 +79,8 @@ StepListLayout layOut(const std::vector<StepListRow>& rows, int current, int roo
     std::vector<int> numbers; // per line: the row's number, 0 for a line of no row
     if (heading)
     {
-        layout.lines.push_back({"passes: fragments drawn, GPU time", "", false});
+        layout.lines.push_back(
+            {brief ? "passes: fragments, GPU ms" : "passes: fragments drawn, GPU time", "", false});
         numbers.push_back(0);
     }
     for (int k = first; k < first + shown; k++)
@@ -97,7 +97,7 @@ StepListLayout layOut(const std::vector<StepListRow>& rows, int current, int roo
         const StepListRow& row = rows[std::size_t(k)];
         const bool isCurrent = k + 1 == current;
         layout.lines.push_back(
-            {rowText(row, k + 1, isCurrent, brief), stepFigures(row), isCurrent});
+            {rowText(row, k + 1, isCurrent, brief), stepFigures(row, brief), isCurrent});
         numbers.push_back(k + 1);
     }
 

@@ -48,9 +48,11 @@ constexpr int stepListGap = 12;   // pixels between a line's text and its figure
 // current pass, with "... N above" and "... N below" in place of the first and last when the
 // room holds three lines or more. A line too wide is cut with "..." (its figures dropped from
 // every line first when even the number and "..." would not fit beside them). current is the
-// pass's number, from 1; any other number marks no line.
+// pass's number, from 1; any other number marks no line. With the brief names go the brief
+// figures and heading.
 StepListLayout layStepList(const std::vector<StepListRow>& rows, int current, int roomWidth,
                            int roomHeight, int lineHeight, const TextWidth& measure);
 
-// A row's figures as layStepList writes them: "12345 frag, 0.21 ms", "12345 frag, - ms".
-std::string stepFigures(const StepListRow& row);
+// A row's figures as layStepList writes them: "12345 frag, 0.21 ms", "12345 frag, - ms", or
+// brief, "12345, 0.21" and "12345, -".
+std::string stepFigures(const StepListRow& row, bool brief);

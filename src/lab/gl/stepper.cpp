@@ -111,7 +111,8 @@ void drawStepList(const StepListLayout& layout, int x, int top, int width, int h
     glEnable(GL_BLEND);
 
     const int lineHeight = (layout.height - 2 * stepListMargin) / int(layout.lines.size());
-    glColor4ub(0, 0, 0, 180);
+    // Lighter than the heads-up band's: the scene under the list stays in sight.
+    glColor4ub(0, 0, 0, 130);
     glRecti(x, top - layout.height, x + layout.width, top);
     for (std::size_t k = 0; k < layout.lines.size(); k++)
     {
