@@ -255,7 +255,7 @@ const std::vector<KeyRow>& keyTable()
          "up`"},
         {KeyAction::view, "d", "`d`", "d: what the pass changed",
          "while stepping, the pixels whose count the pass changed: up in orange, down in blue, "
-         "over the mesh's outline in white",
+         "the mesh's outline in white over them",
          "`delta on` or `delta off`"},
         {KeyAction::view, "h?", "`h`, `?`, F1", "h, ?, F1: this help", "these keys in the window",
          "`help on` or `help off`"},

@@ -71,8 +71,8 @@ std::vector<StepListRow> measureFramePasses(LabGl& gl, LabScene& scene, bool tim
             continue;
         }
         // Waits for the GPU: this frame is drawn once per key, not every frame.
-        GLuint64 fragments = 0;
-        glGetQueryObjectui64v(samples[k], GL_QUERY_RESULT, &fragments);
+        GLuint fragments = 0;
+        glGetQueryObjectuiv(samples[k], GL_QUERY_RESULT, &fragments);
         rows[k].fragments = long(fragments);
         if (timed)
         {
