@@ -53,6 +53,12 @@ passes=7
 for step in $(seq "$passes"); do
     snap "lab-step-$step" "${around[@]}" --method zpass --step "$step"
 done
+# What light 0's two counting passes change, by depth-pass and by depth-fail.
+for method in zpass zfail; do
+    for step in 2 3; do
+        snap "lab-delta-$method-$step" "${around[@]}" --method "$method" --view delta --step "$step"
+    done
+done
 
 # Methods side by side in the worked example's camera: depth-pass and depth-fail, truth, and
 # depth-pass's differences from it; 960 x 240, so each pane is 240 x 240.

@@ -4,6 +4,7 @@
 #include "lab/core/camera_control.h"
 #include "lab/core/frame_passes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,58 @@ std::string newScreenshotPath()
     }
 }
 
+// A key typed after j: true when it belonged to the pass number, with its line in line; false
+// when it gave the number up and is a key of its own.
+bool typeJump(LabControl& control, const LabScene& scene, unsigned char key, std::string& line)
+{
+    std::string& digits = control.jumpTo;
+    if (key >= '0' && key <= '9')
+    {
+        // Four digits are more passes than any frame has: the rest would only overflow.
+        if (digits.size() < 4)
+        {
+            digits += char(key);
+        }
+        line = "jump to " + digits;
+        return true;
+    }
+    if (key == '\b' || key == 127)
+    {
+        if (!digits.empty())
+        {
+            digits.pop_back();
+        }
+        line = digits.empty() ? "jump to" : "jump to " + digits;
+        return true;
+    }
+    control.jumping = false;
+    const int passes = int(framePasses(scene).size());
+    if (key == '\r' || key == '\n')
+    {
+        const int k = digits.empty() ? 0 : std::stoi(digits);
+        if (k >= 1 && k <= passes)
+        {
+            control.step = k;
+            line = stepLine(scene, k);
+        }
+        else
+        {
+            line = "no pass " + (digits.empty() ? std::string("given") : digits) + " of " +
+                   std::to_string(passes);
+        }
+        digits.clear();
+        return true;
+    }
+    digits.clear();
+    if (key == 0x1b)
+    {
+        // Escape gives the number up rather than ending the program half-way through typing it.
+        line = "jump given up";
+        return true;
+    }
+    return false;
+}
+
 std::string markdownRow(const std::string& a, const std::string& b)
 {
     return "| " + a + " | " + b + " |\n";
@@ -184,10 +237,26 @@ const std::vector<KeyRow>& keyTable()
          "steps through the frame: each press shows it as it stands after one pass more (the "
          "ambient pass, then for each light that is on its two counting passes, one when two-"
          "sided, after its near-plane start under `zpplus`, and its lit pass), a counting pass as "
-         "its stencil counts in the count view's "
-         "colours, the pass named on the bottom line; past the last pass, live frames again",
+         "its stencil counts in the count view's colours over the mesh's outline (with `c`, "
+         "every pass: the counts as they stand after it), the list of the frame's passes at the "
+         "top left with the current one marked, each with the fragments it drew that passed the "
+         "depth test and its GPU time, the pass named on the bottom line; past the last pass, "
+         "live frames again",
          "`step K of N: <pass>`, for example `step 3 of 7: light 0: back faces, depth-pass, count "
          "down`, then `steps off`"},
+        {KeyAction::stepBack, "\b", "Backspace", "Backspace: one pass back",
+         "steps back through the frame as `n` steps forward: one pass fewer, from live frames "
+         "the last pass, from the first pass live frames again",
+         "the step line, as `n` prints it"},
+        {KeyAction::jump, "j", "`j`, digits, Enter", "j, digits, Enter: go to a pass",
+         "goes to the pass numbered by the digits typed after it once Enter is pressed (Backspace "
+         "takes the last digit off, Escape or any other key gives up)",
+         "`jump to` and the digits so far, then the step line, `no pass K of N` or `jump given "
+         "up`"},
+        {KeyAction::view, "d", "`d`", "d: what the pass changed",
+         "while stepping, the pixels whose count the pass changed: up in orange, down in blue, "
+         "the mesh's outline in white over them",
+         "`delta on` or `delta off`"},
         {KeyAction::panes, "w", "`w`", "w: methods side by side",
          "the frame split into panes side by side, each labelled, of the same camera and lights: "
          "those of `--panes` (on at start), else `zpass`, `zfail` and `truth`; a method's pane "
@@ -293,6 +362,10 @@ LabControl makeLabControl(const LabScene& scene, float scale, bool twoSidedAvail
 KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
 {
     KeyResult result;
+    if (control.jumping && typeJump(control, scene, key, result.line))
+    {
+        return result;
+    }
     const KeyRow* row = rowForKey(foldKey(key));
     if (!row)
     {
@@ -379,6 +452,18 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         result.line = stepLine(scene, control.step);
         break;
     }
+    case KeyAction::stepBack:
+    {
+        const int passes = int(framePasses(scene).size());
+        control.step = control.step > 0 ? std::min(control.step, passes) - 1 : passes;
+        result.line = stepLine(scene, control.step);
+        break;
+    }
+    case KeyAction::jump:
+        control.jumping = true;
+        control.jumpTo.clear();
+        result.line = "jump to";
+        break;
     case KeyAction::frameRate:
         control.frameRate = !control.frameRate;
         result.line = onOff("frame rate", control.frameRate);

@@ -39,9 +39,11 @@ struct LabControl
     WindowViews windowViews;
     bool volumesOfSelected = false; // the volume of the selected light alone
     bool frameRate = false;
-    int step = 0;        // n: the frame after its first step passes (frame_passes.h); 0 live frames
-    bool markers = true; // the lights' markers
-    bool hud = true;     // the heads-up line
+    int step = 0; // n: the frame after its first step passes (frame_passes.h); 0 live frames
+    bool jumping = false; // j pressed: digits are a pass number until Enter
+    std::string jumpTo;   // the digits typed since j
+    bool markers = true;  // the lights' markers
+    bool hud = true;      // the heads-up line
 
     std::vector<Pane> panes;  // what w splits the frame into
     bool panesShown = false;  // the frame split into panes
@@ -104,6 +106,8 @@ enum class KeyAction
     hud,
     screenshot,
     step,
+    stepBack,
+    jump,
     frameRate,
     panes,
     lightsEye,
@@ -141,6 +145,8 @@ unsigned char foldKey(unsigned char key);
 
 // A key as GLUT's keyboard callback gives it. Changes the scene (method, two-sided, lights,
 // camera) or the control state as the lab's keys say; every key but q and Escape has a line.
+// After j, digits, Backspace (the last digit off) and Enter (the jump) type a pass number and
+// Escape gives it up; any other key gives it up and does what it does.
 // p names a new file in the working folder after the local time, umbrascope-lab-YYYYMMDD-HHMMSS
 // (with -2, -3, ... when taken), as its screenshot.
 KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);

@@ -4,6 +4,7 @@
 #include "image/png.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
+#include "lab/gl/markers.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -135,7 +136,15 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
         }
         else if (options.view == View::count)
         {
-            out = countImage(mask, counts);
+            // As the window's count view shows them: the mesh's outline over the counts, at
+            // the depths the counting's ambient pass left.
+            glCullFace(GL_BACK);
+            glDisable(GL_STENCIL_TEST);
+            ImageTexture texture;
+            drawCountImage(texture, scene, mask, counts);
+            drawMeshOutline(scene);
+            releaseImage(texture);
+            out = readColour(w, h);
         }
         else
         {
