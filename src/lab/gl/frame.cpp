@@ -4,6 +4,7 @@
 #include "lab/gl/markers.h"
 
 #include "lab/core/frame_passes.h"
+#include "lab/core/overlay_layout.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/hud.h"
 #include "lab/gl/markers.h"
@@ -166,13 +167,41 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         comparison = truthView(views, scene, control.selected);
     }
+    // Every overlay laid out at once, so none covers another.
+    OverlayContent content;
+    if (control.hud)
+    {
+        const int font = hudFontSize(scene.width);
+        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+        content.hud = fitHudText(hudFacts(views, scene, control, comparison, frameMs,
+                                          timer ? timer->last() : PassTimes{}),
+                                 scene.width, measure);
+        if (step > 0)
+        {
+            // The stepped pass in place of the mesh's line: its name holds the method.
+            content.hud[0] = stepLine(scene, step);
+        }
+    }
+    // A counting pass stepped to shows the light it counts; the count view, the selected one.
+    content.legendLight = !countsShown ? -1 : selected;
+    if (stepCounts && passes[std::size_t(step - 1)].light >= 0)
+    {
+        content.legendLight = passes[std::size_t(step - 1)].light;
+    }
+    if (shown.help)
+    {
+        content.help = helpLines();
+    }
+    const OverlayLayout layout =
+        layoutOverlays(scene.width, scene.height, content, bitmapTextWidth);
+
     if (countsShown)
     {
         if (shown.counts)
         {
             drawMeshOutline(scene);
         }
-        drawCountLegend(scene.width, scene.height);
+        drawCountLegend(layout.legend, scene.width, scene.height);
     }
     else if (control.markers)
     {
@@ -180,22 +209,11 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     }
     if (control.hud)
     {
-        const int font = hudFontSize(scene.width);
-        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
-        std::vector<std::string> hud =
-            fitHudText(hudFacts(views, scene, control, comparison, frameMs,
-                                timer ? timer->last() : PassTimes{}),
-                       scene.width, measure);
-        if (step > 0)
-        {
-            // The stepped pass in place of the mesh's line: its name holds the method.
-            hud[0] = stepLine(scene, step);
-        }
-        drawHud(hud, scene.width, scene.height);
+        drawHud(layout.hudLines, scene.width, scene.height);
     }
     if (shown.help)
     {
-        drawHelp(scene.width, scene.height);
+        drawHelp(layout.help, scene.width, scene.height);
     }
 
     FrameResult result;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lab/core/input.h"
+#include "lab/core/overlay_layout.h"
 #include "lab/core/truth_compare.h"
 #include "lab/gl/render.h"
 
@@ -60,10 +61,11 @@ void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& mask,
                     const std::vector<unsigned char>& counts);
 
-// The count colours' legend in the top right corner, at most legendWidth x legendHeight pixels.
+// The count colours' legend as legend lays it out (layoutOverlays): in the top right corner, at
+// most legendWidth x legendHeight pixels, titled with its light.
 constexpr int legendWidth = 132;
 constexpr int legendHeight = 134;
-void drawCountLegend(int width, int height);
+void drawCountLegend(const LegendLayout& legend, int width, int height);
 
 // Draws comparison.overlay over the window's colour, opaque where it is not transparent,
 // through texture. Leaves window space in the matrices, no texture bound and the alpha test off.
