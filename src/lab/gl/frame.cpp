@@ -70,9 +70,10 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.far = scene.farPlane;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
-        facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],
-                                int(scene.volumes[i].silhouette.size() / 2),
-                                scene.volumes[i].reach});
+        facts.lights.push_back(
+            {bool(scene.lightOn[i]), scene.countedWith[i],
+             int(scene.volumes[i].silhouette.size() / 2), scene.volumes[i].reach,
+             scene.lightOn[i] ? reasonForLight(scene, int(i)) : ChoiceReason::asked});
     }
     facts.selected = control.selected;
     facts.frameMs = frameMs;
