@@ -24,6 +24,16 @@ TEST(StatusLines, TwoDecimalsAndNeverMinusZero)
     EXPECT_EQ(truthLine(0, 1), "truth: 0 pixels differ (0.00%)");
 }
 
+// The first pixels that differ off the boundaries, at most five, column and row from the
+// bottom left of an image 4 wide; none names nothing.
+TEST(StatusLines, FirstDifferencesByColumnAndRowAtMostFive)
+{
+    EXPECT_EQ(firstDifferencesLine({0, 11}, 4), "first off the boundaries at (0, 0), (3, 2)");
+    EXPECT_EQ(firstDifferencesLine({1, 5, 6, 9, 14, 15, 17}, 4),
+              "first off the boundaries at (1, 0), (1, 1), (2, 1), (1, 2), (2, 3)");
+    EXPECT_EQ(firstDifferencesLine({}, 4), "");
+}
+
 // A count of exactly one takes the singular, in every line that counts pixels, polygons or
 // lights.
 TEST(StatusLines, OneInTheSingularEveryOtherCountInThePlural)

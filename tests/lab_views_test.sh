@@ -177,22 +177,25 @@ ok "count view: the snapshot's count picture pixel for pixel with the mesh's out
 # -- Truth with the eye in light 0's volume from the start: the snapshots' off-boundary counts --
 key c "counts off"
 inside=(--camera 0.5 0.4 -0.3 3 1 -3)
-declare -A snap
+declare -A snap first
 for method in zpass zfail auto; do
     snap[$method]=$(snapshot_diff "${inside[@]}" --method $method)
     [ -n "${snap[$method]}" ] || fail "no count from the $method snapshot: $(cat "$work/snap.err")"
+    # The pixels it names, as the window's truth line names them.
+    first[$method]=$(sed -n 's/^diff: \(first off the boundaries at .*\)$/truth: \1/p' "$work/snap.err")
 done
 [ "${snap[zpass]}" -gt 1000 ] || fail "the zpass snapshot from inside the volume is right: ${snap[zpass]}"
+[ -n "${first[zpass]}" ] || fail "the zpass snapshot names no pixel: $(cat "$work/snap.err")"
 open_lab "${inside[@]}" --method zpass
-key g "truth on" "$(truth_line_for "${snap[zpass]}")"
+key g "truth on" "$(truth_line_for "${snap[zpass]}")" "${first[zpass]}"
 # A new line only when the count changed.
 press "$wid" m
 expect "method zfail"
-[ "${snap[zfail]}" -eq "${snap[zpass]}" ] || expect "$(truth_line_for "${snap[zfail]}")"
+[ "${snap[zfail]}" -eq "${snap[zpass]}" ] || expect "$(truth_line_for "${snap[zfail]}")" ${first[zfail]:+"${first[zfail]}"}
 check "truth under zfail"
 press "$wid" m
 expect "method auto"
-[ "${snap[auto]}" -eq "${snap[zfail]}" ] || expect "$(truth_line_for "${snap[auto]}")"
+[ "${snap[auto]}" -eq "${snap[zfail]}" ] || expect "$(truth_line_for "${snap[auto]}")" ${first[auto]:+"${first[auto]}"}
 check "truth under auto"
 ok "truth view from inside light 0's volume: zpass ${snap[zpass]}, zfail ${snap[zfail]}, auto ${snap[auto]} pixels off the boundaries, as the snapshots count them"
 
@@ -210,11 +213,13 @@ cp "$out" "$work/want"
 eye=$(tail -n 1 "$out")
 ok "moved in: '$eye'"
 press "$wid" g
-wait_lines 19 30
-inside_zpass=$(tail -n 1 "$out" | sed -n 's/^truth: \([0-9]*\) pixels\{0,1\} differs\{0,1\} (.*)$/\1/p')
+wait_lines 20 30
+inside_zpass=$(tail -n 2 "$out" | head -n 1 | sed -n 's/^truth: \([0-9]*\) pixels\{0,1\} differs\{0,1\} (.*)$/\1/p')
 [ -n "$inside_zpass" ] && [ "$inside_zpass" -gt 1000 ] ||
-    fail "zpass with the eye in the volume: '$(tail -n 1 "$out")', want more than 1000 pixels"
-expect "truth on" "$(tail -n 1 "$out")"
+    fail "zpass with the eye in the volume: '$(tail -n 2 "$out" | head -n 1)', want more than 1000 pixels"
+tail -n 1 "$out" | grep -Eqx 'truth: first off the boundaries at \([0-9]+, [0-9]+\)(, \([0-9]+, [0-9]+\)){4}' ||
+    fail "zpass with the eye in the volume names no five pixels: '$(tail -n 1 "$out")'"
+expect "truth on" "$(tail -n 2 "$out" | head -n 1)" "$(tail -n 1 "$out")"
 grab truth_zpass
 magenta=$(count "$work/truth_zpass.png" $truth $scene_rect)
 [ "$magenta" -gt 1000 ] || fail "only $magenta magenta pixels with zpass wrong in $inside_zpass"

@@ -200,7 +200,8 @@ const std::vector<KeyRow>& keyTable()
          "count changed",
          "", "",
          "`truth: N pixels differ (P%)`, P the share of the window's "
-         "pixels"},
+         "pixels; then, when some differ off the boundaries, `truth: first off the boundaries at "
+         "(x, y), ...`, the first five from the bottom row up (x, y from the bottom left)"},
         {KeyAction::other, "", "any other key", "", "",
          "`key <code> does nothing`, or `special key <code> does nothing` (GLUT's codes); a "
          "letter is the same key in either case"},
@@ -503,6 +504,21 @@ std::string cameraLine(const Camera& camera)
 std::string countOf(long n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string firstDifferencesLine(const std::vector<int>& pixels, int width)
+{
+    if (pixels.empty() || width < 1)
+    {
+        return "";
+    }
+    std::string line = "first off the boundaries at ";
+    for (std::size_t k = 0; k < pixels.size() && k < std::size_t(namedDifferences); k++)
+    {
+        line += (k ? ", (" : "(") + std::to_string(pixels[k] % width) + ", " +
+                std::to_string(pixels[k] / width) + ")";
+    }
+    return line;
 }
 
 std::string truthLine(long differ, long pixels)

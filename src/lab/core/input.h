@@ -168,6 +168,14 @@ std::string countOf(long n, const char* one, const char* many);
 // "truth: N pixels differ (P%)" ("1 pixel differs"), P the share of pixels, two decimals.
 std::string truthLine(long differ, long pixels);
 
+// How many of the pixels that differ off the boundaries firstDifferencesLine names.
+constexpr int namedDifferences = 5;
+
+// "first off the boundaries at (x, y), (x, y), ...": the first namedDifferences of pixels
+// (TruthComparison::offBoundaryPixels of an image width wide), x and y from the bottom left;
+// "" for none. After "truth: " in the window, after "diff: " for a snapshot.
+std::string firstDifferencesLine(const std::vector<int>& pixels, int width);
+
 // The window's first line: "lab: NAME, N polygons, closed|open, method M, N lights".
 std::string startLine(const std::string& name, int polygons, bool closed, Method method,
                       int lights);

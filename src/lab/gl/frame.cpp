@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -221,6 +222,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     result.truthShown = shown.truth && views.rays;
     result.truthOffBoundary = comparison.offBoundary;
     result.truthDiffer = comparison.differ;
+    result.truthOffBoundaryPixels = std::move(comparison.offBoundaryPixels);
     return result;
 }
 

@@ -52,6 +52,7 @@ struct FrameResult
     bool truthShown = false;
     long truthOffBoundary = 0;
     long truthDiffer = 0;
+    std::vector<int> truthOffBoundaryPixels; // TruthComparison::offBoundaryPixels
 };
 
 // One frame of scene into the current framebuffer with control's views: the selected light

@@ -157,6 +157,11 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
                          countOf(comparison.differ, "pixel differs", "pixels differ").c_str(),
                          100.0 * double(comparison.differ) / double(pixels),
                          comparison.offBoundary);
+            const std::string first = firstDifferencesLine(comparison.offBoundaryPixels, w);
+            if (!first.empty())
+            {
+                std::fprintf(stderr, "diff: %s\n", first.c_str());
+            }
             written = writePngRgb(path, w, h, rgb, &reason);
         }
     }

@@ -104,6 +104,9 @@ void display()
     if (frame.truthShown && frame.truthOffBoundary != lab.printedTruth)
     {
         say(truthLine(frame.truthOffBoundary, long(lab.shown->width) * long(lab.shown->height)));
+        const std::string first =
+            firstDifferencesLine(frame.truthOffBoundaryPixels, lab.shown->width);
+        say(first.empty() ? first : "truth: " + first);
         lab.printedTruth = frame.truthOffBoundary;
     }
     countFrame();
