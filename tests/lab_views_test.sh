@@ -20,6 +20,7 @@ light0=255,80,80
 light1=80,110,255
 marker_edge=0,0,0
 marker_ring=255,255,255
+marker_label=240,240,240
 mesh_outline=255,255,255
 silhouette=255,255,0
 silhouette_edge=20,20,20
@@ -255,9 +256,10 @@ grab no_markers
 red=$(gain no_markers markers $light0)
 blue=$(gain no_markers markers $light1)
 ring=$(gain no_markers markers $marker_ring)
-stray=$("$probe" other "$work/no_markers.png" "$work/markers.png" $light0/$light1/$marker_edge/$marker_ring $scene_rect)
-[ "$red" -eq 49 ] && [ "$blue" -eq 49 ] && [ "$ring" -eq 104 ] && [ "$stray" -eq 0 ] ||
-    fail "markers: $red and $blue pixels in the lights' colours (want 49 each), a ring of $ring (want 104), $stray other changes (want 0)"
+labels=$(gain no_markers markers $marker_label)
+stray=$("$probe" other "$work/no_markers.png" "$work/markers.png" $light0/$light1/$marker_edge/$marker_ring/$marker_label $scene_rect)
+[ "$red" -eq 49 ] && [ "$blue" -eq 49 ] && [ "$ring" -eq 104 ] && [ "$labels" -gt 20 ] && [ "$stray" -eq 0 ] ||
+    fail "markers: $red and $blue pixels in the lights' colours (want 49 each), a ring of $ring (want 104), labels of $labels (want more than 20), $stray other changes (want 0)"
 key l "selected light 1"
 key 2 "light 1 off"
 key k "markers on"
@@ -268,7 +270,7 @@ ring=$(gain no_markers markers_one $marker_ring)
 # Light 1 off: hollow, 11 x 11 less its 7 x 7 middle.
 [ "$red" -eq 49 ] && [ "$blue" -eq 72 ] && [ "$ring" -eq 104 ] ||
     fail "light 1 off and selected: $red pixels of light 0's marker (want 49), $blue of light 1's (want 72), a ring of $ring (want 104)"
-ok "markers: a 7 x 7 square in each light's colour, the selected one in a ring of 104 pixels; hollow (72 pixels) for a light that is off; k hides them"
+ok "markers: a 7 x 7 square in each light's colour, labelled, the selected one in a ring of 104 pixels; hollow (72 pixels) for a light that is off; k hides them"
 
 # -- The heads-up line inside a small window, even with the truth view's count; b hides it --
 band=0,$((h - 46)),$w,$h
