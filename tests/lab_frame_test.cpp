@@ -2,9 +2,11 @@
 // Mesa (EGL, no X server) the frame as it stands after each pass against the whole frame, each
 // light's counts counted alone and the ambient pass alone.
 #include "lab/core/frame_passes.h"
+#include "lab/core/tint.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
+#include "lab/gl/markers.h"
 #include "lab/gl/snapshot.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -12,7 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -344,3 +347,71 @@ TEST_F(SteppedFrame, VolumesOverTheCountsKeepTheLegendsColours)
     EXPECT_GT(covered[1], 500);
     EXPECT_EQ(changed, 0);
 }
+
+namespace
+{
+// The tint view on the cube from behind its shadows: every pixel of light i's shadow alone (its
+// mask, counted alone) moves towards light i's colour and no other pixel changes; the picture
+// is tintShadows' of the plain frame, byte for byte.
+TEST_F(SteppedFrame, TheTintViewColoursEachLightsShadowInItsColour)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zfail, false);
+    scene.camera = {{0.0f, 5.0f, 12.0f}, {0.0f, 1.0f, 0.0f}};
+    initLabGl(scene);
+    FrameViews views = makeFrameViews(source, scene, false);
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false;
+    control.hud = false;
+
+    const auto frame = [&](bool tint)
+    {
+        control.windowViews.tint = tint;
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        return colour();
+    };
+    const std::vector<unsigned char> plain = frame(false);
+    const std::vector<unsigned char> tinted = frame(true);
+    std::vector<std::vector<unsigned char>> masks(2);
+    for (int i = 0; i < 2; i++)
+    {
+        std::vector<unsigned char> stencil;
+        renderLightCounts(views.gl, scene, i);
+        readLightMask(scene, masks[std::size_t(i)], stencil);
+    }
+    const std::vector<Rgb> colours(std::begin(lightViewColours), std::end(lightViewColours));
+    EXPECT_EQ(tinted, tintShadows(plain, masks, colours));
+
+    long alone[2] = {0, 0};
+    long changedElsewhere = 0;
+    for (std::size_t p = 0; p < masks[0].size(); p++)
+    {
+        const bool in0 = masks[0][p] == maskShadow;
+        const bool in1 = masks[1][p] == maskShadow;
+        const bool same = std::equal(&plain[p * 3], &plain[p * 3 + 3], &tinted[p * 3]);
+        if (in0 == in1)
+        {
+            changedElsewhere += !in0 && !same;
+            continue;
+        }
+        const std::size_t i = in0 ? 0 : 1;
+        const unsigned char want[3] = {lightViewColours[i].r, lightViewColours[i].g,
+                                       lightViewColours[i].b};
+        // Each channel halfway from the frame's towards the light's, within rounding.
+        bool towards = true;
+        for (int c = 0; c < 3; c++)
+        {
+            const int from = plain[p * 3 + std::size_t(c)];
+            const int got = tinted[p * 3 + std::size_t(c)];
+            towards = towards && std::abs(2 * got - (from + want[c])) <= 1;
+        }
+        alone[i] += towards;
+        EXPECT_TRUE(towards) << "pixel " << p << " in light " << i << "'s shadow alone";
+    }
+    EXPECT_GT(alone[0], 500);
+    EXPECT_GT(alone[1], 500);
+    EXPECT_EQ(changedElsewhere, 0);
+}
+} // namespace

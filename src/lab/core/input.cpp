@@ -168,6 +168,10 @@ const std::vector<KeyRow>& keyTable()
          "magenta where the selected light's stencil result differs from ray-cast truth (dim "
          "magenta on a boundary), and the count",
          "`truth on` or `truth off`"},
+        {KeyAction::view, ";", "`;`", ";: shadows in their lights' colours",
+         "each light's shadow tinted halfway to its light's colour (its marker's), a pixel in "
+         "several lights' shadows to the mean of theirs",
+         "`tint on` or `tint off`"},
         {KeyAction::markers, "k", "`k`", "k: light markers",
          "the lights' markers on or off: a square in each light's colour where it is (hollow "
          "while it is off), the selected light's ringed in white, over everything (on at start; "

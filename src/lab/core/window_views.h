@@ -21,6 +21,7 @@ struct WindowViews
     bool counts = false;      // the selected light's stencil counts as colours
     bool truth = false;       // where the selected light's stencil result differs from truth
     bool help = false;
+    bool tint = false; // each light's shadow in its colour
 
     bool operator==(const WindowViews&) const = default;
 };
@@ -87,6 +88,11 @@ inline constexpr WindowViewRow windowViewTable[] = {
      {{"help", "on"}, {nullptr, nullptr}},
      viewSetting<&WindowViews::help>,
      setViewSetting<&WindowViews::help>},
+    {';',
+     "tint",
+     {{"tint", "on"}, {nullptr, nullptr}},
+     viewSetting<&WindowViews::tint>,
+     setViewSetting<&WindowViews::tint>},
 };
 
 // The --view name of the window's frame alone, which every view is drawn over.

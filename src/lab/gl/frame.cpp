@@ -128,6 +128,23 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         glCullFace(GL_BACK);
         glDisable(GL_STENCIL_TEST);
     }
+    // The tint view counts each light alone first, as the count view does the selected one.
+    const bool tint = shown.tint && step == 0 && !shown.counts;
+    if (tint)
+    {
+        views.tintMasks.assign(scene.lights.size(), {});
+        std::vector<unsigned char> counts;
+        for (std::size_t i = 0; i < scene.lights.size(); i++)
+        {
+            if (scene.lightOn[i])
+            {
+                renderLightCounts(views.gl, scene, int(i));
+                readLightMask(scene, views.tintMasks[i], counts);
+            }
+        }
+        glCullFace(GL_BACK);
+        glDisable(GL_STENCIL_TEST);
+    }
     const CountedHook readSelected = [&](int light)
     {
         if (light == selected)
@@ -144,6 +161,10 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     renderLabFrame(views.gl, scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr,
                    inFrame ? readSelected : nullptr);
 
+    if (tint)
+    {
+        drawTintImage(views.tintTexture, scene, views.tintMasks);
+    }
     // A counting pass shows what it left in the stencil, in the count view's colours.
     if (stepCounts)
     {
@@ -243,6 +264,11 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     {
         std::vector<unsigned char>().swap(views.mask);
         std::vector<unsigned char>().swap(views.counts);
+    }
+    if (!on.tint && was.tint)
+    {
+        std::vector<std::vector<unsigned char>>().swap(views.tintMasks);
+        releaseImage(views.tintTexture);
     }
     if (now.step == 0 && before.step != 0)
     {

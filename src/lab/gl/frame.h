@@ -40,6 +40,10 @@ struct FrameViews
     // The count image's and the truth overlay's textures.
     ImageTexture countTexture;
     ImageTexture truthTexture;
+
+    // The tint view's masks, one per light (empty for a light that is off), and its texture.
+    std::vector<std::vector<unsigned char>> tintMasks;
+    ImageTexture tintTexture;
 };
 
 // The views of scene, made from source; with truth, the ray caster too (a moment's work on a

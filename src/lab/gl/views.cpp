@@ -1,11 +1,14 @@
 // The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
 #include "lab/gl/views.h"
 
+#include "lab/core/tint.h"
 #include "lab/core/volume_outline.h"
 #include "lab/gl/bitmap_text.h"
 #include "lab/gl/markers.h"
 
 #include <GL/gl.h>
+
+#include <iterator>
 
 namespace
 {
@@ -242,6 +245,16 @@ void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& counts)
 {
     drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
+}
+
+void drawTintImage(ImageTexture& texture, const LabScene& scene,
+                   const std::vector<std::vector<unsigned char>>& masks)
+{
+    std::vector<unsigned char> rgb(std::size_t(scene.width) * std::size_t(scene.height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, scene.width, scene.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    const std::vector<Rgb> colours(std::begin(lightViewColours), std::end(lightViewColours));
+    drawImage(texture, scene.width, scene.height, GL_RGB, tintShadows(rgb, masks, colours).data());
 }
 
 void drawCountLegend(const LegendLayout& legend, int width, int height)

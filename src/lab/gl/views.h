@@ -61,6 +61,14 @@ void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& mask,
                     const std::vector<unsigned char>& counts);
 
+// Replaces the window's colour with itself tinted by tintShadows: each light's shadow, as masks
+// (readLightMask's, one per light, empty for a light that is off) show it, towards the light's
+// colour in lightViewColours. Reads the colour back from the current framebuffer, draws through
+// texture; the depth and stencil buffers keep what they hold. Leaves window space in the
+// matrices and no texture bound.
+void drawTintImage(ImageTexture& texture, const LabScene& scene,
+                   const std::vector<std::vector<unsigned char>>& masks);
+
 // The count colours' legend as legend lays it out (layoutOverlays): in the top right corner, at
 // most legendWidth x legendHeight pixels, titled with its light.
 constexpr int legendWidth = 132;
