@@ -2,6 +2,7 @@
 // Mesa (EGL, no X server) the frame as it stands after each pass against the whole frame, each
 // light's counts counted alone and the ambient pass alone.
 #include "lab/core/frame_passes.h"
+#include "lab/core/overlay_layout.h"
 #include "lab/core/tint.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/headless.h"
@@ -413,5 +414,75 @@ TEST_F(SteppedFrame, TheTintViewColoursEachLightsShadowInItsColour)
     EXPECT_GT(alone[0], 500);
     EXPECT_GT(alone[1], 500);
     EXPECT_EQ(changedElsewhere, 0);
+}
+} // namespace
+
+namespace
+{
+// Depth-pass from under the cube, inside light 0's volume: Tab's first two steps magnify the
+// first two pixels that differ from truth off the boundaries: each cell of the magnifier the
+// colour of its pixel round them in the frame it reads, the middle one theirs.
+TEST_F(SteppedFrame, TheMagnifierShowsEachDifferenceInTurnAsTheFrameHasIt)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zpass, false);
+    scene.camera = {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}};
+    initLabGl(scene);
+    FrameViews views = makeFrameViews(source, scene, true);
+    ASSERT_TRUE(views.rays);
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false;
+    control.hud = false;
+    control.windowViews.truth = true;
+
+    const auto frame = [&]
+    {
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        return drawLabFrame(views, scene, control, -1.0, nullptr);
+    };
+    const FrameResult plainResult = frame();
+    const std::vector<unsigned char> plain = colour();
+    ASSERT_GE(plainResult.truthOffBoundaryPixels.size(), 2u);
+
+    OverlayContent content;
+    content.magnifier = true;
+    const MagnifierLayout m =
+        layoutOverlays(size, size, content, [](const std::string&, int) { return 0; }).magnifier;
+    ASSERT_FALSE(m.rect.empty());
+    for (int k = 1; k <= 2; k++)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pressKey(control, scene, '\t').line, "");
+        const FrameResult result = frame();
+        const int p = plainResult.truthOffBoundaryPixels[std::size_t(k - 1)];
+        EXPECT_EQ(result.magnifierLine,
+                  magnifierLine(plainResult.truthOffBoundaryPixels, size, control.magnifier));
+        const std::vector<unsigned char> shown = colour();
+        // Each cell's middle pixel is the frame's pixel there (black beyond the window).
+        const int half = m.cells / 2;
+        long cellsOutside = 0;
+        for (int cy = 0; cy < m.cells; cy++)
+        {
+            for (int cx = 0; cx < m.cells; cx++)
+            {
+                const int x = m.rect.x + 1 + cx * m.zoom + m.zoom / 2;
+                const int y = m.rect.y + 1 + cy * m.zoom + m.zoom / 2;
+                const int fx = p % size - half + cx;
+                const int fy = p / size - half + cy;
+                const bool inside = fx >= 0 && fx < size && fy >= 0 && fy < size;
+                cellsOutside += !inside;
+                const unsigned char black[3] = {0, 0, 0};
+                const unsigned char* want =
+                    inside ? &plain[(std::size_t(fy) * size + std::size_t(fx)) * 3] : black;
+                const std::size_t q = (std::size_t(y) * size + std::size_t(x)) * 3;
+                EXPECT_TRUE(std::equal(&shown[q], &shown[q + 3], want))
+                    << "cell " << cx << ", " << cy;
+            }
+        }
+        SCOPED_TRACE(cellsOutside);
+    }
+    control.windowViews.truth = false;
+    EXPECT_EQ(pressKey(control, scene, '\t').line, "magnifier needs the truth view (g)");
 }
 } // namespace

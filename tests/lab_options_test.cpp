@@ -332,3 +332,28 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         EXPECT_EQ(named.count(name), 1u) << "no case for --view " << name;
     }
 }
+
+// --magnify K: the window's frame with the truth overlay and the magnifier at its K-th step,
+// with the window's views alone and only in a snapshot.
+TEST(LabOptions, MagnifyTakesTheTruthOverlayInTheWindowsFrame)
+{
+    LabOptions o;
+    std::string reason;
+    ASSERT_TRUE(parse({"--snapshot", "x.png", "--magnify", "3"}, o, reason)) << reason;
+    EXPECT_EQ(o.magnify, 3);
+    EXPECT_EQ(o.view, View::window);
+    EXPECT_TRUE(o.windowViews.truth);
+
+    const std::pair<std::vector<std::string>, const char*> refused[] = {
+        {{"--magnify", "3"}, "--magnify goes with --snapshot"},
+        {{"--snapshot", "x.png", "--view", "mask", "--magnify", "2"},
+         "--magnify goes with the window's views"},
+        {{"--snapshot", "x.png", "--magnify", "0"}, "--magnify takes a step number from 1: '0'"},
+    };
+    for (const auto& [words, why] : refused)
+    {
+        LabOptions r;
+        EXPECT_FALSE(parse(words, r, reason));
+        EXPECT_EQ(reason, why);
+    }
+}

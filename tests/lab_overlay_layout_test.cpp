@@ -40,6 +40,7 @@ OverlayContent everything(int width)
                              [font](const std::string& s) { return halfSizeEach(s, font); });
     content.legendLight = 1;
     content.help = helpLines();
+    content.magnifier = true;
     return content;
 }
 
@@ -58,11 +59,12 @@ TEST(OverlayLayout, EveryOverlayInsideTheWindowAndClearOfTheOthersAtAnySize)
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         const OverlayLayout layout =
             layoutOverlays(s.width, s.height, everything(s.width), halfSizeEach);
-        const PixelRect rects[] = {layout.hud, layout.legend.rect, layout.help.rect};
-        for (int a = 0; a < 3; a++)
+        const PixelRect rects[] = {layout.hud, layout.legend.rect, layout.help.rect,
+                                   layout.magnifier.rect};
+        for (int a = 0; a < 4; a++)
         {
             EXPECT_TRUE(insideWindow(rects[a], s.width, s.height)) << a;
-            for (int b = a + 1; b < 3; b++)
+            for (int b = a + 1; b < 4; b++)
             {
                 EXPECT_FALSE(overlaps(rects[a], rects[b])) << a << " and " << b;
             }
@@ -73,6 +75,15 @@ TEST(OverlayLayout, EveryOverlayInsideTheWindowAndClearOfTheOthersAtAnySize)
         if (s.width >= 200 && s.height >= 150)
         {
             EXPECT_FALSE(layout.legend.rect.empty());
+            EXPECT_FALSE(layout.magnifier.rect.empty());
+        }
+        // An odd number of cells, so one is the middle, each cell zoom pixels inside the border.
+        const MagnifierLayout& m = layout.magnifier;
+        if (!m.rect.empty())
+        {
+            EXPECT_EQ(m.cells % 2, 1);
+            EXPECT_EQ(m.rect.width, m.cells * m.zoom + 2);
+            EXPECT_EQ(m.rect.height, m.rect.width);
         }
 
         // Each help line within the panel, left of the next column.

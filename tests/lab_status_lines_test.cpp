@@ -34,6 +34,21 @@ TEST(StatusLines, FirstDifferencesByColumnAndRowAtMostFive)
     EXPECT_EQ(firstDifferencesLine({}, 4), "");
 }
 
+// The magnifier's k-th step: the k-th pixel, round again after the last; none without pixels.
+TEST(StatusLines, TheMagnifierStepsThroughThePixelsAndRoundAgain)
+{
+    const std::vector<int> pixels = {1, 5, 14};
+    const std::pair<int, int> steps[] = {{1, 1}, {2, 5}, {3, 14}, {4, 1}, {0, -1}};
+    for (const auto& [k, want] : steps)
+    {
+        EXPECT_EQ(magnifiedPixel(pixels, k), want) << k;
+    }
+    EXPECT_EQ(magnifiedPixel({}, 1), -1);
+    EXPECT_EQ(magnifierLine(pixels, 4, 3), "magnifier at (2, 3), 3 of 3 off the boundaries");
+    EXPECT_EQ(magnifierLine(pixels, 4, 5), "magnifier at (1, 1), 2 of 3 off the boundaries");
+    EXPECT_EQ(magnifierLine({}, 4, 1), "magnifier: no pixel differs off the boundaries");
+}
+
 // A count of exactly one takes the singular, in every line that counts pixels, polygons or
 // lights.
 TEST(StatusLines, OneInTheSingularEveryOtherCountInThePlural)

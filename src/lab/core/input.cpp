@@ -197,6 +197,14 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
          "drawing continuously, the frame rate in the title",
          "`frame rate on` or `frame rate off`"},
+        {KeyAction::magnifier, "\t", "Tab", "Tab: magnify the next difference",
+         "with the truth view (`g`) on, a magnifier at the right shows the next pixel that "
+         "differs from truth off the boundaries (bottom row first, round to the first after the "
+         "last), 8 times over with its neighbours, ringed in cyan there and in the frame",
+         "once the frame is drawn, `magnifier at (x, y), K of N off the boundaries` (or "
+         "`magnifier: "
+         "no pixel differs off the boundaries`); without the truth view, `magnifier needs the "
+         "truth view (g)`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
         {KeyAction::truthLine, "",
@@ -368,6 +376,15 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         result.line = stepLine(scene, control.step);
         break;
     }
+    case KeyAction::magnifier:
+        // The line, which names the pixel, comes with the frame that finds it.
+        if (!control.windowViews.truth)
+        {
+            result.line = "magnifier needs the truth view (g)";
+            break;
+        }
+        control.magnifier++;
+        break;
     case KeyAction::frameRate:
         control.frameRate = !control.frameRate;
         result.line = onOff("frame rate", control.frameRate);
@@ -523,6 +540,27 @@ std::string firstDifferencesLine(const std::vector<int>& pixels, int width)
                 std::to_string(pixels[k] / width) + ")";
     }
     return line;
+}
+
+int magnifiedPixel(const std::vector<int>& pixels, int k)
+{
+    if (pixels.empty() || k < 1)
+    {
+        return -1;
+    }
+    return pixels[std::size_t(k - 1) % pixels.size()];
+}
+
+std::string magnifierLine(const std::vector<int>& pixels, int width, int k)
+{
+    const int p = magnifiedPixel(pixels, k);
+    if (p < 0 || width < 1)
+    {
+        return "magnifier: no pixel differs off the boundaries";
+    }
+    return "magnifier at (" + std::to_string(p % width) + ", " + std::to_string(p / width) + "), " +
+           std::to_string(std::size_t(k - 1) % pixels.size() + 1) + " of " +
+           std::to_string(pixels.size()) + " off the boundaries";
 }
 
 std::string truthLine(long differ, long pixels)

@@ -50,7 +50,8 @@ struct LabOptions
     bool help = false;                      // --help: the usage on stdout, nothing else
     bool version = false;                   // --version
     WindowViews windowViews;                // --view with the window's views' names
-    int step = 0; // --step: the frame after its first K passes; 0 the whole frame
+    int step = 0;    // --step: the frame after its first K passes; 0 the whole frame
+    int magnify = 0; // --magnify: the truth overlay with the magnifier at its K-th step; 0 none
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

@@ -165,6 +165,22 @@ HelpLayout layoutHelp(int height, int left, int right, int above,
     help.columnLeft.pop_back();
     return help;
 }
+// The magnifier in the corner at right, above, below the row below and the column right.
+MagnifierLayout layoutMagnifier(int right, int below, int above)
+{
+    MagnifierLayout m;
+    const int side =
+        std::min({std::clamp(std::min(right, below) / 4, 64, 256), below - above, right / 3});
+    m.cells = (side - 2) / m.zoom;
+    m.cells -= m.cells % 2 == 0 ? 1 : 0;
+    if (m.cells < 3)
+    {
+        return MagnifierLayout{};
+    }
+    const int drawn = m.cells * m.zoom + 2;
+    m.rect = {right - drawn, above, drawn, drawn};
+    return m;
+}
 } // namespace
 
 bool overlaps(const PixelRect& a, const PixelRect& b)
@@ -197,9 +213,23 @@ OverlayLayout layoutOverlays(int width, int height, const OverlayContent& conten
     {
         layout.legend = layoutLegend(width, height, above, content.legendLight, measure);
     }
+    if (content.magnifier)
+    {
+        // Under the legend where it leaves room for 3 cells, else left of it.
+        const PixelRect& legend = layout.legend.rect;
+        layout.magnifier = layoutMagnifier(width, legend.empty() ? height : legend.y - 1, above);
+        if (layout.magnifier.rect.empty() && !legend.empty())
+        {
+            layout.magnifier = layoutMagnifier(legend.x - 1, height, above);
+        }
+    }
     if (!content.help.empty())
     {
-        const int right = layout.legend.rect.empty() ? width : layout.legend.rect.x - 1;
+        int right = layout.legend.rect.empty() ? width : layout.legend.rect.x - 1;
+        if (!layout.magnifier.rect.empty())
+        {
+            right = std::min(right, layout.magnifier.rect.x - 1);
+        }
         layout.help =
             layoutHelp(height, 0, right, above, content.help, hudFontSize(width), measure);
     }

@@ -34,6 +34,7 @@ struct OverlayContent
     std::vector<std::string> hud;
     int legendLight = -1;
     std::vector<std::string> help;
+    bool magnifier = false;
 };
 
 // The count legend as laid out: its rows are its title, then one entry per count colour, each
@@ -62,6 +63,15 @@ struct HelpLayout
     std::vector<std::string> lines;
 };
 
+// The magnifier as laid out: cells x cells window pixels around the one it shows, each drawn
+// zoom x zoom, inside a 1-pixel border; cells is odd, so one cell is the middle.
+struct MagnifierLayout
+{
+    PixelRect rect; // empty when off or when the window has no room for 3 cells
+    int cells = 0;
+    int zoom = 8;
+};
+
 struct OverlayLayout
 {
     PixelRect hud; // the band along the bottom, empty when off
@@ -69,6 +79,7 @@ struct OverlayLayout
     std::vector<std::string> hudLines; // those of content.hud that fit in the band
     LegendLayout legend;
     HelpLayout help;
+    MagnifierLayout magnifier;
 };
 
 // The legend's entries in the order it lists them, each with its long and short label.
@@ -85,7 +96,10 @@ extern const LegendEntry legendEntries[8];
 // a third of the window's height; lines beyond are dropped), the legend at the top right (in
 // full at most 132 x 134 where that is at most a tenth of the window, else in the small font
 // and short labels, in as many columns as the room above the band takes; none when even that
-// does not fit), the help at the top left, left of the legend and above the band. Every
+// does not fit), the magnifier at the right above the band, under the legend or else left of it
+// (a quarter of the shorter side, 64 to 256 pixels, at most a third of the width, less where
+// the room is less), the help at the top
+// left, left of the legend and the magnifier and above the band. Every
 // rectangle lies inside the window and none overlaps another, with at least a pixel between.
 OverlayLayout layoutOverlays(int width, int height, const OverlayContent& content,
                              const FontWidth& measure);

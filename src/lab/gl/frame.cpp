@@ -7,6 +7,7 @@
 #include "lab/core/overlay_layout.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/hud.h"
+#include "lab/gl/magnifier.h"
 #include "lab/gl/markers.h"
 
 #include <GL/gl.h>
@@ -215,8 +216,14 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         content.help = helpLines();
     }
+    const int magnified = shown.truth && control.magnifier > 0
+                              ? magnifiedPixel(comparison.offBoundaryPixels, control.magnifier)
+                              : -1;
+    content.magnifier = magnified >= 0;
     const OverlayLayout layout =
         layoutOverlays(scene.width, scene.height, content, bitmapTextWidth);
+    // Before the other overlays, so it shows the frame and the truth view alone.
+    drawMagnifier(layout.magnifier, scene, magnified);
 
     if (countsShown)
     {
@@ -243,6 +250,11 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     result.truthShown = shown.truth && views.rays;
     result.truthOffBoundary = comparison.offBoundary;
     result.truthDiffer = comparison.differ;
+    if (shown.truth && views.rays && control.magnifier > 0)
+    {
+        result.magnifierLine =
+            magnifierLine(comparison.offBoundaryPixels, scene.width, control.magnifier);
+    }
     result.truthOffBoundaryPixels = std::move(comparison.offBoundaryPixels);
     return result;
 }

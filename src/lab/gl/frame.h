@@ -8,6 +8,7 @@
 #include "lab/gl/views.h"
 #include "truth/truth.h"
 
+#include <string>
 #include <vector>
 
 // What the frame keeps from one frame to the next: the GL objects it draws from, the mesh's
@@ -57,6 +58,7 @@ struct FrameResult
     long truthOffBoundary = 0;
     long truthDiffer = 0;
     std::vector<int> truthOffBoundaryPixels; // TruthComparison::offBoundaryPixels
+    std::string magnifierLine;               // with the magnifier on: magnifierLine's
 };
 
 // One frame of scene into the current framebuffer with control's views: the selected light

@@ -63,6 +63,7 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     control.selected = options.maskLight;
     control.windowViews = options.windowViews;
     control.step = options.step;
+    control.magnifier = options.magnify;
 
     const bool truth = options.windowViews.truth;
     FrameViews views = makeFrameViews(source, scene, truth);
