@@ -189,6 +189,10 @@ done
 [ -n "${first[zpass]}" ] || fail "the zpass snapshot names no pixel: $(cat "$work/snap.err")"
 open_lab "${inside[@]}" --method zpass
 key g "truth on" "$(truth_line_for "${snap[zpass]}")" "${first[zpass]}"
+# Tab magnifies the first pixel named, then the second, of all that differ off the boundaries.
+at() { sed -n "s/^truth: first off the boundaries at \(([0-9]*, [0-9]*)\), \(([0-9]*, [0-9]*)\).*/\\$1/p" <<<"${first[zpass]}"; }
+key Tab "magnifier at $(at 1), 1 of ${snap[zpass]} off the boundaries"
+key Tab "magnifier at $(at 2), 2 of ${snap[zpass]} off the boundaries"
 # A new line only when the count changed.
 press "$wid" m
 expect "method zfail"
