@@ -63,6 +63,18 @@ wide lab-window-tint --camera 0 5 12 0 3 0 --view tint
 wide lab-window-why-auto "${inside[@]}" --light -3 6 2 --method auto --view window
 # Infinite volumes from the start camera: a few lone pixels of light 0 wrong off the boundaries.
 wide lab-window-magnifier --volumes infinite --magnify 1
+# Depth-fail's own parts in the volume view, on the cube: the near plane hatched where it lies
+# inside the volume (the eye beside the cube, one light), and the caps striped.
+cube()
+{
+    local name=$1
+    shift
+    env -u DISPLAY "$lab" --size 480x360 "$@" --snapshot "docs/$name.png"
+    echo "docs/$name.png"
+}
+cube lab-window-near-plane --camera 0.8 0.5 0 0.8 0.5 5 --light 3 5 -2 --method auto \
+    --view volumes-lines
+cube lab-window-caps "${around[@]}" --method zfail --view volumes-filled
 
 # The frame pass by pass, as the key n steps through it: the ambient pass, then for each
 # light its two counting passes (their counts as colours) and its lit pass.

@@ -8,7 +8,9 @@
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
 #include "lab/gl/markers.h"
+#include "lab/gl/near_inside.h"
 #include "lab/gl/snapshot.h"
+#include "shadow/eye_inside.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -484,5 +486,74 @@ TEST_F(SteppedFrame, TheMagnifierShowsEachDifferenceInTurnAsTheFrameHasIt)
     }
     control.windowViews.truth = false;
     EXPECT_EQ(pressKey(control, scene, '\t').line, "magnifier needs the truth view (g)");
+}
+} // namespace
+
+namespace
+{
+// The volume view's hatch for depth-fail: the stencil countNearPlaneInside leaves is nonzero
+// exactly where a pixel's ray starts on the near plane inside the light's volume, that is where
+// the segment from that start to the light crosses the cube (eyeInsideVolume), on a grid of
+// pixels away from that region's edge: the eye under the cube inside light 0's volume, the near
+// plane cutting light 1's, and the start camera, clear of both.
+TEST_F(SteppedFrame, TheNearPlaneIsHatchedWhereItLiesInsideTheVolume)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    struct Case
+    {
+        const char* name;
+        Camera camera;
+        int light;
+        bool some;
+    };
+    const Case cases[] = {
+        {"under the cube", {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}}, 0, true},
+        {"near plane cutting", {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}}, 1, true},
+        {"start camera", {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}}, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LabScene scene = sceneOf(source, Method::zfail, false);
+        scene.camera = c.camera;
+        initLabGl(scene);
+        FrameViews views = makeFrameViews(source, scene, false);
+        renderLabFrame(views.gl, scene);
+        ASSERT_TRUE(nearPlaneInsideShown(scene, c.light));
+        countNearPlaneInside(views.gl, scene, c.light);
+        std::vector<unsigned char> stencil(std::size_t(size) * size);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size, size, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+
+        const Vec3& light = scene.lights[std::size_t(c.light)];
+        const auto inside = [&](int x, int y)
+        {
+            const Ray ray = pixelRay(scene.camera, size, size, x, y);
+            const Vec3 start = {float(ray.origin[0]), float(ray.origin[1]), float(ray.origin[2])};
+            return eyeInsideVolume(scene.mesh->shadow, scene.mesh->box, light, start);
+        };
+        long in = 0;
+        long checked = 0;
+        for (int y = 1; y < size - 1; y += 7)
+        {
+            for (int x = 1; x < size - 1; x += 7)
+            {
+                const bool want = inside(x, y);
+                const bool edge = inside(x - 1, y) != want || inside(x + 1, y) != want ||
+                                  inside(x, y - 1) != want || inside(x, y + 1) != want;
+                if (edge)
+                {
+                    continue;
+                }
+                checked++;
+                in += want;
+                EXPECT_EQ(stencil[std::size_t(y) * size + std::size_t(x)] != 0, want)
+                    << "pixel " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(checked, 1500);
+        EXPECT_EQ(in > 0, c.some) << in;
+    }
 }
 } // namespace

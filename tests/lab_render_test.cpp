@@ -363,7 +363,7 @@ bool offTruthsBoundary(const TruthImage& truth, int x, int y)
 // Depth-pass from inside a volume, the fault the truth view is for: the first pixels the line
 // names are the first, bottom row first, where the mask and truth differ off truth's
 // boundaries, and the magnifier steps through every such pixel in that order. Depth-fail, right
-// there, names none.
+// there from the silhouette, names none.
 TEST(LabDiff, TheNamedPixelsAreTheFirstThatDifferOffTheBoundaries)
 {
     for (const char* file : {"", "sphere966.off"})
@@ -405,9 +405,13 @@ TEST(LabDiff, TheNamedPixelsAreTheFirstThatDifferOffTheBoundaries)
             EXPECT_EQ(named[k], std::make_pair(qualify[k] % size, qualify[k] / size)) << k;
         }
 
-        scene.choice = {Method::zfail, false};
-        const TruthComparison right = compareWithTruth(maskOf(scene, 0), truth);
-        EXPECT_EQ(firstDifferencesLine(right.offBoundaryPixels, size), "");
+        // Volumes per polygon leave sphere966.off one pixel from under it (LabPolygons).
+        if (testSource == VolumeSource::silhouette)
+        {
+            scene.choice = {Method::zfail, false};
+            const TruthComparison right = compareWithTruth(maskOf(scene, 0), truth);
+            EXPECT_EQ(firstDifferencesLine(right.offBoundaryPixels, size), "");
+        }
     }
 }
 

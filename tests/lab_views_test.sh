@@ -18,6 +18,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 # The views' colours (src/lab/views.h, src/lab/markers.h) and the count view's (countColour).
 light0=255,80,80
 light1=80,110,255
+rim0=128,40,40
+rim1=40,55,128
 marker_edge=0,0,0
 marker_ring=255,255,255
 marker_label=240,240,240
@@ -137,11 +139,13 @@ key m "method zfail"
 grab lines_zfail
 red=$(gain plain_zpass lines_zfail $light0)
 blue=$(gain plain_zpass lines_zfail $light1)
-stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zfail.png" $light0/$light1 $scene_rect)
-# The same lines dashed: about half their pixels.
+stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zfail.png" $light0/$light1/$rim0/$rim1 $scene_rect)
+rims=$(($(gain plain_zpass lines_zfail $rim0) + $(gain plain_zpass lines_zfail $rim1)))
+# The same lines dashed: about half their pixels; and the dark caps' rims in their own colours.
 [ "$stray" -eq 0 ] && [ $((10 * red)) -lt $((8 * red_zpass)) ] && [ $((10 * red)) -gt $((2 * red_zpass)) ] &&
-    [ $((10 * blue)) -lt $((8 * blue_zpass)) ] && [ $((10 * blue)) -gt $((2 * blue_zpass)) ] ||
-    fail "zfail lines: $red and $blue pixels in the lights' colours (want 20-80% of zpass's $red_zpass and $blue_zpass), $stray other changes"
+    [ $((10 * blue)) -lt $((8 * blue_zpass)) ] && [ $((10 * blue)) -gt $((2 * blue_zpass)) ] &&
+    [ "$rims" -gt 50 ] ||
+    fail "zfail lines: $red and $blue pixels in the lights' colours (want 20-80% of zpass's $red_zpass and $blue_zpass), $rims of the rims (want > 50), $stray other changes"
 key a "volumes of the selected light"
 grab lines_one
 red_one=$(gain plain_zpass lines_one $light0)

@@ -147,7 +147,9 @@ const std::vector<KeyRow>& keyTable()
          "volumes: off, as lines (the silhouette and the sides' outline edges, hidden behind the "
          "scene), filled translucent (lines over the counts, whose colours a side would blend); "
          "each light's in its colour, solid for a light counted by depth-pass, dashed lines or "
-         "dotted sides for depth-fail",
+         "dotted sides for depth-fail, with its caps striped (filled) or its dark cap's rim "
+         "dash-dot in a darker colour through the scene (lines: on the clamp plane for a clamped "
+         "volume), and hatched where the near plane lies inside its volume",
          "`volumes off`, `volumes lines` or `volumes filled`"},
         {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes: all or selected",
          "`v` shows the volumes of every light that is on, or the selected light's alone",

@@ -9,6 +9,8 @@
 #include "lab/gl/hud.h"
 #include "lab/gl/magnifier.h"
 #include "lab/gl/markers.h"
+#include "lab/gl/near_inside.h"
+#include "lab/gl/volume_caps.h"
 
 #include <GL/gl.h>
 
@@ -182,6 +184,16 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     const VolumeView volumes =
         countsShown && shown.volumes == VolumeView::filled ? VolumeView::lines : shown.volumes;
     drawVolumes(scene, volumes, control.volumesOfSelected ? control.selected : -1);
+    // Depth-fail's own parts: its caps apart from the sides, and the near plane inside a volume.
+    for (int i = 0; volumes != VolumeView::off && i < int(scene.lights.size()); i++)
+    {
+        if ((!control.volumesOfSelected || i == control.selected) && i < maxLights &&
+            nearPlaneInsideShown(scene, i))
+        {
+            drawVolumeCaps(scene, i, volumes);
+            drawNearPlaneInside(views.gl, scene, i);
+        }
+    }
     if (shown.silhouettes)
     {
         drawSilhouettes(scene, selectedVolume(views, scene, control.selected), views.open);
