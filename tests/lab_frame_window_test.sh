@@ -79,5 +79,7 @@ same "c h s g" truth-overlay --view truth-overlay
 same "g n n" step-2 --step 2
 same n step-3 --step 3
 same "n n" step-5 --step 5
+# Past the last of the 7 passes to live frames again, then ; for each light's shadow tinted.
+same "n n n semicolon" tint --view tint
 close_window "$wid" 10 >/dev/null
 echo "all passed"
