@@ -116,8 +116,8 @@ TEST(OverlayLayout, EveryOverlayInsideTheWindowAndClearOfTheOthersAtAnySize)
     }
 }
 
-// The window the README draws at: a small legend, the help cut to the window's width, its
-// keys all listed or said to be more.
+// The window the README draws at: a small legend, the help cut to the window's width; in a
+// smaller one, the keys left out counted.
 TEST(OverlayLayout, ASmallWindowGetsTheShortLegendAndAHelpItsOwnWidth)
 {
     const OverlayLayout small = layoutOverlays(320, 240, everything(320), halfSizeEach);
@@ -126,13 +126,12 @@ TEST(OverlayLayout, ASmallWindowGetsTheShortLegendAndAHelpItsOwnWidth)
     const PixelRect& legend = small.legend.rect;
     EXPECT_LE(10L * legend.width * legend.height, 320L * 240);
     EXPECT_LE(small.help.rect.x + small.help.rect.width, legend.x);
+    // At 200 x 150 the keys do not all fit: the last line counts those left out.
+    const HelpLayout tiny = layoutOverlays(200, 150, everything(200), halfSizeEach).help;
     const std::size_t keys = helpLines().size();
-    if (small.help.lines.size() < keys)
-    {
-        EXPECT_EQ(small.help.lines.back(), "+" +
-                                               std::to_string(keys - small.help.lines.size() + 1) +
-                                               " more in a larger window");
-    }
+    ASSERT_LT(tiny.lines.size(), keys);
+    EXPECT_EQ(tiny.lines.back(), "+" + std::to_string(keys - tiny.lines.size() + 1) + " more keys");
+    EXPECT_EQ(tiny.lines[0].substr(0, 5), "keys ");
 
     // At the start size, the full legend in its old place, titled for its light.
     const OverlayLayout start = layoutOverlays(600, 600, everything(600), halfSizeEach);

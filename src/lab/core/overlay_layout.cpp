@@ -138,7 +138,7 @@ HelpLayout layoutHelp(int height, int left, int right, int above,
         if (fit < count)
         {
             shown.resize(std::size_t(fit - 1));
-            shown.push_back("+" + std::to_string(count - fit + 1) + " more in a larger window");
+            shown.push_back("+" + std::to_string(count - fit + 1) + " more keys");
         }
         for (std::string& line : shown)
         {

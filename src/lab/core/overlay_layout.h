@@ -52,7 +52,7 @@ struct LegendLayout
 };
 
 // The help as laid out: its lines (cut with "..." to their column, and the last one saying how
-// many more a larger window shows when they do not all fit), column by column.
+// many keys are left out when they do not all fit: "+19 more keys"), column by column.
 struct HelpLayout
 {
     PixelRect rect; // empty when the help is off
