@@ -47,7 +47,7 @@ RANDOM=$seed
 # checked for its form and otherwise left out of the comparison.
 number='-?[0-9]+\.[0-9][0-9]'
 camera_re="^camera eye \\($number, $number, $number\\) target \\($number, $number, $number\\)\$"
-truth_re='^truth: ([0-9]+ pixels differ|1 pixel differs) \([0-9]+\.[0-9][0-9]%\)$'
+truth_re='^truth: (([0-9]+ pixels differ|1 pixel differs) \([0-9]+\.[0-9][0-9]%\)|first off the boundaries at \([0-9]+, [0-9]+\)(, \([0-9]+, [0-9]+\))*)$'
 expect() { printf '%s\n' "$@" >>"$work/want"; }
 said() { grep -cv '^truth: ' "$out"; }
 

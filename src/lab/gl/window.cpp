@@ -48,6 +48,7 @@ struct LabWindow
     double lastFrameMs = -1.0;
     long printedTruth = -1;     // the count last printed since the view went on, -1 for none
     std::string screenshotPath; // written at the end of the next frame
+    int printedMagnifier = 0;   // the magnifier's step whose line was printed last
 };
 LabWindow lab;
 
@@ -115,7 +116,16 @@ void display()
     if (frame.truthShown && frame.truthOffBoundary != lab.printedTruth)
     {
         say(truthLine(frame.truthOffBoundary, long(lab.shown->width) * long(lab.shown->height)));
+        const std::string first =
+            firstDifferencesLine(frame.truthOffBoundaryPixels, lab.shown->width);
+        say(first.empty() ? first : "truth: " + first);
         lab.printedTruth = frame.truthOffBoundary;
+    }
+    // Once per step of the magnifier, when its frame has found the pixel.
+    if (!frame.magnifierLine.empty() && lab.control.magnifier != lab.printedMagnifier)
+    {
+        say(frame.magnifierLine);
+        lab.printedMagnifier = lab.control.magnifier;
     }
     countFrame();
 }
@@ -164,6 +174,7 @@ void followUp(const LabControl& before, Method methodBefore)
     if (lab.control.windowViews.truth && !before.windowViews.truth)
     {
         lab.printedTruth = -1;
+        lab.printedMagnifier = 0;
     }
     releaseFrameViews(lab.views, before, lab.control);
     if (before.panesShown && !lab.control.panesShown)
