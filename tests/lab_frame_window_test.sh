@@ -91,7 +91,8 @@ same "n n" step-5 --step 5
 same d delta-5 --view delta --step 5
 same BackSpace delta-4 --view delta --step 4
 same "j 2 Return" delta-2 --view delta --step 2
-# Past the last of the 7 passes to live frames again, then ; for each light's shadow tinted.
-same "n n n semicolon" tint --view tint
+# Delta off, back past the first pass to live frames again, then ; for each light's shadow
+# tinted.
+same "d BackSpace BackSpace semicolon" tint --view tint
 close_window "$wid" 10 >/dev/null
 echo "all passed"

@@ -53,7 +53,6 @@ struct LabOptions
     int step = 0;      // --step: the frame after its first K passes; 0 the whole frame
     std::string panes; // --panes, as given (parsePanes reads it, panes.h); empty for none
     int animate = 0;   // --animate: the lights after this many steps of their motion
-    int step = 0;      // --step: the frame after its first K passes; 0 the whole frame
     int magnify = 0;   // --magnify: the truth overlay with the magnifier at its K-th step; 0 none
 };
 
