@@ -147,7 +147,7 @@ cli_cases=(
     "--check a.off b.off c.off|^unexpected argument 'b.off' \(--check reads one file: --check FILE\)$"
     "stray --check a.off|^unexpected argument 'stray' \(--check reads one file: --check FILE\)$"
     "--mesh a.off --mesh b.off|^--mesh given twice$"
-    "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto, zpplus\)$"
+    "--method fast|^--method: unknown value 'fast' \(one of zpass, zfail, auto, zpplus, shadowmap\)$"
     "--volumes clamp|^--volumes: unknown value 'clamp' \(one of infinite, clamped\)$"
     "--volumes|^--volumes needs infinite or clamped$"
     "--far clamped|^--far: unknown value 'clamped' \(one of infinite, clamp\)$"

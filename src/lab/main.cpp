@@ -197,9 +197,10 @@ int runLab(const LabOptions& options, char* programName)
     // A snapshot draws into a framebuffer object of its own, in a context that needs no X.
     const bool snapshot = !options.snapshotFile.empty();
     beginDriverNoticeFilter();
+    const bool shaders = options.pipeline == Pipeline::shaders;
     if (snapshot)
     {
-        if (!openHeadlessContext(reason))
+        if (!openHeadlessContext(reason, shaders ? GlProfile::core33 : GlProfile::compatibility))
         {
             endDriverNoticeFilter();
             std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
@@ -241,7 +242,11 @@ int runLab(const LabOptions& options, char* programName)
         std::fprintf(stderr, "umbrascope-lab: the window has no stencil buffer\n");
         return 1;
     }
-    initLabGl(scene);
+    // The shader pipeline sets its own state: a core profile has none of the fixed path's.
+    if (!shaders)
+    {
+        initLabGl(scene);
+    }
 
     if (snapshot)
     {

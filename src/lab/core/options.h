@@ -20,6 +20,14 @@ enum class View
     window, // the window's frame, heads-up line included, with the views in WindowViews
 };
 
+// What the lab draws with: the fixed-function pipeline, as umbrascope does, or shaders in an
+// OpenGL 3.3 core profile context, the volumes extruded on the GPU.
+enum class Pipeline
+{
+    fixed,
+    shaders
+};
+
 constexpr int maxLights = 4;
 
 // --light and --camera coordinates lie within +-maxCoordinate: far enough for any scene the
@@ -51,6 +59,9 @@ struct LabOptions
     bool version = false;                   // --version
     WindowViews windowViews;                // --view with the window's views' names
     int step = 0; // --step: the frame after its first K passes; 0 the whole frame
+    Pipeline pipeline = Pipeline::fixed; // --pipeline
+    bool shadowMap = false;              // --method shadowmap (the shader pipeline's alone)
+    int shadowMapSize = 2048;            // --shadowmap-size
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

@@ -36,6 +36,11 @@ struct LabSession
     VolumeReach volumeReach = VolumeReach::clamped;
     FarPlane farPlane = FarPlane::infinite;
     VolumeSource volumesFrom = VolumeSource::silhouette;
+    // The pipeline the frame is drawn by, and in the shader pipeline each light's shadow from
+    // a shadow map of shadowMapSize squared texels instead of its volume.
+    Pipeline pipeline = Pipeline::fixed;
+    bool shadowMap = false;
+    int shadowMapSize = 2048;
 };
 
 // What the last frame's counting left, per light: the views draw from it.

@@ -6,7 +6,12 @@
 
 #include <cstring>
 
-bool openHeadlessContext(std::string& reason)
+namespace
+{
+EGLDisplay openedDisplay = EGL_NO_DISPLAY;
+} // namespace
+
+bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
 {
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!extensions || !std::strstr(extensions, "EGL_MESA_platform_surfaceless"))
@@ -48,12 +53,38 @@ bool openHeadlessContext(std::string& reason)
         reason = "EGL has no config for desktop OpenGL";
         return false;
     }
-    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-    if (context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+    // The core profile has no fixed function and no client arrays: what the shaders' pipeline
+    // must draw without.
+    const EGLint core[] = {EGL_CONTEXT_MAJOR_VERSION,
+                           3,
+                           EGL_CONTEXT_MINOR_VERSION,
+                           3,
+                           EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                           EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                           EGL_NONE};
+    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT,
+                                                profile == GlProfile::core33 ? core : nullptr);
+    if (context == EGL_NO_CONTEXT)
+    {
+        reason = profile == GlProfile::core33 ? "EGL offers no OpenGL 3.3 core profile context"
+                                              : "EGL offers no OpenGL context";
+        return false;
+    }
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
     {
         reason = "EGL cannot make an OpenGL context current without a surface";
         return false;
     }
+    openedDisplay = display;
+    if (handle)
+    {
+        *handle = context;
+    }
     return true;
+}
+
+bool makeHeadlessCurrent(void* handle)
+{
+    return openedDisplay != EGL_NO_DISPLAY &&
+           eglMakeCurrent(openedDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(handle));
 }

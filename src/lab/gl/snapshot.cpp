@@ -4,6 +4,7 @@
 #include "image/png.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
+#include "lab/gl/shader_frame.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -104,11 +105,35 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
     bool written = false;
     std::string reason;
     const std::string& path = options.snapshotFile;
+    // The shader pipeline draws the frame and one light's counts; the window's views are the
+    // fixed path's.
+    const bool shaders = scene.pipeline == Pipeline::shaders;
+    ShaderGl shaderGl;
+    if (shaders && options.view == View::window)
+    {
+        std::fputs("umbrascope-lab: the window's views are drawn by --pipeline fixed alone\n",
+                   stderr);
+        return 1;
+    }
+    if (shaders && !prepareShaderGl(shaderGl, scene, reason))
+    {
+        std::fprintf(stderr, "umbrascope-lab: a shader does not build: %s\n", reason.c_str());
+        return 1;
+    }
     if (options.view == View::shaded)
     {
         // The second frame is the steady one, as in a window that keeps drawing.
-        renderLabFrame(gl, scene);
-        renderLabFrame(gl, scene);
+        for (int frame = 0; frame < 2; frame++)
+        {
+            if (shaders)
+            {
+                renderShaderFrame(shaderGl, scene);
+            }
+            else
+            {
+                renderLabFrame(gl, scene);
+            }
+        }
         written = writePngRgb(path, w, h, readColour(w, h), &reason);
     }
     else if (options.view == View::window)
@@ -128,9 +153,17 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
     }
     else
     {
-        renderLightCounts(gl, scene, light);
         std::vector<unsigned char> mask, counts;
-        readLightMask(scene, mask, counts);
+        if (shaders)
+        {
+            renderShaderLightCounts(shaderGl, scene, light);
+            readShaderMask(shaderGl, scene, mask, counts);
+        }
+        else
+        {
+            renderLightCounts(gl, scene, light);
+            readLightMask(scene, mask, counts);
+        }
 
         if (options.view == View::mask)
         {

@@ -1,0 +1,8 @@
+#version 330 core
+// The shadow map's fragments write nothing but their depth.
+
+precision highp float;
+
+void main()
+{
+}
