@@ -275,6 +275,68 @@ TEST(ShaderPipeline, ShadedFramesMatchTheFixedPipeline)
     }
 }
 
+// A light that moves changes no buffer and builds no volume on the CPU: the mask of the moved
+// light, drawn from the same edge and corner buffers, agrees with truth at its new place.
+TEST(ShaderPipeline, AMovedLightNeedsNoUploadAndNoSilhouette)
+{
+    Loaded m;
+    if (!load("sphere966.off", m))
+    {
+        GTEST_SKIP() << "the test meshes could not be fetched";
+    }
+    LabScene scene = sceneOf(m, scenes[0]);
+    scene.choice = {Method::zfail, true};
+    shaderMask(scene, 0);
+    const unsigned edges = shaderGl->edgeBuffer;
+    const unsigned long serial = shaderGl->meshSerial;
+    for (const Vec3& at : {Vec3{-2.0f, 5.0f, 3.0f}, Vec3{2.5f, 4.0f, 1.0f}})
+    {
+        scene.lights[0] = at;
+        const TruthImage truth = castTruth(*m.rays, scene.camera, size, size, at);
+        EXPECT_EQ(disagreements(shaderMask(scene, 0), truth, true), 0);
+        EXPECT_EQ(shaderGl->edgeBuffer, edges);
+        EXPECT_EQ(shaderGl->meshSerial, serial);
+        EXPECT_TRUE(scene.volumes[0].silhouette.empty() && scene.volumes[0].sides.empty());
+    }
+}
+
+// The shadow map's masks against truth: wrong only on a thin band at the shadows' edges, far
+// fewer pixels than the shadow holds; kept while the light stands, drawn again when it moves.
+TEST(ShadowMap, MasksNearTruthAndTheMapKeptWhileTheLightStands)
+{
+    const Scene maps[] = {scenes[0], scenes[1], scenes[6], scenes[8], scenes[10]};
+    for (const Scene& s : maps)
+    {
+        SCOPED_TRACE(labelOf(s));
+        Loaded m;
+        if (!load(s.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene scene = sceneOf(m, s);
+        scene.shadowMap = true;
+        scene.shadowMapSize = 1024;
+        const TruthImage truth =
+            castTruth(*m.rays, s.camera, size, size, scene.lights[std::size_t(s.light)]);
+        const long wrong = disagreements(shaderMask(scene, s.light), truth, true);
+        // Measured 0 on each of these (a 1024 map at 240x240); the bunny at 600x600 from the
+        // default camera, 108 and 76 for a 2048 map, where the volumes miss 2 and 1.
+        EXPECT_LE(wrong, shadowPixels(truth) / 100) << shadowPixels(truth) << " in shadow";
+        std::printf("shadow map %s: %ld pixels off truth's boundaries of %ld in shadow\n",
+                    labelOf(s).c_str(), wrong, shadowPixels(truth));
+    }
+
+    Loaded cube;
+    ASSERT_TRUE(load("", cube));
+    LabScene scene = sceneOf(cube, scenes[0]);
+    scene.shadowMap = true;
+    shaderFrame(scene);
+    EXPECT_EQ(shaderGl->mapsDrawnLastFrame, 0) << "the second frame draws no map";
+    scene.lights[1].x += 0.25f;
+    renderShaderFrame(*shaderGl, scene);
+    EXPECT_EQ(shaderGl->mapsDrawnLastFrame, 1) << "the moved light's map alone";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
