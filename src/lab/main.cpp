@@ -225,7 +225,7 @@ int runLab(const LabOptions& options, char* programName)
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
         fitWindowToScreen(scene);
         glutInitWindowSize(scene.width, scene.height);
-        glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
+        glutCreateWindow(labTitle(source.name, scene.choice.method, scene).c_str());
     }
     endDriverNoticeFilter();
 
@@ -242,8 +242,9 @@ int runLab(const LabOptions& options, char* programName)
         std::fprintf(stderr, "umbrascope-lab: the window has no stencil buffer\n");
         return 1;
     }
-    // The shader pipeline sets its own state: a core profile has none of the fixed path's.
-    if (!shaders)
+    // The shader pipeline sets its own state: a core profile has none of the fixed path's. The
+    // window's own context is a compatibility one whatever the pipeline.
+    if (!shaders || !snapshot)
     {
         initLabGl(scene);
     }

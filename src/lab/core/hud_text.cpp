@@ -81,6 +81,11 @@ void appendByteEscape(std::string& out, unsigned char byte)
     std::snprintf(text, sizeof text, "\\x%02X", unsigned(byte));
     out += text;
 }
+// What the first line says of the pipeline: nothing for the fixed one.
+std::string pipelineText(const HudFacts& f)
+{
+    return f.pipeline == Pipeline::fixed ? "" : f.shadowMap ? ", shaders, shadow map" : ", shaders";
+}
 } // namespace
 
 std::array<std::string, 3> hudText(const HudFacts& f)
@@ -88,7 +93,8 @@ std::array<std::string, 3> hudText(const HudFacts& f)
     const std::string mesh = f.mesh + ", " + countOf(f.polygons, "polygon", "polygons") +
                              " | method " + methodName(f.choice.method) + ", two-sided " +
                              (f.choice.twoSided ? "on" : "off") + ", volumes " +
-                             reachName(f.volumes) + (f.far == FarPlane::clamp ? ", far clamp" : "");
+                             reachName(f.volumes) +
+                             (f.far == FarPlane::clamp ? ", far clamp" : "") + pipelineText(f);
 
     const std::string lights = lightsText(f, false);
 
@@ -110,7 +116,7 @@ std::array<std::string, 3> shortHudText(const HudFacts& f)
     const std::string mesh = f.mesh + ", " + countOf(f.polygons, "poly", "polys") + " | " +
                              methodName(f.choice.method) + (f.choice.twoSided ? ", 2-sided" : "") +
                              ", " + reachName(f.volumes) +
-                             (f.far == FarPlane::clamp ? ", far clamp" : "");
+                             (f.far == FarPlane::clamp ? ", far clamp" : "") + pipelineText(f);
     std::string frame = "sel L" + std::to_string(f.selected);
     if (f.truth)
     {

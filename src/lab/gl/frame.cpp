@@ -67,6 +67,8 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.choice = scene.choice;
     facts.volumes = scene.volumeReach;
     facts.far = scene.farPlane;
+    facts.pipeline = scene.pipeline;
+    facts.shadowMap = scene.shadowMap;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
         facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],
@@ -227,5 +229,28 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     {
         std::vector<unsigned char>().swap(views.stepMask);
         std::vector<unsigned char>().swap(views.stepCounts);
+    }
+}
+
+void drawWindowOverlays(FrameViews& views, const LabScene& scene, const LabControl& control,
+                        double frameMs)
+{
+    // The frame may have been drawn by another context: this one's viewport may be older.
+    glViewport(0, 0, scene.width, scene.height);
+    if (control.markers)
+    {
+        drawLightMarkers(scene, control.selected);
+    }
+    if (control.hud)
+    {
+        const int font = hudFontSize(scene.width);
+        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+        drawHud(fitHudText(hudFacts(views, scene, control, TruthComparison{}, frameMs, PassTimes{}),
+                           scene.width, measure),
+                scene.width, scene.height);
+    }
+    if (control.windowViews.help)
+    {
+        drawHelp(scene.width, scene.height);
     }
 }

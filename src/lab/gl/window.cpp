@@ -6,6 +6,7 @@
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
+#include "lab/gl/shader_window.h"
 
 #include <GL/freeglut.h>
 
@@ -18,7 +19,7 @@ static_assert(specialKeyLeft == GLUT_KEY_LEFT && specialKeyUp == GLUT_KEY_UP &&
               specialKeyRight == GLUT_KEY_RIGHT && specialKeyDown == GLUT_KEY_DOWN &&
               specialKeyPageUp == GLUT_KEY_PAGE_UP && specialKeyPageDown == GLUT_KEY_PAGE_DOWN);
 static_assert(specialKeyShiftLeft == GLUT_KEY_SHIFT_L && specialKeySuperRight == GLUT_KEY_SUPER_R);
-static_assert(specialKeyF1 == GLUT_KEY_F1);
+static_assert(specialKeyF1 == GLUT_KEY_F1 && specialKeyF2 == GLUT_KEY_F2);
 
 namespace
 {
@@ -92,8 +93,15 @@ void writeScreenshot(const LabScene& scene)
 void display()
 {
     const auto start = Clock::now();
-    const FrameResult frame =
-        drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+    FrameResult frame;
+    if (lab.shown->pipeline == Pipeline::shaders)
+    {
+        drawShaderWindowFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs);
+    }
+    else
+    {
+        frame = drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+    }
     if (!lab.screenshotPath.empty())
     {
         writeScreenshot(*lab.shown);
@@ -123,7 +131,7 @@ void followUp(const LabControl& before, Method methodBefore)
 {
     if (lab.shown->choice.method != methodBefore)
     {
-        lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method);
+        lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method, *lab.shown);
     }
     if (lab.control.frameRate != before.frameRate)
     {
@@ -163,7 +171,13 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
+    const Pipeline pipelineBefore = lab.shown->pipeline;
     const KeyResult result = pressSpecialKey(lab.control, *lab.shown, key);
+    if (lab.shown->pipeline != pipelineBefore)
+    {
+        lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method, *lab.shown);
+        glutSetWindowTitle(lab.baseTitle.c_str());
+    }
     if (!result.line.empty())
     {
         say(result.line);
@@ -201,6 +215,16 @@ std::string labTitle(const std::string& meshName, Method method)
     return "Umbrascope lab - " + meshName + " - " + methodName(method);
 }
 
+std::string labTitle(const std::string& meshName, Method method, const LabSession& session)
+{
+    if (session.pipeline == Pipeline::fixed)
+    {
+        return labTitle(meshName, method);
+    }
+    return "Umbrascope lab - " + meshName + " - " +
+           (session.shadowMap ? "shadowmap" : methodName(method)) + " - shaders";
+}
+
 int runWindow(LabScene& scene, const LabSource& labSource)
 {
     lab.shown = &scene;
@@ -209,10 +233,22 @@ int runWindow(LabScene& scene, const LabSource& labSource)
     say(startLine(labSource.name, labSource.report.polygons, labSource.report.closed,
                   scene.choice.method, int(scene.lights.size())) +
         (scene.farPlane == FarPlane::clamp ? ", far clamp" : "") +
-        (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : ""));
+        (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : "") +
+        (scene.pipeline == Pipeline::fixed ? ""
+         : scene.shadowMap                 ? ", pipeline shaders, shadow map"
+                                           : ", pipeline shaders"));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
-    lab.baseTitle = labTitle(labSource.name, scene.choice.method);
+    // The shaders' context beside the window's; without it, F2 says so and nothing changes.
+    std::string reason;
+    lab.control.shadersAvailable = openCoreBesideWindow(reason);
+    if (!lab.control.shadersAvailable && scene.pipeline == Pipeline::shaders)
+    {
+        std::fprintf(stderr, "umbrascope-lab: no shader pipeline in the window: %s\n",
+                     reason.c_str());
+        return 1;
+    }
+    lab.baseTitle = labTitle(labSource.name, scene.choice.method, scene);
     lab.views = makeFrameViews(labSource, scene, true);
     lab.timer.open();
 
