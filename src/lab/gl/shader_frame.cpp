@@ -110,12 +110,10 @@ void setExtrusion(unsigned program, const LabScene& scene, int light, VolumeReac
     glUniform1f(uniform(program, "uClampY"), float(clampedFloorY));
 }
 
-// One cap draw: the mesh's triangles of side want taken to the light cap (far 0) or the dark
-// cap (far 1), wound as they are or (turned) with the front face turned.
-void drawCap(const ShaderGl& gl, int far, float want, bool turned)
+// The caps' draw over every mesh triangle (caps.vert): turned, with the front face turned.
+void drawCaps(const ShaderGl& gl, bool turned)
 {
-    glUniform1i(uniform(gl.capsProgram, "uFar"), far);
-    glUniform1f(uniform(gl.capsProgram, "uWantSide"), want);
+    glUniform1i(uniform(gl.capsProgram, "uTurned"), turned ? 1 : 0);
     glFrontFace(turned ? GL_CW : GL_CCW);
     glDrawArrays(GL_TRIANGLES, floorCorners, gl.meshCorners);
     glFrontFace(GL_CCW);
@@ -127,24 +125,19 @@ void drawVolume(const ShaderGl& gl, const LabScene& scene, int light, bool withC
 {
     setExtrusion(gl.sidesProgram, scene, light, reach);
     glBindVertexArray(gl.edgeArray);
-    // Two quads of six corners per instance: the second is drawn only by an edge of
-    // multiplicity 2.
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 12, gl.edgeCount);
+    // Six corners per instance, one quad; on sheets a second quad, drawn only by an edge of
+    // multiplicity 2. A closed mesh's edge casts one side at most: its second would be work
+    // for the vertex stage and never a pixel.
+    const bool closed = scene.mesh->shadow.closed;
+    glDrawArraysInstanced(GL_TRIANGLES, 0, closed ? 6 : 12, gl.edgeCount);
     if (withCaps)
     {
         setExtrusion(gl.capsProgram, scene, light, reach);
         glBindVertexArray(gl.sceneArray);
-        if (scene.mesh->shadow.closed)
+        drawCaps(gl, false);
+        if (!closed)
         {
-            drawCap(gl, 0, 1.0f, false);
-            drawCap(gl, 1, 0.0f, false);
-        }
-        else
-        {
-            drawCap(gl, 0, 1.0f, false);
-            drawCap(gl, 0, -1.0f, true);
-            drawCap(gl, 1, -1.0f, false);
-            drawCap(gl, 1, 1.0f, true);
+            drawCaps(gl, true);
         }
     }
     glBindVertexArray(0);

@@ -1,32 +1,42 @@
-// The volume's caps, from the mesh's own triangles, the very corners the scene is drawn from.
-// The light cap is each polygon facing the light where it stands, so it covers the scene's
-// pixels at the scene's depths; the dark cap is each polygon's image at farEnd, at infinity or
-// on the clamp plane. One draw takes the polygons of one side (uWantSide) to one cap (uFar):
+// The volume's caps, from the mesh's own triangles, the very corners the scene is drawn from,
+// in one draw over all of them (two on sheets). The light cap is each polygon facing the
+// light where it stands, so it covers the scene's pixels at the scene's depths; the dark cap
+// is each polygon's image at farEnd, at infinity or on the clamp plane.
 //
-//  - a closed mesh: the light cap from the polygons facing the light (side 1), the dark cap
-//    from those facing away (side 0), each in its own winding, which faces out of the volume;
-//  - sheets: every polygon gives both caps. Wound towards the light first, a polygon facing
-//    away (side -1) gives its light cap in the other winding, and one facing the light (+1)
-//    its dark cap in the other winding: the caller turns the front face for those draws.
+//  - A closed mesh: a polygon facing the light (side 1) stays as the light cap, one facing
+//    away (side 0) goes to the dark cap, each in its own winding, which faces out of the
+//    volume: the light cap towards the light, the dark cap away from it.
+//  - Sheets: every polygon gives both caps, wound towards the light first. The first draw
+//    keeps the polygons facing the light (+1) as light caps and sends those facing away (-1)
+//    to the dark cap, all in their own winding, as on a closed mesh. The second (uTurned 1),
+//    with the caller's front face turned, sends the polygons facing the light to the dark cap
+//    and keeps those facing away as light caps: both in the other winding.
 //
-// A triangle of any other side collapses to a point and is dropped.
+// A polygon in the light's plane (side 0 on sheets) casts nothing: it collapses to a point.
 
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aPlane;
 
-// 0 the light cap, 1 the dark cap.
-uniform int uFar;
-uniform float uWantSide;
+uniform int uTurned;
 
 invariant gl_Position;
 
 void main()
 {
-    if (sideOf(aPlane) != uWantSide)
+    float side = sideOf(aPlane);
+    float lightCap = uTurned == 1 ? -1.0 : 1.0;
+    float darkCap = uSheets == 1 ? -lightCap : 0.0;
+    if (side == lightCap)
+    {
+        // The scene shader's very expression, so it rasterises to the same depths.
+        gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    }
+    else if (side == darkCap)
+    {
+        gl_Position = uViewProjection * farEnd(aPosition);
+    }
+    else
     {
         gl_Position = nowhere;
-        return;
     }
-    // The light cap's expression is the scene shader's, so it rasterises to the same depths.
-    gl_Position = uViewProjection * (uFar == 1 ? farEnd(aPosition) : vec4(aPosition, 1.0));
 }

@@ -1,7 +1,8 @@
 // The volume's sides, extruded on the GPU. Each edge of the mesh is uploaded once, as one
 // instance carrying both its corners and the planes of the (at most two) polygons along it;
-// this shader runs 12 times per edge, two quads of 6 corners, and decides from the light alone
-// whether the edge casts a side, which way it turns, and whether it casts two.
+// this shader runs 6 times per edge, the two triangles of a quad (12, two quads, on sheets),
+// and decides from the light alone whether the edge casts a side, which way it turns, and
+// whether it casts two. (Indexed, 4 corners a quad, was slower on llvmpipe in one measured run.)
 //
 //  1. Each polygon along the edge tells how it stands to the light (sideOf).
 //  2. The edge's multiplicity m is the sum of turn * side over its polygons, turn +1 where the
