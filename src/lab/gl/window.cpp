@@ -126,6 +126,20 @@ void reshape(int width, int height)
 
 void idle() { glutPostRedisplay(); }
 
+// The core profile context for the shaders, made once, at the first call; false when it could
+// not be, then and after.
+bool openShaders(std::string& reason)
+{
+    static int made = -1;
+    static std::string why;
+    if (made < 0)
+    {
+        made = openCoreBesideWindow(why) ? 1 : 0;
+    }
+    reason = why;
+    return made == 1;
+}
+
 // What a key changed beyond the frame: the title, the idle drawing, the truth line.
 void followUp(const LabControl& before, Method methodBefore)
 {
@@ -171,6 +185,12 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
+    std::string reason;
+    if (key == GLUT_KEY_F2 && !openShaders(reason))
+    {
+        // F2 then says so, and nothing changes.
+        lab.control.shadersAvailable = false;
+    }
     const Pipeline pipelineBefore = lab.shown->pipeline;
     const KeyResult result = pressSpecialKey(lab.control, *lab.shown, key);
     if (lab.shown->pipeline != pipelineBefore)
@@ -239,10 +259,9 @@ int runWindow(LabScene& scene, const LabSource& labSource)
                                            : ", pipeline shaders"));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
-    // The shaders' context beside the window's; without it, F2 says so and nothing changes.
+    // The shaders' context beside the window's, made when they are first asked for.
     std::string reason;
-    lab.control.shadersAvailable = openCoreBesideWindow(reason);
-    if (!lab.control.shadersAvailable && scene.pipeline == Pipeline::shaders)
+    if (scene.pipeline == Pipeline::shaders && !openShaders(reason))
     {
         std::fprintf(stderr, "umbrascope-lab: no shader pipeline in the window: %s\n",
                      reason.c_str());
