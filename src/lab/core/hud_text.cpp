@@ -28,10 +28,17 @@ std::string lightsText(const HudFacts& f, bool brief)
     {
         const HudLight& light = f.lights[i];
         lights += (i ? " | L" : "L") + std::to_string(i) + (brief ? " " : ": ");
-        lights += light.on ? std::string(depthName(light.countedWith.depth)) +
-                                 (brief ? " " : std::string(", ") + reachName(light.reach) + ", ") +
-                                 std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
-                           : "off";
+        // The shaders find no silhouette on the CPU, and a shadow map none at all.
+        const std::string edges =
+            f.pipeline == Pipeline::shaders
+                ? (brief ? "GPU" : "edges on the GPU")
+                : std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges");
+        lights += !light.on ? "off"
+                  : f.shadowMap
+                      ? "shadow map"
+                      : std::string(depthName(light.countedWith.depth)) +
+                            (brief ? " " : std::string(", ") + reachName(light.reach) + ", ") +
+                            edges;
     }
     return lights;
 }

@@ -424,3 +424,49 @@ void readShaderMask(ShaderGl& gl, const LabScene& scene, std::vector<unsigned ch
         mask[p] = depth[p] >= 1.0f ? 128 : lit ? 255 : 0;
     }
 }
+
+void drawShaderVolumes(ShaderGl& gl, const LabScene& scene, VolumeView view,
+                       const unsigned char (*colours)[3], int only)
+{
+    if (view == VolumeView::off)
+    {
+        return;
+    }
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (view == VolumeView::lines)
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    }
+    if (scene.farPlane == FarPlane::clamp)
+    {
+        glEnable(GL_DEPTH_CLAMP);
+    }
+    const float alpha = view == VolumeView::lines ? 1.0f : 0.25f;
+    for (int i = 0; i < int(scene.lights.size()); i++)
+    {
+        if (!scene.lightOn[std::size_t(i)] || (only >= 0 && i != only))
+        {
+            continue;
+        }
+        const Counting counting = shaderCounting(scene, i);
+        const VolumeReach reach = reachForLight(scene, i, counting);
+        const unsigned char* c = colours[i];
+        for (const unsigned program : {gl.sidesProgram, gl.capsProgram})
+        {
+            glUseProgram(program);
+            glUniform4f(uniform(program, "uColour"), float(c[0]) / 255.0f, float(c[1]) / 255.0f,
+                        float(c[2]) / 255.0f, alpha);
+        }
+        drawVolume(gl, scene, i, methodRow(counting).needsCaps, reach);
+    }
+    glDisable(GL_DEPTH_CLAMP);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lab/core/scene_state.h"
+#include "lab/core/window_views.h"
 
 #include <string>
 #include <vector>
@@ -66,3 +67,11 @@ void renderShaderLightCounts(ShaderGl& gl, LabScene& scene, int light);
 // whatever its count, and the raw counts. Draws over the colour buffer.
 void readShaderMask(ShaderGl& gl, const LabScene& scene, std::vector<unsigned char>& mask,
                     std::vector<unsigned char>& counts);
+
+// The volume view in this pipeline: each light that is on (only that light, when only is 0 or
+// more), its volume extruded as it was counted, in colours[light] (RGB, 0 to 255), hidden
+// where the depth buffer holds something nearer, writing no depth: filled, both faces
+// translucent; as lines, the sides' and caps' triangles outlined (glPolygonMode, desktop GL's
+// alone: a view, not the pipeline). Leaves the state renderShaderFrame leaves.
+void drawShaderVolumes(ShaderGl& gl, const LabScene& scene, VolumeView view,
+                       const unsigned char (*colours)[3], int only = -1);

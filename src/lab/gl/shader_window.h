@@ -10,8 +10,10 @@
 
 #include <string>
 
-// The frame of the shader pipeline and its overlays, into the window's back buffer: the core
-// context current while the shaders draw, the window's own again after (drawWindowOverlays).
-// Ends the program with status 1, and one line on standard error, if a shader does not build.
-void drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
-                           double frameMs);
+// The frame of the shader pipeline and its views, into the window's back buffer: the core
+// context current while the shaders count the selected light (for the count and truth views),
+// draw the frame and the volumes (not over the counts), the window's own again after for the
+// rest (drawWindowOverlays). Ends the program with status 1, and one line on standard error,
+// if a shader does not build.
+FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                                  double frameMs);

@@ -96,7 +96,7 @@ void display()
     FrameResult frame;
     if (lab.shown->pipeline == Pipeline::shaders)
     {
-        drawShaderWindowFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs);
+        frame = drawShaderWindowFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs);
     }
     else
     {
