@@ -4,12 +4,14 @@
 #include "lab/gl/headless.h"
 #include "lab/gl/render.h"
 #include "lab/gl/shader_frame.h"
+#include "lab/gl/shader_program.h"
 #include "lab/gl/snapshot.h"
 #include "scene/mesh.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,6 +337,47 @@ TEST(ShadowMap, MasksNearTruthAndTheMapKeptWhileTheLightStands)
     scene.lights[1].x += 0.25f;
     renderShaderFrame(*shaderGl, scene);
     EXPECT_EQ(shaderGl->mapsDrawnLastFrame, 1) << "the moved light's map alone";
+}
+
+// Mesa's compiler log, its locations "string:line(column)" written as the file and line.
+TEST(ShaderFiles, ACompilerLogNamesTheFileAndLine)
+{
+    const std::vector<const char*> files = {"extrude.glsl", "sides.vert"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"0:12(5): error: `x' undeclared\n", "extrude.glsl:12: error: `x' undeclared\n"},
+        {"1:3(10): error: syntax error\n0:1(1): warning: w", "sides.vert:3: error: syntax error\n"
+                                                             "extrude.glsl:1: warning: w\n"},
+        // A string the program did not give, and a line of no location, stay as they are.
+        {"2:4(1): error: e\nlink failed", "2:4(1): error: e\nlink failed\n"},
+    };
+    for (const auto& [log, want] : cases)
+    {
+        EXPECT_EQ(namedLog(log, files), want);
+    }
+}
+
+// Every program of the pipeline compiles and links as GLSL ES 3.00, what WebGL 2 runs, in an
+// OpenGL ES 3.0 context: the shaders use nothing desktop GLSL alone has.
+TEST(ShaderFiles, EveryProgramBuildsAsGlslEs300)
+{
+    void* es = nullptr;
+    std::string reason;
+    ASSERT_TRUE(openHeadlessContext(reason, GlProfile::es30, &es)) << reason;
+    for (const ProgramFiles& files : shaderPrograms())
+    {
+        SCOPED_TRACE(files.vertex.back());
+        const unsigned program =
+            buildProgram(files.vertex, files.fragment, reason, "#version 300 es");
+        EXPECT_NE(program, 0u) << reason;
+        glDeleteProgram(program);
+    }
+    // A stage that is not GLSL ES is refused there, with its file and line: noperspective is
+    // desktop GLSL's alone.
+    EXPECT_EQ(buildProgram({"scene.vert"}, "scene.frag", reason,
+                           "#version 300 es\nnoperspective out float z;"),
+              0u);
+    EXPECT_NE(reason.find("scene.vert:2:"), std::string::npos) << reason;
+    ASSERT_TRUE(makeHeadlessCurrent(coreContext));
 }
 
 int main(int argc, char** argv)

@@ -36,16 +36,17 @@ bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
         return false;
     }
 
-    // Fixed-function GL, as the window's: the desktop API, not GLES.
-    if (!eglBindAPI(EGL_OPENGL_API))
+    // Fixed-function GL, as the window's: the desktop API, not GLES (but for es30).
+    const bool es = profile == GlProfile::es30;
+    if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
     {
-        reason = "EGL offers no desktop OpenGL";
+        reason = es ? "EGL offers no OpenGL ES" : "EGL offers no desktop OpenGL";
         return false;
     }
     // Any config will do, the framebuffer object being the target; the surfaceless platform's
     // are pbuffer configs, and EGL's default surface type is a window.
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                             EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                             es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
     if (!eglChooseConfig(display, wanted, &config, 1, &configs) || configs < 1)
@@ -62,11 +63,15 @@ bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
                            EGL_CONTEXT_OPENGL_PROFILE_MASK,
                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                            EGL_NONE};
+    const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
     const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT,
-                                                profile == GlProfile::core33 ? core : nullptr);
+                                                profile == GlProfile::core33 ? core
+                                                : es                         ? es3
+                                                                             : nullptr);
     if (context == EGL_NO_CONTEXT)
     {
         reason = profile == GlProfile::core33 ? "EGL offers no OpenGL 3.3 core profile context"
+                 : es                         ? "EGL offers no OpenGL ES 3.0 context"
                                               : "EGL offers no OpenGL context";
         return false;
     }
@@ -85,6 +90,13 @@ bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
 
 bool makeHeadlessCurrent(void* handle)
 {
-    return openedDisplay != EGL_NO_DISPLAY &&
+    if (openedDisplay == EGL_NO_DISPLAY)
+    {
+        return false;
+    }
+    // A context is made current for the API bound, which must be the context's own.
+    EGLint api = 0;
+    eglQueryContext(openedDisplay, EGLContext(handle), EGL_CONTEXT_CLIENT_TYPE, &api);
+    return eglBindAPI(EGLenum(api)) &&
            eglMakeCurrent(openedDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(handle));
 }

@@ -4,11 +4,13 @@
 
 #include <string>
 
-// The kind of context: fixed-function GL, or OpenGL 3.3's core profile for the shaders.
+// The kind of context: fixed-function GL, OpenGL 3.3's core profile for the shaders, or
+// OpenGL ES 3.0, where the tests compile the shaders as GLSL ES 3.00 (what WebGL 2 runs).
 enum class GlProfile
 {
     compatibility,
     core33,
+    es30,
 };
 
 // Makes an OpenGL context of profile current on EGL's surfaceless platform, with no surface

@@ -4,7 +4,6 @@
 
 #include "lab/core/shader_arrays.h"
 #include "lab/gl/gl_buffers.h"
-#include "lab/gl/shader_program.h"
 #include "shadow/method.h"
 #include "shadow/stencil.h"
 
@@ -323,22 +322,32 @@ void setUpArrays(ShaderGl& gl, const LabScene& scene)
 }
 } // namespace
 
+const std::vector<ProgramFiles>& shaderPrograms()
+{
+    static const std::vector<ProgramFiles> programs = {
+        {{"scene.vert"}, "scene.frag"},
+        {{"extrude.glsl", "sides.vert"}, "volume.frag"},
+        {{"extrude.glsl", "caps.vert"}, "volume.frag"},
+        {{"depth.vert"}, "depth.frag"},
+    };
+    return programs;
+}
+
 bool prepareShaderGl(ShaderGl& gl, const LabScene& scene, std::string& reason)
 {
     if (gl.sceneProgram == 0)
     {
-        gl.sceneProgram = buildProgram({"scene.vert"}, "scene.frag", reason);
-        gl.sidesProgram = gl.sceneProgram
-                              ? buildProgram({"extrude.glsl", "sides.vert"}, "volume.frag", reason)
-                              : 0;
-        gl.capsProgram = gl.sidesProgram
-                             ? buildProgram({"extrude.glsl", "caps.vert"}, "volume.frag", reason)
-                             : 0;
-        gl.depthProgram = gl.capsProgram ? buildProgram({"depth.vert"}, "depth.frag", reason) : 0;
-        if (gl.depthProgram == 0)
+        unsigned* const names[] = {&gl.sceneProgram, &gl.sidesProgram, &gl.capsProgram,
+                                   &gl.depthProgram};
+        for (std::size_t k = 0; k < shaderPrograms().size(); k++)
         {
-            gl.sceneProgram = 0;
-            return false;
+            const ProgramFiles& files = shaderPrograms()[k];
+            *names[k] = buildProgram(files.vertex, files.fragment, reason);
+            if (*names[k] == 0)
+            {
+                gl.sceneProgram = 0;
+                return false;
+            }
         }
         glClearColor(0.16f, 0.18f, 0.22f, 1.0f);
         glClearDepth(1.0);

@@ -6,6 +6,7 @@
 
 #include "lab/core/scene_state.h"
 #include "lab/core/window_views.h"
+#include "lab/gl/shader_program.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ struct ShaderGl
     // false: every frame draws every map again, as a light moving each frame would make it.
     bool keepMaps = true;
 };
+
+// The pipeline's programs, in the order of ShaderGl's: the scene, the sides, the caps and the
+// shadow map's depth.
+const std::vector<ProgramFiles>& shaderPrograms();
 
 // Compiles the programs (once) and uploads the scene's mesh (when it is not the one the
 // buffers hold). Returns false with reason, a compiler's log naming file and line, when a

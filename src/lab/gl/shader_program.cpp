@@ -51,9 +51,12 @@ std::string namedLog(const std::string& log, const std::vector<const char*>& fil
 
 namespace
 {
-unsigned compileStage(GLenum stage, const std::vector<const char*>& files, std::string& reason)
+unsigned compileStage(GLenum stage, const std::vector<const char*>& files, std::string& reason,
+                      const char* versionLine)
 {
     std::vector<const char*> texts;
+    // The first file's first line, replaced; the line count stays, so the log's lines hold.
+    std::string first;
     for (const char* file : files)
     {
         const char* text = shaderSource(file);
@@ -61,6 +64,12 @@ unsigned compileStage(GLenum stage, const std::vector<const char*>& files, std::
         {
             reason = std::string("no shader file ") + file + " in the build";
             return 0;
+        }
+        if (versionLine && texts.empty())
+        {
+            const char* end = std::strchr(text, '\n');
+            first = std::string(versionLine) + (end ? end : "");
+            text = first.c_str();
         }
         texts.push_back(text);
     }
@@ -85,14 +94,14 @@ unsigned compileStage(GLenum stage, const std::vector<const char*>& files, std::
 } // namespace
 
 unsigned buildProgram(const std::vector<const char*>& vertexFiles, const char* fragmentFile,
-                      std::string& reason)
+                      std::string& reason, const char* versionLine)
 {
-    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexFiles, reason);
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexFiles, reason, versionLine);
     if (vertex == 0)
     {
         return 0;
     }
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, {fragmentFile}, reason);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, {fragmentFile}, reason, versionLine);
     if (fragment == 0)
     {
         glDeleteShader(vertex);

@@ -2,6 +2,7 @@
 // The shadow map's fragments write nothing but their depth.
 
 precision highp float;
+precision highp int;
 
 void main()
 {

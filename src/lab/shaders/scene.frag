@@ -4,6 +4,7 @@
 // fragments the map shadows: those behind the map's nearest depth, less the bias.
 
 precision highp float;
+precision highp int;
 
 uniform int uMode;
 uniform sampler2D uShadowMap;

@@ -3,6 +3,7 @@
 // the views that show a volume draw it in one colour.
 
 precision highp float;
+precision highp int;
 
 uniform vec4 uColour;
 
