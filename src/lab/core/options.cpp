@@ -670,6 +670,11 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
                  std::to_string(o.lights.size() - 1) + ")";
         return false;
     }
+    if (o.pipeline == Pipeline::shaders && !o.snapshotFile.empty() && o.view == View::window)
+    {
+        reason = "--snapshot draws the window's views with --pipeline fixed alone";
+        return false;
+    }
     return true;
 }
 } // namespace

@@ -106,15 +106,9 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
     std::string reason;
     const std::string& path = options.snapshotFile;
     // The shader pipeline draws the frame and one light's counts; the window's views are the
-    // fixed path's.
+    // fixed path's (the options refuse them with the shaders).
     const bool shaders = scene.pipeline == Pipeline::shaders;
     ShaderGl shaderGl;
-    if (shaders && options.view == View::window)
-    {
-        std::fputs("umbrascope-lab: the window's views are drawn by --pipeline fixed alone\n",
-                   stderr);
-        return 1;
-    }
     if (shaders && !prepareShaderGl(shaderGl, scene, reason))
     {
         std::fprintf(stderr, "umbrascope-lab: a shader does not build: %s\n", reason.c_str());
