@@ -151,7 +151,8 @@ steps=(
     "M|method zpplus" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zpass"
     "M|method zfail" "M|method auto"
     "x|key 120 does nothing" "at|key 64 does nothing" "Return|key 13 does nothing"
-    "space|key 32 does nothing" "F2|special key 2 does nothing" "Home|special key 106 does nothing"
+    "space|key 32 does nothing" "F2|pipeline shaders" "F2|pipeline fixed"
+    "F5|special key 5 does nothing" "Home|special key 106 does nothing"
 )
 for step in "${steps[@]}"; do
     key=${step%%|*}

@@ -135,7 +135,8 @@ Matrix4 shadowMapMatrix(const Vec3& light, const Bounds& box)
     const double halfAngle = distance > radius * 1.0001 ? std::asin(radius / distance)
                                                         : 75.0 * 3.14159265358979323846 / 180.0;
     const double near = std::max(distance - radius, radius * 1e-3);
-    const double far = std::max(distance + radius, near * 2.0);
+    // Beyond near whatever the light: near is at most distance - radius or a small part of r.
+    const double far = distance + radius;
     const double f = 1.0 / std::tan(halfAngle);
     Matrix4 projection{};
     projection[0] = f;

@@ -11,12 +11,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstdio>
-
 namespace
 {
-// The lights' diffuse colours, as the fixed path's initLabGl gives them, times the default
-// material's diffuse 0.8.
+// The lights' diffuse colours, as the fixed path's initLabGl gives them; the lit pass takes
+// them times the default material's diffuse, 0.8, as the fixed pipeline's lighting does.
 const float lightColours[maxLights][3] = {
     {0.8f, 0.2f, 0.2f},
     {0.1f, 0.1f, 0.9f},
