@@ -67,14 +67,16 @@ key F2 "pipeline shaders"
 wait_title "Umbrascope lab - cube - auto - shaders" 10
 
 # Above the heads-up line's three lines (its band is under 50 pixels at this size), at most
-# 0.05% of the pixels more than 8 levels apart; and the frames are no empty pictures alike:
-# the two shadows on the floor are there in both.
+# 0.05% of the pixels more than 8 levels apart (the fixed frame holds both shadows, so the
+# shaders' does); and the frames are no plain pictures alike: the background covers a part.
 far=$("$probe" beyond "$shaders" "$fixed" 8 0,0,300,250)
 [ "$far" -le 37 ] || fail "$far pixels of 75000 more than 8 levels apart between the pipelines"
 ok "$far pixels more than 8 levels apart between the pipelines' frames"
 background=$("$probe" pixel "$fixed" 150,5)
 sky=$("$probe" count "$shaders" "$background" 0,0,300,250)
-[ "$sky" -gt 10000 ] && [ "$sky" -lt 60000 ] || fail "$sky pixels of the background colour"
+if [ "$sky" -le 10000 ] || [ "$sky" -ge 60000 ]; then
+    fail "$sky pixels of the background colour"
+fi
 lit=$("$probe" diff "$shaders" "$fixed" 0,250,300,300)
 [ "$lit" -gt 0 ] || fail "the heads-up lines are the same: the shaders' says nothing of them"
 ok "the heads-up line differs at $lit pixels; $sky of the background above it"
