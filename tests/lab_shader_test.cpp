@@ -9,6 +9,8 @@
 #include "scene/mesh.h"
 #include "truth/truth.h"
 
+#include "box_pieces.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -41,11 +43,41 @@ struct Loaded
     TruthScenePtr rays;
 };
 
-// The mesh as the lab places it; "" is the cube. False when a fetched mesh is missing.
+// A closed box inside a closed box, both wound as solids, as an OFF file in the test's folder.
+std::string boxInBoxFile()
+{
+    const Mesh mesh = boxPieces(boxInBox(true, true));
+    const std::string path = testing::TempDir() + "/shader_box_in_box.off";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::fprintf(file, "OFF\n%zu %d 0\n", mesh.positions.size(), mesh.faceCount());
+    for (const Vec3& p : mesh.positions)
+    {
+        std::fprintf(file, "%.9g %.9g %.9g\n", double(p.x), double(p.y), double(p.z));
+    }
+    for (int f = 0; f < mesh.faceCount(); f++)
+    {
+        std::fprintf(file, "%d", mesh.cornerCount(f));
+        for (int k = 0; k < mesh.cornerCount(f); k++)
+        {
+            std::fprintf(file, " %d", mesh.corners(f)[k]);
+        }
+        std::fprintf(file, "\n");
+    }
+    std::fclose(file);
+    return path;
+}
+
+// The mesh as the lab places it; "" is the cube, boxInBox the generated box in a box. False
+// when a fetched mesh is missing.
+const char* const boxInBoxName = "box in box";
 bool load(const std::string& file, Loaded& out)
 {
     LabOptions options;
-    if (!file.empty())
+    if (file == boxInBoxName)
+    {
+        options.meshFile = boxInBoxFile();
+    }
+    else if (!file.empty())
     {
         if (meshDir().empty())
         {
@@ -68,6 +100,12 @@ const Camera outside = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
 const Camera underneath = {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}};
 // Beside the cube's volume from light 1, looking along it: the near plane cuts the volume.
 const Camera nearCut = {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}};
+// Inside the inner box's cavity of the box in a box ([-0.6, 0.6] x [1.4, 2.6] x [-0.6, 0.6]
+// fitted): every wall is in the shell's shadow, and the near plane lies inside the solid.
+const Camera inCavity = {{0.1f, 2.0f, 0.2f}, {0.3f, 1.8f, -0.6f}};
+// Inside the cube: the near plane lies inside the solid, whose culled walls the eye sees
+// through.
+const Camera inSolid = {{0.2f, 2.0f, 0.3f}, {0.5f, 0.0f, 2.0f}};
 // Behind the single quad, seeing its back.
 const Camera behind = {{0.5f, 2.0f, -6.0f}, {0.0f, 1.5f, 0.0f}};
 
@@ -102,11 +140,14 @@ const Scene scenes[] = {
     {"elephant-with-holes.off", false, outside, 1, VolumeReach::infinite, FarPlane::infinite, false,
      0},
     {"diplodocus.off", false, outside, 0, VolumeReach::clamped, FarPlane::infinite, false, 2},
+    {boxInBoxName, false, inCavity, 1, VolumeReach::infinite, FarPlane::infinite, true, 0},
+    {"", false, inSolid, 0, VolumeReach::clamped, FarPlane::infinite, true, 0},
 };
 
 const MethodChoice everyMethod[] = {{Method::zpass, false},      {Method::zpass, true},
                                     {Method::zfail, false},      {Method::zfail, true},
-                                    {Method::autoSelect, false}, {Method::autoSelect, true}};
+                                    {Method::autoSelect, false}, {Method::autoSelect, true},
+                                    {Method::zpplus, false},     {Method::zpplus, true}};
 
 LabScene sceneOf(const Loaded& m, const Scene& s)
 {

@@ -5,6 +5,7 @@
 #include "lab/core/shader_arrays.h"
 #include "lab/gl/gl_buffers.h"
 #include "shadow/method.h"
+#include "shadow/near_start.h"
 #include "shadow/stencil.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -140,16 +141,31 @@ void drawVolume(const ShaderGl& gl, const LabScene& scene, int light, bool withC
     glBindVertexArray(0);
 }
 
-// What light i is counted with here: its method's, depth-pass from the light taken as
-// depth-fail, which holds wherever the eye is.
-Counting shaderCounting(const LabScene& scene, int light)
+// What light i is counted with here: its method's, as the fixed path counts it.
+Counting shaderCounting(const LabScene& scene, int light) { return countingForLight(scene, light); }
+
+// Light i's near-plane start (depth-pass from the light) under the current stencil state.
+void drawStart(const ShaderGl& gl, const LabScene& scene, int light, const NearStart& start)
 {
-    Counting counting = countingForLight(scene, light);
-    if (counting.depth == Depth::passFromLight)
-    {
-        counting.depth = Depth::fail;
-    }
-    return counting;
+    setExtrusion(gl.startProgram, scene, light, VolumeReach::infinite);
+    setMatrix(gl.startProgram, "uStart", start.projection);
+    glUniform4f(uniform(gl.startProgram, "uClipPlane"), float(start.clipPlane[0]),
+                float(start.clipPlane[1]), float(start.clipPlane[2]), float(start.clipPlane[3]));
+    glBindVertexArray(gl.sceneArray);
+    glDrawArrays(GL_TRIANGLES, floorCorners, gl.meshCorners);
+    glBindVertexArray(0);
+}
+
+// A closed mesh's light cap alone, with the sides: from inside the solid the eye sees through
+// its culled walls, and the light cap then counts as a side does (near_start.h).
+void drawLightCap(const ShaderGl& gl, const LabScene& scene, int light)
+{
+    setExtrusion(gl.capsProgram, scene, light, VolumeReach::infinite);
+    glUniform1i(uniform(gl.capsProgram, "uLightCapOnly"), 1);
+    glBindVertexArray(gl.sceneArray);
+    drawCaps(gl, false);
+    glBindVertexArray(0);
+    glUniform1i(uniform(gl.capsProgram, "uLightCapOnly"), 0);
 }
 
 // Light i's shadow map, drawn when it does not hold this light and mesh (or maps are not kept).
@@ -269,7 +285,25 @@ void countLight(ShaderGl& gl, LabScene& scene, int light)
     {
         glEnable(GL_DEPTH_CLAMP);
     }
-    countVolume(counting, [&] { drawVolume(gl, scene, light, withCaps, reach); });
+    // Depth-pass from the light: its start, and from inside a closed solid its light cap.
+    const double aspect = double(scene.width) / double(scene.height);
+    NearStart start;
+    const bool started =
+        counting.depth == Depth::passFromLight &&
+        nearStartFrom(scene.camera, aspect, scene.lights[std::size_t(light)], start);
+    const bool facingCap = started && scene.mesh->shadow.closed &&
+                           nearPlaneMayCutBox(scene.camera, aspect, scene.mesh->box);
+    countVolume(
+        counting,
+        [&]
+        {
+            drawVolume(gl, scene, light, withCaps, reach);
+            if (facingCap)
+            {
+                drawLightCap(gl, scene, light);
+            }
+        },
+        {}, started ? DrawVolume([&] { drawStart(gl, scene, light, start); }) : DrawVolume());
     if (depthClamp)
     {
         glDisable(GL_DEPTH_CLAMP);
@@ -327,6 +361,7 @@ const std::vector<ProgramFiles>& shaderPrograms()
         {{"extrude.glsl", "sides.vert"}, "volume.frag"},
         {{"extrude.glsl", "caps.vert"}, "volume.frag"},
         {{"depth.vert"}, "depth.frag"},
+        {{"extrude.glsl", "start.vert"}, "start.frag"},
     };
     return programs;
 }
@@ -336,7 +371,7 @@ bool prepareShaderGl(ShaderGl& gl, const LabScene& scene, std::string& reason)
     if (gl.sceneProgram == 0)
     {
         unsigned* const names[] = {&gl.sceneProgram, &gl.sidesProgram, &gl.capsProgram,
-                                   &gl.depthProgram};
+                                   &gl.depthProgram, &gl.startProgram};
         for (std::size_t k = 0; k < shaderPrograms().size(); k++)
         {
             const ProgramFiles& files = shaderPrograms()[k];

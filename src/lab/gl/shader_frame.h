@@ -20,6 +20,7 @@ struct ShaderGl
     unsigned sidesProgram = 0;
     unsigned capsProgram = 0;
     unsigned depthProgram = 0;
+    unsigned startProgram = 0;
 
     unsigned sceneArray = 0; // sceneCorners: the floor's corners, then the mesh's
     unsigned sceneBuffer = 0;
@@ -46,8 +47,8 @@ struct ShaderGl
     bool keepMaps = true;
 };
 
-// The pipeline's programs, in the order of ShaderGl's: the scene, the sides, the caps and the
-// shadow map's depth.
+// The pipeline's programs, in the order of ShaderGl's: the scene, the sides, the caps, the
+// shadow map's depth and depth-pass from the light's start.
 const std::vector<ProgramFiles>& shaderPrograms();
 
 // Compiles the programs (once) and uploads the scene's mesh (when it is not the one the
@@ -57,7 +58,7 @@ bool prepareShaderGl(ShaderGl& gl, const LabScene& scene, std::string& reason);
 
 // One shaded frame into the current framebuffer, as renderLabFrame draws it: the ambient pass,
 // then for each light that is on its counts (or, with scene.shadowMap, its shadow map) and
-// its additive lit pass. Depth-pass from the light is counted by depth-fail here. Leaves
+// its additive lit pass. Leaves
 // blending and the stencil test off, the depth function GL_LEQUAL, culling of back faces on,
 // the front face GL_CCW, no program, no vertex array bound, depth clamping off.
 void renderShaderFrame(ShaderGl& gl, LabScene& scene);

@@ -18,6 +18,8 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aPlane;
 
 uniform int uTurned;
+// 1: the light cap alone (depth-pass from the light, the near plane inside the solid).
+uniform int uLightCapOnly;
 
 invariant gl_Position;
 
@@ -25,7 +27,7 @@ void main()
 {
     float side = sideOf(aPlane);
     float lightCap = uTurned == 1 ? -1.0 : 1.0;
-    float darkCap = uSheets == 1 ? -lightCap : 0.0;
+    float darkCap = uLightCapOnly == 1 ? 2.0 : uSheets == 1 ? -lightCap : 0.0;
     if (side == lightCap)
     {
         // The scene shader's very expression, so it rasterises to the same depths.
