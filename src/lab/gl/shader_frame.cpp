@@ -168,7 +168,7 @@ void drawLightCap(const ShaderGl& gl, const LabScene& scene, int light)
     glUniform1i(uniform(gl.capsProgram, "uLightCapOnly"), 0);
 }
 
-// Light i's shadow map, drawn when it does not hold this light and mesh (or maps are not kept).
+// Light i's shadow map, drawn when it does not hold this light and mesh.
 void prepareMap(ShaderGl& gl, const LabScene& scene, int light)
 {
     if (gl.maps.size() < scene.lights.size())
@@ -196,7 +196,7 @@ void prepareMap(ShaderGl& gl, const LabScene& scene, int light)
         map.size = scene.shadowMapSize;
         map.drawn = false;
     }
-    if (gl.keepMaps && map.drawn && map.meshSerial == scene.mesh->serial && map.light.x == at.x &&
+    if (map.drawn && map.meshSerial == scene.mesh->serial && map.light.x == at.x &&
         map.light.y == at.y && map.light.z == at.z)
     {
         return;

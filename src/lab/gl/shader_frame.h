@@ -12,8 +12,8 @@
 #include <vector>
 
 // The programs, vertex arrays and buffers of one core-profile context, made on first use and
-// for each new mesh; a light that moves uploads nothing. Its GL names live as long as the
-// process: the lab has one context per run.
+// for each new mesh; a light that moves uploads nothing. Its GL names are never deleted: the
+// lab makes one per run, which lives as long as the process.
 struct ShaderGl
 {
     unsigned sceneProgram = 0;
@@ -30,7 +30,7 @@ struct ShaderGl
     int edgeCount = 0;
     unsigned long meshSerial = 0; // LabMesh::serial of what the buffers hold
 
-    // One shadow map per light (shadowmap.cpp), and what each was drawn for.
+    // One shadow map per light, and what each was drawn for.
     struct Map
     {
         unsigned texture = 0;
@@ -41,10 +41,8 @@ struct ShaderGl
         unsigned long meshSerial = 0;
     };
     std::vector<Map> maps;
-    // Set when a frame drew a map: the benchmark's "maps kept" against "drawn every frame".
+    // The maps the last renderShaderFrame drew: 0 when every light stood and kept its map.
     int mapsDrawnLastFrame = 0;
-    // false: every frame draws every map again, as a light moving each frame would make it.
-    bool keepMaps = true;
 };
 
 // The pipeline's programs, in the order of ShaderGl's: the scene, the sides, the caps, the
