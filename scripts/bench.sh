@@ -44,7 +44,7 @@ if [ "$only" = bytes ]; then
 fi
 cmake --build build-bench -j "$(umbra_jobs)" \
     --target umbrascope umbrascope-lab shadow_bench gl_info sphere_off lab_frames load_memory \
-    >/dev/null
+    lab_pipelines >/dev/null
 
 root=$PWD
 work=$root/build-bench/run
@@ -106,6 +106,11 @@ XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_zpplus.sh build-bench/bench/
 echo "== The lab's volumes clamped and infinite, per method, size and raster threads" >&2
 XVFB_SCREEN=1300x1300x24 tests/with_xvfb.sh bench/lab_reach.sh build-bench/bench/lab_frames \
     "$work/labreach.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big"
+
+echo "== The fixed pipeline beside the shaders, lights standing and moving" >&2
+LP_NUM_THREADS=3 build-bench/bench/lab_pipelines --size 600x600 --rounds 3 --period 1 \
+    cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big" >"$work/pipelines.csv"
+python3 bench/pipelines_table.py "$work/pipelines.csv" >"$work/pipelines.md"
 
 echo "== The real lab beside its GL replay, and its memory" >&2
 # shellcheck disable=SC2086

@@ -116,6 +116,43 @@ TEST(HudText, AFiniteFarPlaneIsSaidOnTheFirstLine)
     EXPECT_EQ(shortHudText(f)[0], "bunny00.off, 75408 polys | zpass, clamped, far clamp");
 }
 
+// The shader pipeline is said on the first line, and its lights' edges are the GPU's; a shadow
+// map is said in place of each light's method.
+TEST(HudText, TheShadersAndTheShadowMapAreSaid)
+{
+    struct Case
+    {
+        bool shadowMap;
+        const char* full[2];
+        const char* brief[2];
+    };
+    const Case cases[] = {
+        {false,
+         {"bunny00.off, 75408 polygons | method zpass, two-sided off, volumes clamped, shaders",
+          "L0: zpass, infinite, edges on the GPU | L1: zpass, infinite, edges on the GPU"},
+         {"bunny00.off, 75408 polys | zpass, clamped, shaders", "L0 zpass GPU | L1 zpass GPU"}},
+        {true,
+         {"bunny00.off, 75408 polygons | method zpass, two-sided off, volumes clamped, shaders, "
+          "shadow map",
+          "L0: shadow map | L1: shadow map"},
+         {"bunny00.off, 75408 polys | zpass, clamped, shaders, shadow map",
+          "L0 shadow map | L1 shadow map"}},
+    };
+    for (const Case& c : cases)
+    {
+        HudFacts f = bunnyFacts();
+        f.pipeline = Pipeline::shaders;
+        f.shadowMap = c.shadowMap;
+        const std::array<std::string, 3> full = hudText(f);
+        const std::array<std::string, 3> brief = shortHudText(f);
+        for (int k = 0; k < 2; k++)
+        {
+            EXPECT_EQ(full[std::size_t(k)], c.full[k]);
+            EXPECT_EQ(brief[std::size_t(k)], c.brief[k]);
+        }
+    }
+}
+
 TEST(FontText, Latin1AsItsBytesOtherCharactersAndBadBytesEscaped)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -24,7 +24,7 @@ TEST(PressSpecialKey, ArrowsAndPagesMoveTheSelectedLightByAQuarterOfTheScale)
         {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 5.00, -2.00)"},
         {GLUT_KEY_PAGE_DOWN, "light 1 at (3.00, 4.50, -2.00)"},
         {GLUT_KEY_F1, "help on"}, // F1 is the help, as h is
-        {GLUT_KEY_F2, "special key 2 does nothing"},
+        {GLUT_KEY_F5, "special key 5 does nothing"},
         {GLUT_KEY_F1, "help off"},
         {GLUT_KEY_HOME, "special key 106 does nothing"},
         {GLUT_KEY_INSERT, "special key 108 does nothing"},
@@ -42,5 +42,42 @@ TEST(PressSpecialKey, ArrowsAndPagesMoveTheSelectedLightByAQuarterOfTheScale)
         EXPECT_EQ(pressSpecialKey(control, scene, key).line, "") << key;
     }
     expectNear(scene.lights[1], {3.0f, 4.5f, -2.0f}, 0.0);
+}
+
+// F2 switches the pipeline where a core profile context could be made; a shadow map, which
+// has no fixed-function form, keeps the shaders.
+TEST(PressSpecialKey, F2SwitchesThePipelineWhereShadersCanDraw)
+{
+    struct Case
+    {
+        bool available;
+        bool shadowMap;
+        const char* lines[2];
+        Pipeline after[2];
+    };
+    const Case cases[] = {
+        {true, false, {"pipeline shaders", "pipeline fixed"}, {Pipeline::shaders, Pipeline::fixed}},
+        {false,
+         false,
+         {"pipeline shaders unavailable", "pipeline shaders unavailable"},
+         {Pipeline::fixed, Pipeline::fixed}},
+        {true,
+         true,
+         {"pipeline shaders", "pipeline shaders"},
+         {Pipeline::shaders, Pipeline::shaders}},
+    };
+    for (const Case& c : cases)
+    {
+        LabScene scene = twoLights();
+        scene.shadowMap = c.shadowMap;
+        scene.pipeline = c.shadowMap ? Pipeline::shaders : Pipeline::fixed;
+        LabControl control = makeLabControl(scene, 1.0f, true);
+        control.shadersAvailable = c.available;
+        for (int k = 0; k < 2; k++)
+        {
+            EXPECT_EQ(pressSpecialKey(control, scene, GLUT_KEY_F2).line, c.lines[k]);
+            EXPECT_EQ(scene.pipeline, c.after[k]);
+        }
+    }
 }
 } // namespace

@@ -82,8 +82,23 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
         {{"--method", "Auto"}, ""},
         {{"--method", "ZPPlus"}, ""},
         {{"--method", "ZPAS"},
-         "--method: unknown value 'ZPAS' (one of zpass, zfail, auto, zpplus)"},
-        {{"--method"}, "--method needs zpass, zfail, auto or zpplus"},
+         "--method: unknown value 'ZPAS' (one of zpass, zfail, auto, zpplus, shadowmap)"},
+        {{"--method"}, "--method needs zpass, zfail, auto, zpplus or shadowmap"},
+        {{"--method", "ShadowMap"}, ""},
+        {{"--pipeline", "Shaders"}, ""},
+        {{"--pipeline", "core"}, "--pipeline: unknown value 'core' (one of fixed, shaders)"},
+        {{"--pipeline"}, "--pipeline needs fixed or shaders"},
+        {{"--pipeline", "fixed", "--method", "shadowmap"},
+         "--method shadowmap is drawn by --pipeline shaders alone"},
+        {{"--shadowmap-size", "512"}, "--shadowmap-size goes with --method shadowmap"},
+        {{"--method", "shadowmap", "--shadowmap-size", "15"},
+         "--shadowmap-size needs a size in texels from 16 to 8192: '15'"},
+        {{"--method", "shadowmap", "--shadowmap-size", "8192"}, ""},
+        {{"--pipeline", "shaders", "--snapshot", "x.png", "--view", "diff"}, ""},
+        {{"--pipeline", "shaders", "--snapshot", "x.png", "--view", "volumes-lines"},
+         "--snapshot draws the window's views with --pipeline fixed alone"},
+        {{"--method", "shadowmap", "--snapshot", "x.png", "--step", "2"},
+         "--snapshot draws the window's views with --pipeline fixed alone"},
         {{"--up", "-z"}, ""},
         {{"--up", "-Z"}, ""},
         {{"--up", "Y"}, ""},
@@ -116,6 +131,8 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
     std::string reason;
     EXPECT_EQ(o.far, FarPlane::infinite);
     EXPECT_EQ(o.volumesFrom, VolumeSource::silhouette);
+    EXPECT_EQ(o.pipeline, Pipeline::fixed);
+    EXPECT_FALSE(o.shadowMap);
     ASSERT_TRUE(parse({"--method", "zpass", "--up", "z", "--volumes", "infinite", "--far", "clamp",
                        "--volumes-from", "polygons"},
                       o, reason));
@@ -129,6 +146,13 @@ TEST(LabOptions, NamedValuesReadAsTheTablesSpellThemInAnyCase)
     EXPECT_EQ(upper.choice.method, Method::zfail);
     EXPECT_EQ(upper.up, UpAxis::negX);
     EXPECT_EQ(upper.volumes, VolumeReach::infinite);
+    // The shadow map brings the shader pipeline it is drawn by, and keeps its method.
+    LabOptions map;
+    ASSERT_TRUE(parse({"--method", "shadowmap", "--shadowmap-size", "512"}, map, reason)) << reason;
+    EXPECT_TRUE(map.shadowMap);
+    EXPECT_EQ(map.pipeline, Pipeline::shaders);
+    EXPECT_EQ(map.shadowMapSize, 512);
+    EXPECT_EQ(map.choice.method, Method::autoSelect);
 }
 
 // The snapshot is a PNG under any name ending in .png; a name that would hold a PNG under
@@ -204,11 +228,13 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--no-fit",
                                    "--light X Y Z",
                                    "--camera EX EY EZ TX TY TZ",
-                                   "--method zpass|zfail|auto|zpplus",
+                                   "--method zpass|zfail|auto|zpplus|shadowmap",
                                    "--two-sided",
                                    "--volumes infinite|clamped",
                                    "--far infinite|clamp",
                                    "--volumes-from silhouette|polygons",
+                                   "--pipeline fixed|shaders",
+                                   "--shadowmap-size N",
                                    "--size WxH",
                                    "--panes A,B,...",
                                    "--animate N",

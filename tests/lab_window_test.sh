@@ -153,7 +153,8 @@ steps=(
     "M|method zpplus" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zpass"
     "M|method zfail" "M|method auto"
     "x|key 120 does nothing" "at|key 64 does nothing" "Return|key 13 does nothing"
-    "u|key 117 does nothing" "F2|special key 2 does nothing" "Home|special key 106 does nothing"
+    "u|key 117 does nothing" "F2|pipeline shaders" "F2|pipeline fixed"
+    "F5|special key 5 does nothing" "Home|special key 106 does nothing"
     "w|panes on: zpass, zfail, truth" "w|panes off" "space|lights moving" "space|lights paused"
 )
 for step in "${steps[@]}"; do

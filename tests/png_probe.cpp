@@ -8,6 +8,8 @@
 //   png_probe other A B R,G,B[/R,G,B...] [RECT] pixels where they differ and B's is none of those
 //   png_probe apart A R,G,B B R,G,B RADIUS      pixels of A of the first colour with nothing but
 //                                               the second colour in B within RADIUS (a square)
+//   png_probe beyond A B LEVELS [RECT]          pixels where a channel of A and B differs by
+//                                               more than LEVELS
 // Prints the count (or the colour) alone. Exit status: 0, or 2 with a reason for a wrong command
 // line, a file that is not an 8-bit RGB PNG, or pictures of different sizes.
 #include <png.h>
@@ -212,6 +214,27 @@ int main(int argc, char** argv)
                     }
                 }
                 n += !near;
+            }
+        }
+    }
+    else if (command == "beyond" && argc >= 5 && argc <= 6)
+    {
+        const Picture b = load(argv[3]);
+        sameSize(a, b);
+        const int levels = int(numbers(argv[4], ',').at(0));
+        const Rect r = rect(argc, argv, 5, a);
+        for (int y = r.y0; y < r.y1; y++)
+        {
+            for (int x = r.x0; x < r.x1; x++)
+            {
+                const unsigned char* pa = a.at(x, y);
+                const unsigned char* pb = b.at(x, y);
+                bool far = false;
+                for (int c = 0; c < 3; c++)
+                {
+                    far = far || std::abs(int(pa[c]) - int(pb[c])) > levels;
+                }
+                n += far;
             }
         }
     }

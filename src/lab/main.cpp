@@ -199,9 +199,10 @@ int runLab(const LabOptions& options, char* programName)
     // A snapshot draws into a framebuffer object of its own, in a context that needs no X.
     const bool snapshot = !options.snapshotFile.empty();
     beginDriverNoticeFilter();
+    const bool shaders = options.pipeline == Pipeline::shaders;
     if (snapshot)
     {
-        if (!openHeadlessContext(reason))
+        if (!openHeadlessContext(reason, shaders ? GlProfile::core33 : GlProfile::compatibility))
         {
             endDriverNoticeFilter();
             std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
@@ -226,7 +227,7 @@ int runLab(const LabOptions& options, char* programName)
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
         fitWindowToScreen(scene);
         glutInitWindowSize(scene.width, scene.height);
-        glutCreateWindow(labTitle(source.name, scene.choice.method).c_str());
+        glutCreateWindow(labTitle(source.name, scene.choice.method, scene).c_str());
     }
     endDriverNoticeFilter();
 
@@ -243,7 +244,12 @@ int runLab(const LabOptions& options, char* programName)
         std::fprintf(stderr, "umbrascope-lab: the window has no stencil buffer\n");
         return 1;
     }
-    initLabGl(scene);
+    // The shader pipeline sets its own state: a core profile has none of the fixed path's. The
+    // window's own context is a compatibility one whatever the pipeline.
+    if (!shaders || !snapshot)
+    {
+        initLabGl(scene);
+    }
 
     if (snapshot)
     {

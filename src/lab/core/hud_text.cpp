@@ -29,12 +29,18 @@ std::string lightsText(const HudFacts& f, bool brief)
         const HudLight& light = f.lights[i];
         lights += (i ? " | L" : "L") + std::to_string(i) + (brief ? " " : ": ");
         const std::string why = reasonText(light.reason, brief);
+        // The shaders find no silhouette on the CPU, and a shadow map none at all.
+        const std::string edges =
+            f.pipeline == Pipeline::shaders
+                ? (brief ? "GPU" : "edges on the GPU")
+                : std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges");
         const std::string method = std::string(depthName(light.countedWith.depth)) +
                                    (why.empty() ? "" : (brief ? ":" : ", ") + why);
-        lights += light.on
-                      ? method + (brief ? " " : std::string(", ") + reachName(light.reach) + ", ") +
-                            std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
-                      : "off";
+        lights += !light.on ? "off"
+                  : f.shadowMap
+                      ? "shadow map"
+                      : method + (brief ? " " : std::string(", ") + reachName(light.reach) + ", ") +
+                            edges;
     }
     return lights;
 }
@@ -84,6 +90,11 @@ void appendByteEscape(std::string& out, unsigned char byte)
     std::snprintf(text, sizeof text, "\\x%02X", unsigned(byte));
     out += text;
 }
+// What the first line says of the pipeline: nothing for the fixed one.
+std::string pipelineText(const HudFacts& f)
+{
+    return f.pipeline == Pipeline::fixed ? "" : f.shadowMap ? ", shaders, shadow map" : ", shaders";
+}
 } // namespace
 
 std::array<std::string, 3> hudText(const HudFacts& f)
@@ -91,7 +102,8 @@ std::array<std::string, 3> hudText(const HudFacts& f)
     const std::string mesh = f.mesh + ", " + countOf(f.polygons, "polygon", "polygons") +
                              " | method " + methodName(f.choice.method) + ", two-sided " +
                              (f.choice.twoSided ? "on" : "off") + ", volumes " +
-                             reachName(f.volumes) + (f.far == FarPlane::clamp ? ", far clamp" : "");
+                             reachName(f.volumes) +
+                             (f.far == FarPlane::clamp ? ", far clamp" : "") + pipelineText(f);
 
     const std::string lights = lightsText(f, false);
 
@@ -113,7 +125,7 @@ std::array<std::string, 3> shortHudText(const HudFacts& f)
     const std::string mesh = f.mesh + ", " + countOf(f.polygons, "poly", "polys") + " | " +
                              methodName(f.choice.method) + (f.choice.twoSided ? ", 2-sided" : "") +
                              ", " + reachName(f.volumes) +
-                             (f.far == FarPlane::clamp ? ", far clamp" : "");
+                             (f.far == FarPlane::clamp ? ", far clamp" : "") + pipelineText(f);
     std::string frame = "sel L" + std::to_string(f.selected);
     if (f.truth)
     {

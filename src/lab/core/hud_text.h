@@ -26,6 +26,8 @@ struct HudFacts
     MethodChoice choice;
     VolumeReach volumes = VolumeReach::clamped; // the session's choice
     FarPlane far = FarPlane::infinite;          // shown only when it is clamp
+    Pipeline pipeline = Pipeline::fixed;        // shown only when it is shaders
+    bool shadowMap = false;                     // shown only when on
     std::vector<HudLight> lights;
     int selected = 0;
     double frameMs = -1.0;
@@ -38,7 +40,8 @@ struct HudFacts
 };
 
 // The heads-up text, top line first: the mesh, the method, the volumes' reach and, when it is
-// not the infinite one, the far plane (", far clamp"); each light's
+// not the infinite one, the far plane (", far clamp"), then with the shaders ", shaders" (and
+// ", shadow map" for one); each light's
 // method (what auto picked, and why where it picked depth-fail: reasonText), reach (in the full
 // text) and silhouette edges; the selection, the
 // truth view's counts and the frame's times.

@@ -290,6 +290,10 @@ const std::vector<KeyRow>& keyTable()
          "`magnifier: "
          "no pixel differs off the boundaries`); without the truth view, `magnifier needs the "
          "truth view (g)`"},
+        {KeyAction::pipeline, "", "F2", "F2: pipeline fixed or shaders",
+         "the pipeline: fixed-function GL, or shaders in an OpenGL 3.3 core profile context with "
+         "the volumes extruded on the GPU (with `--method shadowmap`, shaders alone)",
+         "`pipeline fixed`, `pipeline shaders`, or `pipeline shaders unavailable`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
         {KeyAction::truthLine, "",
@@ -541,6 +545,7 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::moveLight:
     case KeyAction::truthLine:
     case KeyAction::other:
+    case KeyAction::pipeline:
         // Rows without typed characters: never found for a key.
         break;
     }
@@ -558,6 +563,20 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
     if (key == specialKeyF1)
     {
         result.line = toggleHelp(control);
+        return result;
+    }
+    if (key == specialKeyF2)
+    {
+        // A shadow map has no fixed-function form: it keeps the shaders.
+        if (control.shadersAvailable && !scene.shadowMap)
+        {
+            scene.pipeline =
+                scene.pipeline == Pipeline::fixed ? Pipeline::shaders : Pipeline::fixed;
+        }
+        result.line = scene.pipeline == Pipeline::fixed && !control.shadersAvailable
+                          ? "pipeline shaders unavailable"
+                      : scene.pipeline == Pipeline::shaders ? "pipeline shaders"
+                                                            : "pipeline fixed";
         return result;
     }
     Vec3& light = scene.lights[std::size_t(control.selected)];

@@ -32,6 +32,7 @@ struct LabControl
     Camera startCamera{}; // where r puts the camera back
     float scale = 1.0f;   // LabSource::scale: the step of a light move is a quarter of it
     bool twoSidedAvailable = true;
+    bool shadersAvailable = true; // F2 can bring the shader pipeline: a core context is made
 
     std::vector<Vec3> startLights; // where o puts the lights back
 
@@ -69,6 +70,7 @@ constexpr int buttonWheelDown = 4;
 // The special keys as GLUT numbers them (GLUT_KEY_*), named here so this code needs no GLUT
 // header; window.cpp holds them against GLUT's own at compile time.
 constexpr int specialKeyF1 = 0x0001; // the help, as h and ? are
+constexpr int specialKeyF2 = 0x0002; // the pipeline, fixed or shaders
 constexpr int specialKeyLeft = 0x0064;
 constexpr int specialKeyUp = 0x0065;
 constexpr int specialKeyRight = 0x0066;
@@ -114,6 +116,7 @@ enum class KeyAction
     lightsEye,
     animate,
     magnifier,
+    pipeline, // F2: no typed character
     quit,
     truthLine, // no key: the truth view's own line
     other,     // no key: every key the table does not name
@@ -158,7 +161,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
 std::string screenshotName(const std::tm& local, int n);
 
 // A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
-// move the selected light, F1 turns the help on or off as h does; Shift, Control, Alt and Super
+// move the selected light, F1 turns the help on or off as h does, F2 switches the pipeline
+// (the scene's shadow map keeps it on shaders); Shift, Control, Alt and Super
 // alone do nothing and print nothing.
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
 

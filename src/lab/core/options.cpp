@@ -225,6 +225,13 @@ const std::pair<const char*, VolumeReach> volumeReaches[] = {{"infinite", Volume
 const std::pair<const char*, FarPlane> farPlanes[] = {{"infinite", FarPlane::infinite},
                                                       {"clamp", FarPlane::clamp}};
 
+const std::pair<const char*, Pipeline> pipelines[] = {{"fixed", Pipeline::fixed},
+                                                      {"shaders", Pipeline::shaders}};
+
+// --method's value beside the counting methods: no counting method of the shadow library, but
+// the shader pipeline's shadow map.
+constexpr const char* shadowMapName = "shadowmap";
+
 const std::pair<const char*, VolumeSource> volumeSources[] = {
     {"silhouette", VolumeSource::silhouette}, {"polygons", VolumeSource::polygons}};
 
@@ -341,16 +348,22 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
-        {"--method", methodNameList("", "", "|", "|"), 1, methodNameList("", "", ", ", " or "),
-         Heading::scene,
-         std::string("counting method (default: ") + methodName(LabOptions().choice.method) + ")",
+        {"--method", methodNameList("", "", "|", "|") + "|" + shadowMapName, 1,
+         methodNameList("", "", ", ", ", ") + " or " + shadowMapName, Heading::scene,
+         std::string("counting method, or a shadow map (--pipeline shaders) (default: ") +
+             methodName(LabOptions().choice.method) + ")",
          false, false,
          [](Parse& p, Values v, std::string& r)
          {
+             if (sameIgnoringCase(v[0], shadowMapName))
+             {
+                 p.o.shadowMap = true;
+                 return true;
+             }
              if (!parseMethod(v[0], p.o.choice.method))
              {
                  r = "--method: unknown value " + quoted(v[0]) + " (one of " +
-                     methodNameList("", "", ", ", ", ") + ")";
+                     methodNameList("", "", ", ", ", ") + ", " + shadowMapName + ")";
                  return false;
              }
              return true;
@@ -386,6 +399,26 @@ const std::vector<OptionRow>& optionTable()
          false, false,
          [](Parse& p, Values v, std::string& r)
          { return named("--volumes-from", v[0], volumeSources, p.o.volumesFrom, r); }},
+        {"--pipeline", nameList(pipelines, "|", "|"), 1, nameList(pipelines, ", ", " or "),
+         Heading::scene,
+         std::string("fixed-function GL, or shaders in an OpenGL 3.3 core profile with the "
+                     "volumes extruded on the GPU (default: ") +
+             nameOf(pipelines, LabOptions().pipeline) + ")",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return named("--pipeline", v[0], pipelines, p.o.pipeline, r); }},
+        {"--shadowmap-size", "N", 1, "a size in texels", Heading::scene,
+         "each light's shadow map, N x N texels (default: 2048)", false, false,
+         [](Parse& p, Values v, std::string& r)
+         {
+             if (!parseInt(v[0], p.o.shadowMapSize) || p.o.shadowMapSize < 16 ||
+                 p.o.shadowMapSize > 8192)
+             {
+                 r = "--shadowmap-size needs a size in texels from 16 to 8192: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
         {"--size", "WxH", 1, "WxH", Heading::scene, "window size (default: 600x600)", false, false,
          [](Parse& p, Values v, std::string& r)
          {
@@ -639,6 +672,24 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
             return false;
         }
         viewGiven = viewGiven || name == "--view";
+        if (name == "--shadowmap-size" && !o.shadowMap)
+        {
+            reason = "--shadowmap-size goes with --method shadowmap";
+            return false;
+        }
+    }
+    // The shadow map is the shader pipeline's: asked for alone, it brings that pipeline.
+    const bool pipelineGiven =
+        std::any_of(given.begin(), given.end(),
+                    [](const OptionRow* row) { return std::string(row->name) == "--pipeline"; });
+    if (o.shadowMap && pipelineGiven && o.pipeline != Pipeline::shaders)
+    {
+        reason = "--method shadowmap is drawn by --pipeline shaders alone";
+        return false;
+    }
+    if (o.shadowMap)
+    {
+        o.pipeline = Pipeline::shaders;
     }
     if (o.step > 0 && !viewGiven)
     {
@@ -680,6 +731,11 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
     {
         reason = "light index out of range: " + std::to_string(o.maskLight) + " (lights 0 to " +
                  std::to_string(o.lights.size() - 1) + ")";
+        return false;
+    }
+    if (o.pipeline == Pipeline::shaders && !o.snapshotFile.empty() && o.view == View::window)
+    {
+        reason = "--snapshot draws the window's views with --pipeline fixed alone";
         return false;
     }
     return true;

@@ -20,6 +20,14 @@ enum class View
     window, // the window's frame, heads-up line included, with the views in WindowViews
 };
 
+// What the lab draws with: the fixed-function pipeline, as umbrascope does, or shaders in an
+// OpenGL 3.3 core profile context, the volumes extruded on the GPU.
+enum class Pipeline
+{
+    fixed,
+    shaders
+};
+
 constexpr int maxLights = 4;
 
 // --light and --camera coordinates lie within +-maxCoordinate: far enough for any scene the
@@ -54,6 +62,9 @@ struct LabOptions
     std::string panes; // --panes, as given (parsePanes reads it, panes.h); empty for none
     int animate = 0;   // --animate: the lights after this many steps of their motion
     int magnify = 0;   // --magnify: the truth overlay with the magnifier at its K-th step; 0 none
+    Pipeline pipeline = Pipeline::fixed; // --pipeline
+    bool shadowMap = false;              // --method shadowmap (the shader pipeline's alone)
+    int shadowMapSize = 2048;            // --shadowmap-size
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

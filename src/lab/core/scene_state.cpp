@@ -69,6 +69,9 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
     scene.volumeReach = options.volumes;
     scene.farPlane = options.far;
     scene.volumesFrom = options.volumesFrom;
+    scene.pipeline = options.pipeline;
+    scene.shadowMap = options.shadowMap;
+    scene.shadowMapSize = options.shadowMapSize;
     scene.volumes.resize(scene.lights.size());
     scene.countedWith.assign(scene.lights.size(), Counting{});
     return scene;

@@ -38,6 +38,11 @@ struct LabSession
     FarPlane farPlane = FarPlane::infinite;
     VolumeSource volumesFrom = VolumeSource::silhouette;
     LightMotion motion; // where umbrascope's animation of the lights stands
+    // The pipeline the frame is drawn by, and in the shader pipeline each light's shadow from
+    // a shadow map of shadowMapSize squared texels instead of its volume.
+    Pipeline pipeline = Pipeline::fixed;
+    bool shadowMap = false;
+    int shadowMapSize = 2048;
 };
 
 // What the last frame's counting left, per light: the views draw from it.

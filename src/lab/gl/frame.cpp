@@ -74,11 +74,17 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.choice = scene.choice;
     facts.volumes = scene.volumeReach;
     facts.far = scene.farPlane;
+    facts.pipeline = scene.pipeline;
+    facts.shadowMap = scene.shadowMap;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
+        // The shaders keep no volume on the CPU: the reach is the one they were drawn with.
+        const VolumeReach reach = scene.pipeline == Pipeline::shaders
+                                      ? reachForLight(scene, int(i), scene.countedWith[i])
+                                      : scene.volumes[i].reach;
         facts.lights.push_back(
             {bool(scene.lightOn[i]), scene.countedWith[i],
-             int(scene.volumes[i].silhouette.size() / 2), scene.volumes[i].reach,
+             int(scene.volumes[i].silhouette.size() / 2), reach,
              scene.lightOn[i] ? reasonForLight(scene, int(i)) : ChoiceReason::asked});
     }
     facts.selected = control.selected;
@@ -353,4 +359,55 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
         std::vector<unsigned char>().swap(views.stepMask);
         std::vector<unsigned char>().swap(views.stepCounts);
     }
+}
+
+FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabControl& control,
+                               double frameMs)
+{
+    // The frame may have been drawn by another context: this one's viewport may be older.
+    glViewport(0, 0, scene.width, scene.height);
+    const WindowViews& shown = control.windowViews;
+    if (shown.counts)
+    {
+        drawCountImage(views.countTexture, scene, views.mask, views.counts);
+    }
+    if (shown.silhouettes)
+    {
+        // Found on the CPU for this view alone: the shaders' frame walks no silhouette.
+        const std::size_t i = std::size_t(control.selected);
+        buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume, 0,
+                         VolumeReach::infinite, scene.volumesFrom);
+        drawSilhouettes(scene, views.offLightVolume, views.open);
+    }
+    TruthComparison comparison;
+    if (shown.truth)
+    {
+        comparison = truthView(views, scene, control.selected);
+    }
+    if (shown.counts)
+    {
+        drawMeshOutline(scene);
+        drawCountLegend(scene.width, scene.height);
+    }
+    else if (control.markers)
+    {
+        drawLightMarkers(scene, control.selected);
+    }
+    if (control.hud)
+    {
+        const int font = hudFontSize(scene.width);
+        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+        drawHud(fitHudText(hudFacts(views, scene, control, comparison, frameMs, PassTimes{}),
+                           scene.width, measure),
+                scene.width, scene.height);
+    }
+    if (shown.help)
+    {
+        drawHelp(scene.width, scene.height);
+    }
+    FrameResult result;
+    result.truthShown = shown.truth && views.rays;
+    result.truthOffBoundary = comparison.offBoundary;
+    result.truthDiffer = comparison.differ;
+    return result;
 }

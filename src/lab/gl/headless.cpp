@@ -6,7 +6,12 @@
 
 #include <cstring>
 
-bool openHeadlessContext(std::string& reason)
+namespace
+{
+EGLDisplay openedDisplay = EGL_NO_DISPLAY;
+} // namespace
+
+bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
 {
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!extensions || !std::strstr(extensions, "EGL_MESA_platform_surfaceless"))
@@ -31,16 +36,17 @@ bool openHeadlessContext(std::string& reason)
         return false;
     }
 
-    // Fixed-function GL, as the window's: the desktop API, not GLES.
-    if (!eglBindAPI(EGL_OPENGL_API))
+    // Fixed-function GL, as the window's: the desktop API, not GLES (but for es30).
+    const bool es = profile == GlProfile::es30;
+    if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
     {
-        reason = "EGL offers no desktop OpenGL";
+        reason = es ? "EGL offers no OpenGL ES" : "EGL offers no desktop OpenGL";
         return false;
     }
     // Any config will do, the framebuffer object being the target; the surfaceless platform's
     // are pbuffer configs, and EGL's default surface type is a window.
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                             EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                             es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
     if (!eglChooseConfig(display, wanted, &config, 1, &configs) || configs < 1)
@@ -48,12 +54,49 @@ bool openHeadlessContext(std::string& reason)
         reason = "EGL has no config for desktop OpenGL";
         return false;
     }
-    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-    if (context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+    // The core profile has no fixed function and no client arrays: what the shaders' pipeline
+    // must draw without.
+    const EGLint core[] = {EGL_CONTEXT_MAJOR_VERSION,
+                           3,
+                           EGL_CONTEXT_MINOR_VERSION,
+                           3,
+                           EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                           EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                           EGL_NONE};
+    const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT,
+                                                profile == GlProfile::core33 ? core
+                                                : es                         ? es3
+                                                                             : nullptr);
+    if (context == EGL_NO_CONTEXT)
+    {
+        reason = profile == GlProfile::core33 ? "EGL offers no OpenGL 3.3 core profile context"
+                 : es                         ? "EGL offers no OpenGL ES 3.0 context"
+                                              : "EGL offers no OpenGL context";
+        return false;
+    }
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
     {
         reason = "EGL cannot make an OpenGL context current without a surface";
         return false;
     }
+    openedDisplay = display;
+    if (handle)
+    {
+        *handle = context;
+    }
     return true;
+}
+
+bool makeHeadlessCurrent(void* handle)
+{
+    if (openedDisplay == EGL_NO_DISPLAY)
+    {
+        return false;
+    }
+    // A context is made current for the API bound, which must be the context's own.
+    EGLint api = 0;
+    eglQueryContext(openedDisplay, EGLContext(handle), EGL_CONTEXT_CLIENT_TYPE, &api);
+    return eglBindAPI(EGLenum(api)) &&
+           eglMakeCurrent(openedDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(handle));
 }

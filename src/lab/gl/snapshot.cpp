@@ -5,6 +5,7 @@
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/markers.h"
+#include "lab/gl/shader_frame.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -101,11 +102,30 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
 
     // The GL objects of this context's frame; the window's view has its own with its views.
     LabGl gl;
+    std::string reason;
+    // The shader pipeline draws the frame and one light's counts; the window's views are the
+    // fixed path's (the options refuse them with the shaders).
+    const bool shaders = scene.pipeline == Pipeline::shaders;
+    ShaderGl shaderGl;
+    if (shaders && !prepareShaderGl(shaderGl, scene, reason))
+    {
+        std::fprintf(stderr, "umbrascope-lab: a shader does not build: %s\n", reason.c_str());
+        return 1;
+    }
     if (options.view == View::shaded)
     {
         // The second frame is the steady one, as in a window that keeps drawing.
-        renderLabFrame(gl, scene);
-        renderLabFrame(gl, scene);
+        for (int frame = 0; frame < 2; frame++)
+        {
+            if (shaders)
+            {
+                renderShaderFrame(shaderGl, scene);
+            }
+            else
+            {
+                renderLabFrame(gl, scene);
+            }
+        }
         out = readColour(w, h);
     }
     else if (options.view == View::window)
@@ -126,9 +146,17 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
     }
     else
     {
-        renderLightCounts(gl, scene, light);
         std::vector<unsigned char> mask, counts;
-        readLightMask(scene, mask, counts);
+        if (shaders)
+        {
+            renderShaderLightCounts(shaderGl, scene, light);
+            readShaderMask(shaderGl, scene, mask, counts);
+        }
+        else
+        {
+            renderLightCounts(gl, scene, light);
+            readLightMask(scene, mask, counts);
+        }
 
         if (options.view == View::mask)
         {

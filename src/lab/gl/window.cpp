@@ -7,6 +7,7 @@
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/panes.h"
+#include "lab/gl/shader_window.h"
 
 #include <GL/freeglut.h>
 
@@ -19,7 +20,7 @@ static_assert(specialKeyLeft == GLUT_KEY_LEFT && specialKeyUp == GLUT_KEY_UP &&
               specialKeyRight == GLUT_KEY_RIGHT && specialKeyDown == GLUT_KEY_DOWN &&
               specialKeyPageUp == GLUT_KEY_PAGE_UP && specialKeyPageDown == GLUT_KEY_PAGE_DOWN);
 static_assert(specialKeyShiftLeft == GLUT_KEY_SHIFT_L && specialKeySuperRight == GLUT_KEY_SUPER_R);
-static_assert(specialKeyF1 == GLUT_KEY_F1);
+static_assert(specialKeyF1 == GLUT_KEY_F1 && specialKeyF2 == GLUT_KEY_F2);
 
 namespace
 {
@@ -102,6 +103,10 @@ void display()
     {
         drawWindowPanes(lab.panes, *lab.shown, lab.control, *lab.source, nullptr);
     }
+    else if (lab.shown->pipeline == Pipeline::shaders)
+    {
+        frame = drawShaderWindowFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs);
+    }
     else
     {
         frame = drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
@@ -149,12 +154,26 @@ void idle()
     glutPostRedisplay();
 }
 
+// The core profile context for the shaders, made once, at the first call; false when it could
+// not be, then and after.
+bool openShaders(std::string& reason)
+{
+    static int made = -1;
+    static std::string why;
+    if (made < 0)
+    {
+        made = openCoreBesideWindow(why) ? 1 : 0;
+    }
+    reason = why;
+    return made == 1;
+}
+
 // What a key changed beyond the frame: the title, the idle drawing, the truth line.
 void followUp(const LabControl& before, Method methodBefore)
 {
     if (lab.shown->choice.method != methodBefore)
     {
-        lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method);
+        lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method, *lab.shown);
     }
     if (lab.control.animating != before.animating)
     {
@@ -203,7 +222,19 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
+    std::string reason;
+    if (key == GLUT_KEY_F2 && !openShaders(reason))
+    {
+        // F2 then says so, and nothing changes.
+        lab.control.shadersAvailable = false;
+    }
+    const Pipeline pipelineBefore = lab.shown->pipeline;
     const KeyResult result = pressSpecialKey(lab.control, *lab.shown, key);
+    if (lab.shown->pipeline != pipelineBefore)
+    {
+        lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method, *lab.shown);
+        glutSetWindowTitle(lab.baseTitle.c_str());
+    }
     if (!result.line.empty())
     {
         say(result.line);
@@ -241,6 +272,16 @@ std::string labTitle(const std::string& meshName, Method method)
     return "Umbrascope lab - " + meshName + " - " + methodName(method);
 }
 
+std::string labTitle(const std::string& meshName, Method method, const LabSession& session)
+{
+    if (session.pipeline == Pipeline::fixed)
+    {
+        return labTitle(meshName, method);
+    }
+    return "Umbrascope lab - " + meshName + " - " +
+           (session.shadowMap ? "shadowmap" : methodName(method)) + " - shaders";
+}
+
 int runWindow(LabScene& scene, const LabSource& labSource, const std::string& panes)
 {
     lab.shown = &scene;
@@ -249,7 +290,10 @@ int runWindow(LabScene& scene, const LabSource& labSource, const std::string& pa
     say(startLine(labSource.name, labSource.report.polygons, labSource.report.closed,
                   scene.choice.method, int(scene.lights.size())) +
         (scene.farPlane == FarPlane::clamp ? ", far clamp" : "") +
-        (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : ""));
+        (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : "") +
+        (scene.pipeline == Pipeline::fixed ? ""
+         : scene.shadowMap                 ? ", pipeline shaders, shadow map"
+                                           : ", pipeline shaders"));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
     std::string unused;
@@ -257,7 +301,15 @@ int runWindow(LabScene& scene, const LabSource& labSource, const std::string& pa
     {
         lab.control.panesShown = true;
     }
-    lab.baseTitle = labTitle(labSource.name, scene.choice.method);
+    // The shaders' context beside the window's, made when they are first asked for.
+    std::string reason;
+    if (scene.pipeline == Pipeline::shaders && !openShaders(reason))
+    {
+        std::fprintf(stderr, "umbrascope-lab: no shader pipeline in the window: %s\n",
+                     reason.c_str());
+        return 1;
+    }
+    lab.baseTitle = labTitle(labSource.name, scene.choice.method, scene);
     lab.views = makeFrameViews(labSource, scene, true);
     lab.timer.open();
 

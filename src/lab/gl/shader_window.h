@@ -1,0 +1,19 @@
+// The shader pipeline in the lab's window: an OpenGL 3.3 core profile context made through GLX
+// for the window GLUT opened, beside the window's own compatibility context. Both draw into the
+// same window's buffers, so F2 switches the pipeline without a new window: the shaders draw
+// the frame in the core context, then the window's context draws the heads-up line over it.
+#pragma once
+
+#include "lab/core/input.h"
+#include "lab/gl/frame.h"
+#include "lab/gl/glx_core.h"
+
+#include <string>
+
+// The frame of the shader pipeline and its views, into the window's back buffer: the core
+// context current while the shaders count the selected light (for the count and truth views),
+// draw the frame and the volumes (not over the counts), the window's own again after for the
+// rest (drawWindowOverlays). Ends the program with status 1, and one line on standard error,
+// if a shader does not build.
+FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                                  double frameMs);
