@@ -384,10 +384,26 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     {
         comparison = truthView(views, scene, control.selected);
     }
+    // Laid out together, as the fixed frame's overlays are, so none covers another.
+    OverlayContent content;
+    if (control.hud)
+    {
+        const int font = hudFontSize(scene.width);
+        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+        content.hud = fitHudText(hudFacts(views, scene, control, comparison, frameMs, PassTimes{}),
+                                 scene.width, measure);
+    }
+    content.legendLight = shown.counts ? control.selected : -1;
+    if (shown.help)
+    {
+        content.help = helpLines();
+    }
+    const OverlayLayout layout =
+        layoutOverlays(scene.width, scene.height, content, bitmapTextWidth);
     if (shown.counts)
     {
         drawMeshOutline(scene);
-        drawCountLegend(scene.width, scene.height);
+        drawCountLegend(layout.legend, scene.width, scene.height);
     }
     else if (control.markers)
     {
@@ -395,15 +411,11 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     }
     if (control.hud)
     {
-        const int font = hudFontSize(scene.width);
-        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
-        drawHud(fitHudText(hudFacts(views, scene, control, comparison, frameMs, PassTimes{}),
-                           scene.width, measure),
-                scene.width, scene.height);
+        drawHud(layout.hudLines, scene.width, scene.height);
     }
     if (shown.help)
     {
-        drawHelp(scene.width, scene.height);
+        drawHelp(layout.help, scene.width, scene.height);
     }
     FrameResult result;
     result.truthShown = shown.truth && views.rays;

@@ -189,10 +189,8 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3,
     }
 }
 
-const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-// The mesh's ambient colour, a warm clay beside the floor's grey: under the ambient pass alone
-// (the first step) the mesh stands out from the floor it would otherwise merge into.
-const GLfloat meshAmbient[4] = {0.36f, 0.30f, 0.22f, 1.0f};
+const GLfloat* const sceneAmbient = labFloorAmbient;
+const GLfloat* const meshAmbient = labMeshAmbient;
 
 // In the ambient pass (light < 0, lighting off) the colour the mesh is drawn in after the floor.
 void meshAmbientColour(int light)

@@ -9,6 +9,12 @@
 #include <functional>
 #include <vector>
 
+// The ambient pass's colours, which both pipelines draw: the floor's grey (the scene's ambient
+// light on a white material) and the mesh's warm clay, so that under the ambient pass alone the
+// mesh stands out from the floor it would otherwise merge into.
+inline constexpr float labFloorAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+inline constexpr float labMeshAmbient[4] = {0.36f, 0.30f, 0.22f, 1.0f};
+
 // The viewport of the scene's size, its projection (labProjection) and its camera's view as the
 // modelview, for drawing in world space. Leaves GL_MODELVIEW current.
 void loadLabCamera(const LabScene& scene);

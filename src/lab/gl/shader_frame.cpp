@@ -4,6 +4,7 @@
 
 #include "lab/core/shader_arrays.h"
 #include "lab/gl/gl_buffers.h"
+#include "lab/gl/render.h"
 #include "shadow/method.h"
 #include "shadow/near_start.h"
 #include "shadow/stencil.h"
@@ -23,7 +24,6 @@ const float lightColours[maxLights][3] = {
     {0.8f, 0.8f, 0.1f},
 };
 constexpr float materialDiffuse = 0.8f;
-const float sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
 
 // The scene shader's modes (scene.vert).
 constexpr int modeAmbient = 0;
@@ -57,10 +57,15 @@ Matrix4 viewProjection(const LabScene& scene)
 }
 
 // The floor, then the mesh: a closed one culled, sheets seen from both sides.
-void drawScene(const ShaderGl& gl, const LabScene& scene)
+void drawScene(const ShaderGl& gl, const LabScene& scene, bool ambient = false)
 {
     glBindVertexArray(gl.sceneArray);
     glDrawArrays(GL_TRIANGLES, 0, floorCorners);
+    // The ambient pass's mesh in its own colour, as the fixed path draws it.
+    if (ambient)
+    {
+        glUniform4fv(uniform(gl.sceneProgram, "uAmbient"), 1, labMeshAmbient);
+    }
     if (!scene.mesh->shadow.closed)
     {
         glDisable(GL_CULL_FACE);
@@ -76,7 +81,7 @@ void useScene(const ShaderGl& gl, const LabScene& scene, int mode, int light)
     glUseProgram(gl.sceneProgram);
     setMatrix(gl.sceneProgram, "uViewProjection", viewProjection(scene));
     glUniform1i(uniform(gl.sceneProgram, "uMode"), mode);
-    glUniform4fv(uniform(gl.sceneProgram, "uAmbient"), 1, sceneAmbient);
+    glUniform4fv(uniform(gl.sceneProgram, "uAmbient"), 1, labFloorAmbient);
     if (light >= 0)
     {
         setVec3(gl.sceneProgram, "uLight", scene.lights[std::size_t(light)]);
@@ -94,7 +99,7 @@ void ambientPass(const ShaderGl& gl, const LabScene& scene)
     glDepthFunc(GL_LESS);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     useScene(gl, scene, modeAmbient, -1);
-    drawScene(gl, scene);
+    drawScene(gl, scene, true);
 }
 
 // The uniforms both volume programs share (extrude.glsl).
