@@ -157,11 +157,18 @@ constexpr const char* noDisplay = "the window needs an X display; --snapshot OUT
 }
 
 // The scene and the snapshot or the window.
-int runLab(const LabOptions& options, char* programName)
+int runLab(const LabOptions& given, char* programName)
 {
+    // A scene file's lights and camera take the place of the defaults.
+    LabOptions options = given;
     LabSource source;
     std::string reason;
-    if (!loadLabSource(options, source, reason))
+    SceneFile sceneFile;
+    const bool loaded = options.sceneFile.empty()
+                            ? loadLabSource(options, source, reason)
+                            : loadLabSceneFile(options, source, sceneFile, reason) &&
+                                  takeSceneSettings(sceneFile, options, reason);
+    if (!loaded)
     {
         std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
         return exitUnusable;
@@ -184,7 +191,7 @@ int runLab(const LabOptions& options, char* programName)
                      printableName(options.snapshotFile).c_str(), clash.c_str());
         return exitUnusable;
     }
-    LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
+    LabScene scene = makeLabSceneOf(source, options);
     if (scene.mesh->shadow.irregular > 0)
     {
         std::fprintf(

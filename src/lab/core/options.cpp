@@ -289,6 +289,12 @@ const std::vector<OptionRow>& optionTable()
          false, false,
          [](Parse& p, Values v, std::string& r)
          { return fileName("--mesh", v[0], p.o.meshFile, r); }},
+        {"--scene", "FILE.json", 1, "a file", Heading::scene,
+         "objects, lights and camera from a scene file (instead of --mesh); --light and "
+         "--camera win over its own",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return fileName("--scene", v[0], p.o.sceneFile, r); }},
         {"--up", nameList(upAxes, "|", "|"), 1, "an axis: " + nameList(upAxes, ", ", " or "),
          Heading::scene,
          std::string("the file's up axis (default: ") + nameOf(upAxes, LabOptions().up) + ")",
@@ -603,6 +609,14 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
             return false;
         }
         viewGiven = viewGiven || name == "--view";
+        o.lightsGiven = o.lightsGiven || name == "--light";
+        o.cameraGiven = o.cameraGiven || name == "--camera";
+        // A scene file places each object itself, with its own up axis.
+        if (!o.sceneFile.empty() && (name == "--mesh" || name == "--up" || name == "--no-fit"))
+        {
+            reason = "--scene goes without --mesh, --up and --no-fit: " + name;
+            return false;
+        }
     }
     if (o.step > 0 && !viewGiven)
     {
@@ -613,10 +627,13 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
         reason = "--step goes with the window's views";
         return false;
     }
-    if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))
+    // A scene file's lights are known only once it is read (takeSceneSettings).
+    const bool lightsLater = !o.sceneFile.empty() && !o.lightsGiven;
+    const int lights = lightsLater ? maxLights : int(o.lights.size());
+    if (o.maskLight < 0 || o.maskLight >= lights)
     {
         reason = "light index out of range: " + std::to_string(o.maskLight) + " (lights 0 to " +
-                 std::to_string(o.lights.size() - 1) + ")";
+                 std::to_string(lights - 1) + ")";
         return false;
     }
     return true;

@@ -30,6 +30,7 @@ struct LabOptions
 {
     std::string checkFile; // --check: report on the mesh and exit
     std::string meshFile;  // --mesh; empty: the cube
+    std::string sceneFile; // --scene: objects, lights and camera from a scene file
     bool fit = true;       // --no-fit clears it
     std::vector<Vec3> lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
     Camera camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
@@ -51,6 +52,9 @@ struct LabOptions
     bool version = false;                   // --version
     WindowViews windowViews;                // --view with the window's views' names
     int step = 0; // --step: the frame after its first K passes; 0 the whole frame
+    // --light and --camera were given: a scene file's own then yield to them.
+    bool lightsGiven = false;
+    bool cameraGiven = false;
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

@@ -11,6 +11,16 @@
 #include <memory>
 #include <vector>
 
+// One object of a scene within the joined mesh: its own shadow mesh, closed or sheets by
+// itself, and where its positions, polygons and triangles begin in the joined one.
+struct LabMeshPart
+{
+    ShadowMesh shadow;
+    int firstPosition = 0;
+    int firstFace = 0;
+    int firstTriangle = 0;
+};
+
 // The mesh as the GL draws it, made once from the file and never changed after.
 struct LabMesh
 {
@@ -22,6 +32,9 @@ struct LabMesh
     std::vector<float> normals;
     // One number per mesh made in the process: the GL's copy of a mesh is known by it.
     unsigned long serial = 0;
+    // A scene's objects, whose volumes are built part by part (buildLabVolume); empty for one
+    // mesh.
+    std::vector<LabMeshPart> parts;
 };
 
 // What the keys and the pointer change.

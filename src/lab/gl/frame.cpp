@@ -4,6 +4,7 @@
 #include "lab/gl/markers.h"
 
 #include "lab/core/frame_passes.h"
+#include "lab/core/objects.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/hud.h"
 #include "lab/gl/markers.h"
@@ -31,8 +32,8 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
         // renderLabFrame has just built it.
         return scene.volumes[i];
     }
-    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume, 0,
-                     VolumeReach::infinite, scene.volumesFrom);
+    buildLabVolume(*scene.mesh, scene.lights[i], false, views.offLightVolume, 0,
+                   VolumeReach::infinite, scene.volumesFrom);
     return views.offLightVolume;
 }
 

@@ -2,6 +2,7 @@
 // and the volumes' draws from them, or from client memory when the benchmark asks.
 #include "lab/gl/gl_buffers.h"
 
+#include "lab/core/objects.h"
 #include "lab/core/view_bits.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -161,7 +162,7 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     LightVolume& volume = scene.volumes[std::size_t(i)];
     if (!gl.buffered)
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach, scene.volumesFrom);
+        buildLabVolume(mesh, light, withCaps, volume, 0, reach, scene.volumesFrom);
         return;
     }
     // The light cap is drawn from the mesh's buffer.
@@ -181,7 +182,7 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
                             volume.darkCap.size() == std::size_t(held.darkCapIndices);
     if (!sameAsHeld || !volumeIsCurrent(held, light, withCaps, reach))
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach, scene.volumesFrom);
+        buildLabVolume(mesh, light, withCaps, volume, 0, reach, scene.volumesFrom);
         uploadVolume(held, volume, light, withCaps);
     }
 }

@@ -1,0 +1,450 @@
+// A scene's objects: placed, loaded within the folders they may come from, joined, and each
+// light's volume built object by object.
+#include "lab/core/objects.h"
+
+#include "lab/core/samples.h"
+#include "lab/core/source.h"
+#include "meshio/load.h"
+#include "meshio/names.h"
+#include "scene/up_axis.h"
+#include "scene/winding.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+struct Box
+{
+    double min[3], max[3];
+};
+
+Box boxOf(const std::vector<Vec3>& points)
+{
+    Box b = {{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+    for (const Vec3& p : points)
+    {
+        const double v[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; k++)
+        {
+            b.min[k] = std::min(b.min[k], v[k]);
+            b.max[k] = std::max(b.max[k], v[k]);
+        }
+    }
+    return b;
+}
+
+// A relative name of plain parts: no "..", nothing absolute.
+bool plainRelative(const std::string& name)
+{
+    if (name.empty() || name[0] == '/')
+    {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        std::size_t end = name.find('/', start);
+        end = end == std::string::npos ? name.size() : end;
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string realPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+    {
+        return "";
+    }
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+bool under(const std::string& path, const std::string& folder)
+{
+    return !folder.empty() && path.size() > folder.size() &&
+           path.compare(0, folder.size(), folder) == 0 &&
+           (folder == "/" || path[folder.size()] == '/');
+}
+
+// The whole file when it is a regular one of at most max bytes.
+bool readSmallFile(const std::string& path, long long max, std::string& text, std::string& reason)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        reason = "cannot be opened";
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        reason = "not a regular file";
+        return false;
+    }
+    if (st.st_size > max)
+    {
+        ::close(fd);
+        reason = "larger than " + std::to_string(max) + " bytes";
+        return false;
+    }
+    text.resize(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size())
+    {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n <= 0)
+        {
+            ::close(fd);
+            reason = "cannot be read";
+            return false;
+        }
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Appends an object's polygons to joined, their corners moved by offset, each polygon reversed
+// behind its first corner when reverse.
+void appendPolygons(Mesh& joined, const Mesh& mesh, bool reverse)
+{
+    const int offset = int(joined.positions.size());
+    joined.positions.insert(joined.positions.end(), mesh.positions.begin(), mesh.positions.end());
+    std::vector<int> corners;
+    for (int f = 0; f < mesh.faceCount(); f++)
+    {
+        const int n = mesh.cornerCount(f);
+        corners.assign(mesh.corners(f), mesh.corners(f) + n);
+        if (reverse)
+        {
+            std::reverse(corners.begin() + 1, corners.end());
+        }
+        for (int& c : corners)
+        {
+            c += offset;
+        }
+        addFace(joined, corners.data(), n);
+    }
+}
+
+bool everyPositionClamps(const ShadowMesh& mesh, const Vec3& light)
+{
+    for (const Vec3& p : mesh.positions)
+    {
+        if (!(double(light.y) > double(p.y) && double(p.y) > clampedFloorY))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T> void appendMoved(std::vector<T>& to, const std::vector<T>& from, long long by)
+{
+    for (const T v : from)
+    {
+        to.push_back(T(v + by));
+    }
+}
+} // namespace
+
+Mesh placeObject(const Mesh& mesh, const SceneObject& object)
+{
+    Mesh out = mesh;
+    if (mesh.positions.empty())
+    {
+        return out;
+    }
+    const Box before = boxOf(mesh.positions);
+    const double cx = (before.min[0] + before.max[0]) / 2.0;
+    const double cz = (before.min[2] + before.max[2]) / 2.0;
+    const double radians = double(object.turn) * M_PI / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    // Turned in double about the centre, kept unrounded for the box and the scaling.
+    std::vector<double> turned(mesh.positions.size() * 3);
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (std::size_t i = 0; i < mesh.positions.size(); i++)
+    {
+        const Vec3& p = mesh.positions[i];
+        const double x = double(p.x) - cx, z = double(p.z) - cz;
+        // A right-handed turn about +y: +x goes to -z at 90 degrees.
+        const double v[3] = {x * c + z * s, double(p.y), -x * s + z * c};
+        for (int k = 0; k < 3; k++)
+        {
+            turned[3 * i + std::size_t(k)] = v[k];
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    }
+    const double side = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const double scale = side > 0.0 ? double(object.size) / side : 1.0;
+    const double mid[3] = {(lo[0] + hi[0]) / 2.0, lo[1], (lo[2] + hi[2]) / 2.0};
+    const double at[3] = {object.position.x, object.position.y, object.position.z};
+    for (std::size_t i = 0; i < mesh.positions.size(); i++)
+    {
+        float q[3];
+        for (int k = 0; k < 3; k++)
+        {
+            q[k] = float((turned[3 * i + std::size_t(k)] - mid[k]) * scale + at[k]);
+        }
+        out.positions[i] = {q[0], q[1], q[2]};
+    }
+    return out;
+}
+
+bool resolveSceneMesh(const std::string& name, const std::string& sceneFolder,
+                      const std::string& samples, std::string& path, std::string& reason)
+{
+    const std::string shown = printableName(name);
+    if (!plainRelative(name))
+    {
+        reason = "'" + shown + "' must be a name relative to the scene's folder, without '..'";
+        return false;
+    }
+    const std::string folders[2] = {sceneFolder, samples};
+    for (const std::string& folder : folders)
+    {
+        if (folder.empty())
+        {
+            continue;
+        }
+        const std::string candidate = folder + "/" + name;
+        struct stat st;
+        if (::lstat(candidate.c_str(), &st) != 0)
+        {
+            continue;
+        }
+        // A link may point anywhere: what it resolves to must still lie in the folder.
+        const std::string real = realPath(candidate);
+        if (real.empty() || !under(real, realPath(folder)))
+        {
+            reason = "'" + shown + "' leads outside the folder " + printableName(folder);
+            return false;
+        }
+        path = real;
+        return true;
+    }
+    reason =
+        "'" + shown + "' is in neither the scene's folder " + printableName(sceneFolder) +
+        (samples.empty() ? std::string() : " nor the samples folder " + printableName(samples));
+    return false;
+}
+
+Mesh joinObjects(const std::vector<LabObject>& objects, Orientation& orientation)
+{
+    Mesh joined;
+    bool allClosed = !objects.empty();
+    for (const LabObject& o : objects)
+    {
+        appendPolygons(joined, o.mesh, o.report.orientation == Orientation::outwardCw);
+        allClosed = allClosed && o.report.orientation != Orientation::none;
+    }
+    orientation = allClosed ? Orientation::outwardCcw : Orientation::none;
+    return joined;
+}
+
+bool loadLabSceneFile(const LabOptions& options, LabSource& source, SceneFile& file,
+                      std::string& reason)
+{
+    source = LabSource();
+    std::vector<LabObject>& objects = source.objects;
+    source.name = printableName(options.sceneFile);
+    std::string text;
+    if (!readSmallFile(options.sceneFile, maxSceneFileBytes, text, reason) ||
+        !parseSceneFile(text, file, reason))
+    {
+        reason = source.name + ": " + reason;
+        return false;
+    }
+    const std::string folder = folderOf(options.sceneFile);
+    const MeshLimits limits = meshLimits(options);
+    long long polygons = 0;
+    objects.resize(file.objects.size());
+    for (std::size_t k = 0; k < file.objects.size(); k++)
+    {
+        LabObject& o = objects[k];
+        o.placed = file.objects[k];
+        o.name = printableName(o.placed.mesh);
+        const std::string where = source.name + ": object " + std::to_string(k) + ": mesh: ";
+        std::string path;
+        if (!resolveSceneMesh(o.placed.mesh, folder, samplesFolder(), path, reason))
+        {
+            reason = where + reason;
+            return false;
+        }
+        MeshLoad load;
+        if (!loadMeshFile(path, load, reason, limits))
+        {
+            reason = where + o.name + ": " + reason;
+            return false;
+        }
+        polygons += load.mesh.faceCount();
+        if (limits.memoryBytes > 0 && limits.bytesPerPolygon > 0 &&
+            polygons > limits.memoryBytes / limits.bytesPerPolygon)
+        {
+            reason = source.name + ": the objects' polygons up to object " + std::to_string(k) +
+                     ", " + std::to_string(polygons) + ", need more than the " +
+                     std::to_string(limits.memoryBytes >> 20) + " MiB of memory " + limits.use;
+            return false;
+        }
+        for (Vec3& p : load.mesh.positions)
+        {
+            p = turnUp(p, o.placed.up);
+        }
+        // Wound and reported by itself: one object's pieces never decide another's.
+        Winding wound = windPieces(load.mesh);
+        o.turned = wound.turned;
+        o.unplaced = wound.turned > 0 ? std::move(wound.mesh) : std::move(load.mesh);
+        const PolygonEdges edges = buildPolygonEdges(
+            o.unplaced.faceStarts.data(), o.unplaced.faceCorners.data(), o.unplaced.faceCount());
+        o.report = reportMesh(o.unplaced, edges, load.degenerateDropped);
+        o.mesh = placeObject(o.unplaced, o.placed);
+        o.files = std::move(load.files);
+        source.files.insert(source.files.end(), o.files.begin(), o.files.end());
+        source.turned += o.turned;
+    }
+    Orientation orientation;
+    source.mesh = joinObjects(objects, orientation);
+    const PolygonEdges edges = buildPolygonEdges(
+        source.mesh.faceStarts.data(), source.mesh.faceCorners.data(), source.mesh.faceCount());
+    source.report = reportMesh(source.mesh, edges, 0);
+    source.report.orientation = orientation;
+    source.report.closed = orientation != Orientation::none;
+    source.scale = 1.0f;
+    return true;
+}
+
+bool takeSceneSettings(const SceneFile& file, LabOptions& options, std::string& reason)
+{
+    if (!options.lightsGiven && !file.lights.empty())
+    {
+        options.lights = file.lights;
+    }
+    if (!options.cameraGiven && file.hasCamera)
+    {
+        options.camera = file.camera;
+    }
+    if (options.maskLight >= int(options.lights.size()))
+    {
+        reason = "light index out of range: " + std::to_string(options.maskLight) +
+                 " (lights 0 to " + std::to_string(options.lights.size() - 1) + ")";
+        return false;
+    }
+    return true;
+}
+
+LabScene makeLabSceneOf(const LabSource& source, const LabOptions& options)
+{
+    LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
+    const std::vector<LabObject>& objects = source.objects;
+    if (objects.empty())
+    {
+        return scene;
+    }
+    auto mesh = std::make_shared<LabMesh>(*scene.mesh);
+    int positions = 0, faces = 0, triangles = 0;
+    for (const LabObject& o : objects)
+    {
+        LabMeshPart part;
+        Mesh wound;
+        Orientation own;
+        // The object as it sits in the joined mesh: wound outward-ccw where closed.
+        wound = joinObjects({o}, own);
+        part.shadow = makeShadowMesh(wound, own);
+        part.firstPosition = positions;
+        part.firstFace = faces;
+        part.firstTriangle = triangles;
+        positions += int(part.shadow.positions.size());
+        faces += part.shadow.faceCount();
+        triangles += int(part.shadow.triangles.size() / 3);
+        mesh->parts.push_back(std::move(part));
+    }
+    scene.mesh = std::move(mesh);
+    return scene;
+}
+
+void buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
+                    int threads, VolumeReach reach, VolumeSource source)
+{
+    if (mesh.parts.empty())
+    {
+        buildLightVolume(mesh.shadow, light, withCaps, volume, threads, reach, source);
+        return;
+    }
+    // One reach for every part: clamped only where each of them would clamp.
+    for (const LabMeshPart& part : mesh.parts)
+    {
+        reach = reach == VolumeReach::clamped && everyPositionClamps(part.shadow, light)
+                    ? VolumeReach::clamped
+                    : VolumeReach::infinite;
+    }
+    LightVolume joined;
+    joined.light = light;
+    joined.reach = reach;
+    joined.source = source;
+    bool anyMultiplicity = false;
+    std::vector<LightVolume> built(mesh.parts.size());
+    for (std::size_t k = 0; k < mesh.parts.size(); k++)
+    {
+        buildLightVolume(mesh.parts[k].shadow, light, withCaps, built[k], threads, reach, source);
+        anyMultiplicity = anyMultiplicity || !built[k].multiplicity.empty();
+        // Should a part still have taken another reach, every part is built infinite.
+        if (built[k].reach != reach)
+        {
+            buildLabVolume(mesh, light, withCaps, volume, threads, VolumeReach::infinite, source);
+            return;
+        }
+    }
+    std::vector<unsigned> turned;
+    for (std::size_t k = 0; k < mesh.parts.size(); k++)
+    {
+        const LabMeshPart& part = mesh.parts[k];
+        const LightVolume& v = built[k];
+        joined.faceLit.insert(joined.faceLit.end(), v.faceLit.begin(), v.faceLit.end());
+        appendMoved(joined.silhouette, v.silhouette, part.firstPosition);
+        if (anyMultiplicity)
+        {
+            if (v.multiplicity.empty())
+            {
+                joined.multiplicity.insert(joined.multiplicity.end(), v.silhouette.size() / 2, 1);
+            }
+            joined.multiplicity.insert(joined.multiplicity.end(), v.multiplicity.begin(),
+                                       v.multiplicity.end());
+        }
+        joined.sides.insert(joined.sides.end(), v.sides.begin(), v.sides.end());
+        // The light cap numbers corners of the joined mesh's corner array: 3 per triangle.
+        const long long corner = 3ll * part.firstTriangle;
+        const std::size_t facing = v.lightCap.size() - v.turnedLightCap;
+        for (std::size_t i = 0; i < v.lightCap.size(); i++)
+        {
+            (i < facing ? joined.lightCap : turned).push_back(unsigned(v.lightCap[i] + corner));
+        }
+        appendMoved(joined.darkCap, v.darkCap, part.firstPosition);
+        joined.farPositions.insert(joined.farPositions.end(), v.farPositions.begin(),
+                                   v.farPositions.end());
+    }
+    joined.turnedLightCap = turned.size();
+    joined.lightCap.insert(joined.lightCap.end(), turned.begin(), turned.end());
+    volume = std::move(joined);
+}
