@@ -1,0 +1,296 @@
+// A scene's objects: placed exactly, read only from their folders, joined with each object's
+// own winding and closedness, and each light's volume built object by object.
+#include "lab/core/objects.h"
+#include "lab/core/source.h"
+
+#include "box_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace
+{
+Mesh boxMesh(Vec3 min, Vec3 max, bool ccw)
+{
+    Mesh mesh;
+    addBox(mesh, {min, max, ccw});
+    return mesh;
+}
+
+// The box's five faces but its top: open.
+Mesh openBox(Vec3 min, Vec3 max)
+{
+    const Mesh box = boxMesh(min, max, true);
+    Mesh open;
+    open.positions = box.positions;
+    for (int f = 0; f < box.faceCount(); f++)
+    {
+        if (f != 3)
+        {
+            addFace(open, box.corners(f), box.cornerCount(f));
+        }
+    }
+    return open;
+}
+
+LabObject objectOf(const Mesh& mesh)
+{
+    LabObject o;
+    o.mesh = mesh;
+    const PolygonEdges edges =
+        buildPolygonEdges(mesh.faceStarts.data(), mesh.faceCorners.data(), mesh.faceCount());
+    o.report = reportMesh(mesh, edges, 0);
+    return o;
+}
+
+// The box 0 <= x <= 2, 0 <= y <= 1, 0 <= z <= 4 with position 0 at its minimum (addBox's
+// corner order: x + 2 y + 4 z), so where corner 1 (+x) goes shows the turn's direction.
+TEST(PlaceObject, TurnsScalesAndSetsTheBoxsBottomCentre)
+{
+    const Mesh box = boxMesh({0.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 4.0f}, true);
+    struct Case
+    {
+        SceneObject placed;
+        Bounds want;
+        Vec3 corner1; // where position 1, (2, 0, 0) before, lands
+    };
+    const Case cases[] = {
+        // The defaults: largest side 2, bottom centre at the origin.
+        {{"", {0.0f, 0.0f, 0.0f}, 2.0f, 0.0f, UpAxis::y},
+         {{-0.5f, 0.0f, -1.0f}, {0.5f, 0.5f, 1.0f}},
+         {0.5f, 0.0f, -1.0f}},
+        {{"", {3.0f, 1.0f, -2.0f}, 4.0f, 0.0f, UpAxis::y},
+         {{2.0f, 1.0f, -4.0f}, {4.0f, 2.0f, 0.0f}},
+         {4.0f, 1.0f, -4.0f}},
+        // 90 degrees: +x goes to -z; the turned box's sides are 4 in x and 2 in z.
+        {{"", {0.0f, 0.0f, 0.0f}, 2.0f, 90.0f, UpAxis::y},
+         {{-1.0f, 0.0f, -0.5f}, {1.0f, 0.5f, 0.5f}},
+         {-1.0f, 0.0f, -0.5f}},
+        {{"", {1.0f, 0.0f, 1.0f}, 8.0f, -90.0f, UpAxis::y},
+         {{-3.0f, 0.0f, -1.0f}, {5.0f, 2.0f, 3.0f}},
+         {5.0f, 0.0f, 3.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const Mesh placed = placeObject(box, c.placed);
+        const Bounds got = meshBounds(placed);
+        const std::string label =
+            "turn " + std::to_string(c.placed.turn) + ", size " + std::to_string(c.placed.size);
+        EXPECT_NEAR(got.min.x, c.want.min.x, 1e-6) << label;
+        EXPECT_NEAR(got.min.z, c.want.min.z, 1e-6) << label;
+        EXPECT_NEAR(got.max.x, c.want.max.x, 1e-6) << label;
+        EXPECT_NEAR(got.max.z, c.want.max.z, 1e-6) << label;
+        // Heights are never turned: exact.
+        EXPECT_EQ(got.min.y, c.want.min.y) << label;
+        EXPECT_EQ(got.max.y, c.want.max.y) << label;
+        EXPECT_NEAR(placed.positions[1].x, c.corner1.x, 1e-6) << label;
+        EXPECT_NEAR(placed.positions[1].z, c.corner1.z, 1e-6) << label;
+        EXPECT_EQ(placed.faceCorners, box.faceCorners) << label;
+    }
+}
+
+// A turn of 45 degrees makes the box's footprint a diamond: its largest side is the diagonal.
+TEST(PlaceObject, SizeIsTheTurnedBoxsLargestSide)
+{
+    const Mesh box = boxMesh({0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 1.0f}, true);
+    const Mesh placed = placeObject(box, {"", {0.0f, 0.0f, 0.0f}, 2.0f, 45.0f, UpAxis::y});
+    const Bounds got = meshBounds(placed);
+    EXPECT_NEAR(got.max.x - got.min.x, 2.0, 1e-6);
+    EXPECT_NEAR(got.max.z - got.min.z, 2.0, 1e-6);
+    EXPECT_NEAR(got.max.y, 0.5 * 2.0 / std::sqrt(2.0), 1e-6);
+}
+
+// A folder of the test's own: scene/ with a mesh and links in and out, samples/ beside it.
+struct Folders
+{
+    std::string root, scene, samples;
+    Folders()
+    {
+        char pattern[] = "/tmp/lab_scene_objects_XXXXXX";
+        root = mkdtemp(pattern);
+        scene = root + "/scene";
+        samples = root + "/samples";
+        mkdir(scene.c_str(), 0700);
+        mkdir((scene + "/sub").c_str(), 0700);
+        mkdir(samples.c_str(), 0700);
+        for (const std::string& f : {scene + "/a.off", scene + "/sub/b.off", samples + "/s.off",
+                                     samples + "/a.off", root + "/outside.off"})
+        {
+            std::ofstream(f) << "OFF\n";
+        }
+        symlink((root + "/outside.off").c_str(), (scene + "/out.off").c_str());
+        symlink("a.off", (scene + "/in.off").c_str());
+        symlink("..", (scene + "/up").c_str());
+    }
+    ~Folders()
+    {
+        const std::string command = "rm -rf '" + root + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+TEST(SceneMeshes, AreReadOnlyFromTheScenesFolderOrTheSamples)
+{
+    const Folders f;
+    struct Case
+    {
+        std::string name;
+        std::string path; // empty: refused
+        std::string reason;
+    };
+    const Case cases[] = {
+        // The scene's folder first, then the samples'.
+        {"a.off", f.scene + "/a.off", ""},
+        {"sub/b.off", f.scene + "/sub/b.off", ""},
+        {"s.off", f.samples + "/s.off", ""},
+        {"in.off", f.scene + "/a.off", ""},
+        {"/etc/passwd", "",
+         "'/etc/passwd' must be a name relative to the scene's folder, without '..'"},
+        {"../outside.off", "",
+         "'../outside.off' must be a name relative to the scene's folder, without '..'"},
+        {"sub/../a.off", "",
+         "'sub/../a.off' must be a name relative to the scene's folder, without '..'"},
+        // Links that lead out are refused, whichever part of the name they are.
+        {"out.off", "", "'out.off' leads outside the folder " + f.scene},
+        {"up/outside.off", "", "'up/outside.off' leads outside the folder " + f.scene},
+        {"none.off", "",
+         "'none.off' is in neither the scene's folder " + f.scene + " nor the samples folder " +
+             f.samples},
+    };
+    for (const Case& c : cases)
+    {
+        std::string path, reason;
+        const bool found = resolveSceneMesh(c.name, f.scene, f.samples, path, reason);
+        EXPECT_EQ(found, !c.path.empty()) << c.name;
+        EXPECT_EQ(found ? path : reason, found ? c.path : c.reason) << c.name;
+    }
+}
+
+// Object 1 is wound clockwise, object 2 is open: each keeps its own in the joined mesh and
+// in its part, and the parts' triangles are the joined mesh's, renumbered.
+TEST(SceneObjects, EachKeepsItsOwnWindingAndClosednessInTheJoinedMesh)
+{
+    LabSource source;
+    source.objects = {objectOf(boxMesh({-3.0f, 0.0f, 0.0f}, {-2.0f, 1.0f, 1.0f}, true)),
+                      objectOf(boxMesh({0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 1.0f}, false)),
+                      objectOf(openBox({2.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 1.0f}))};
+    ASSERT_EQ(source.objects[1].report.orientation, Orientation::outwardCw);
+    Orientation whole;
+    source.mesh = joinObjects(source.objects, whole);
+    EXPECT_EQ(whole, Orientation::none);
+    source.report.orientation = whole;
+    // Every polygon of the joined mesh turns counter-clockwise seen from outside.
+    const Mesh firstTwo = joinObjects({source.objects[0], source.objects[1]}, whole);
+    EXPECT_EQ(whole, Orientation::outwardCcw);
+    EXPECT_GT(signedVolume(firstTwo), 0.0);
+
+    const LabScene scene = makeLabSceneOf(source, LabOptions());
+    const LabMesh& mesh = *scene.mesh;
+    ASSERT_EQ(mesh.parts.size(), 3u);
+    EXPECT_FALSE(mesh.shadow.closed);
+    const bool closed[] = {true, true, false};
+    std::vector<int> renumbered;
+    for (std::size_t k = 0; k < 3; k++)
+    {
+        const LabMeshPart& part = mesh.parts[k];
+        EXPECT_EQ(part.shadow.closed, closed[k]) << "object " << k;
+        EXPECT_EQ(part.firstTriangle * 3, int(renumbered.size()));
+        for (int t : part.shadow.triangles)
+        {
+            renumbered.push_back(t + part.firstPosition);
+        }
+        for (std::size_t p = 0; p < part.shadow.planes.size(); p++)
+        {
+            EXPECT_EQ(part.shadow.planes[p], mesh.shadow.planes[4 * part.firstFace + p]);
+        }
+    }
+    EXPECT_EQ(renumbered, mesh.shadow.triangles);
+}
+
+// Built object by object, a closed box beside an open one casts the sides it casts alone:
+// once per silhouette edge, where the open mesh's sheets path would double a closed one's.
+TEST(SceneObjects, AVolumeIsEachObjectsOwnJoined)
+{
+    LabSource source;
+    source.objects = {objectOf(boxMesh({-3.0f, 0.0f, 0.0f}, {-2.0f, 1.0f, 1.0f}, false)),
+                      objectOf(openBox({2.0f, 0.0f, 0.0f}, {3.0f, 2.0f, 1.0f}))};
+    Orientation whole;
+    source.mesh = joinObjects(source.objects, whole);
+    source.report.orientation = whole;
+    const LabScene scene = makeLabSceneOf(source, LabOptions());
+    const LabMesh& mesh = *scene.mesh;
+    const Vec3 light = {0.0f, 6.0f, 0.5f};
+    for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
+    {
+        LightVolume joined, alone[2], sheets;
+        buildLabVolume(mesh, light, true, joined, 1, reach);
+        std::size_t sides = 0, lightCap = 0, darkCap = 0, turned = 0;
+        for (int k = 0; k < 2; k++)
+        {
+            buildLightVolume(mesh.parts[std::size_t(k)].shadow, light, true, alone[k], 1, reach);
+            sides += alone[k].sides.size();
+            lightCap += alone[k].lightCap.size();
+            darkCap += alone[k].darkCap.size();
+            turned += alone[k].turnedLightCap;
+            EXPECT_EQ(alone[k].reach, reach);
+        }
+        EXPECT_EQ(joined.reach, reach);
+        EXPECT_EQ(joined.sides.size(), sides);
+        EXPECT_EQ(joined.lightCap.size(), lightCap);
+        EXPECT_EQ(joined.darkCap.size(), darkCap);
+        EXPECT_EQ(joined.turnedLightCap, turned);
+        // The closed box's sides come first and are its own alone, bit for bit.
+        EXPECT_TRUE(std::equal(alone[0].sides.begin(), alone[0].sides.end(), joined.sides.begin()));
+        // Its silhouette edges carry multiplicity 1 beside the sheets' own.
+        ASSERT_EQ(joined.multiplicity.size(), joined.silhouette.size() / 2);
+        EXPECT_EQ(joined.multiplicity[0], 1);
+        // Object 1's light cap numbers its corners after object 0's 12 triangles; its dark cap
+        // its positions after object 0's 8.
+        const unsigned firstOfObject1 =
+            unsigned(alone[0].lightCap.size() - alone[0].turnedLightCap);
+        EXPECT_EQ(joined.lightCap[firstOfObject1], alone[1].lightCap[0] + 36u);
+        EXPECT_EQ(joined.darkCap[alone[0].darkCap.size()], alone[1].darkCap[0] + 8u);
+        // The whole as one set of sheets counts the closed box twice over.
+        buildLightVolume(mesh.shadow, light, true, sheets, 1, reach);
+        EXPECT_GT(sheets.sides.size(), joined.sides.size());
+    }
+    // A light above the closed box but below the open one's top clamps neither: the box's
+    // sides are those it casts to infinity.
+    const Vec3 low = {-2.5f, 1.5f, 0.5f};
+    LightVolume lowJoined, lowBox;
+    buildLabVolume(mesh, low, true, lowJoined, 1, VolumeReach::clamped);
+    buildLightVolume(mesh.parts[0].shadow, low, true, lowBox, 1, VolumeReach::infinite);
+    EXPECT_EQ(lowJoined.reach, VolumeReach::infinite);
+    EXPECT_TRUE(std::equal(lowBox.sides.begin(), lowBox.sides.end(), lowJoined.sides.begin()));
+}
+
+TEST(SceneSettings, TheCommandLineWinsOverTheSceneFile)
+{
+    SceneFile file;
+    file.lights = {{0.0f, 9.0f, 0.0f}, {1.0f, 9.0f, 0.0f}, {2.0f, 9.0f, 0.0f}};
+    file.hasCamera = true;
+    file.camera = {{5.0f, 5.0f, 5.0f}, {0.0f, 0.0f, 0.0f}};
+    std::string reason;
+    LabOptions fromFile;
+    fromFile.maskLight = 2;
+    ASSERT_TRUE(takeSceneSettings(file, fromFile, reason)) << reason;
+    EXPECT_EQ(fromFile.lights.size(), 3u);
+    EXPECT_EQ(fromFile.camera.eye.x, 5.0f);
+
+    LabOptions given;
+    given.lightsGiven = given.cameraGiven = true;
+    given.lights = {{0.0f, 3.0f, 0.0f}};
+    given.maskLight = 2;
+    EXPECT_FALSE(takeSceneSettings(file, given, reason));
+    EXPECT_EQ(reason, "light index out of range: 2 (lights 0 to 0)");
+    EXPECT_EQ(given.lights.size(), 1u);
+    EXPECT_EQ(given.camera.eye.x, LabOptions().camera.eye.x);
+}
+} // namespace
