@@ -1,0 +1,312 @@
+// Scenes of several objects on real Mesa (EGL, no X server): every method's mask against
+// ray-cast truth of the objects placed here, apart from the lab's own placing.
+#include "lab/core/objects.h"
+#include "lab/core/source.h"
+#include "lab/gl/headless.h"
+#include "lab/gl/render.h"
+#include "lab/gl/snapshot.h"
+#include "meshio/load.h"
+#include "scene/up_axis.h"
+#include "scene/winding.h"
+#include "shadow/method.h"
+#include "truth/truth.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int size = 200;
+
+std::string meshDir()
+{
+    const char* dir = std::getenv("LAB_MESHES");
+    return dir ? dir : "";
+}
+
+// The object as the scene file describes it, placed by this test's own arithmetic: turned
+// about the vertical axis through its box's centre (+x towards -z), scaled so the turned box's
+// largest side is size, its bottom centre moved to position.
+Mesh referencePlaced(Mesh mesh, const SceneObject& o)
+{
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    const auto grow = [&](const double p[3])
+    {
+        for (int k = 0; k < 3; k++)
+        {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    };
+    for (const Vec3& p : mesh.positions)
+    {
+        const double v[3] = {p.x, p.y, p.z};
+        grow(v);
+    }
+    const double cx = (lo[0] + hi[0]) / 2.0, cz = (lo[2] + hi[2]) / 2.0;
+    const double a = double(o.turn) * M_PI / 180.0;
+    std::vector<double> turned;
+    for (int k = 0; k < 3; k++)
+    {
+        lo[k] = 1e300;
+        hi[k] = -1e300;
+    }
+    for (const Vec3& p : mesh.positions)
+    {
+        const double v[3] = {(p.x - cx) * std::cos(a) + (p.z - cz) * std::sin(a), p.y,
+                             -(p.x - cx) * std::sin(a) + (p.z - cz) * std::cos(a)};
+        grow(v);
+        turned.insert(turned.end(), v, v + 3);
+    }
+    const double side = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    const double s = o.size / side;
+    for (std::size_t i = 0; i < mesh.positions.size(); i++)
+    {
+        const double* v = &turned[3 * i];
+        mesh.positions[i] = {float((v[0] - (lo[0] + hi[0]) / 2.0) * s + o.position.x),
+                             float((v[1] - lo[1]) * s + o.position.y),
+                             float((v[2] - (lo[2] + hi[2]) / 2.0) * s + o.position.z)};
+    }
+    return mesh;
+}
+
+// Truth of the scene file's objects, each read, turned up and placed here; the whole is
+// sheets when one object is open.
+TruthScenePtr referenceTruth(const SceneFile& file)
+{
+    Mesh joined;
+    bool closed = true;
+    for (const SceneObject& o : file.objects)
+    {
+        MeshLoad load;
+        std::string reason;
+        EXPECT_TRUE(loadMeshFile(meshDir() + "/" + o.mesh, load, reason)) << reason;
+        for (Vec3& p : load.mesh.positions)
+        {
+            p = turnUp(p, o.up);
+        }
+        const Mesh placed = referencePlaced(windPieces(load.mesh).mesh, o);
+        const PolygonEdges edges = buildPolygonEdges(placed.faceStarts.data(),
+                                                     placed.faceCorners.data(), placed.faceCount());
+        closed = closed && reportMesh(placed, edges, 0).orientation != Orientation::none;
+        const int offset = int(joined.positions.size());
+        joined.positions.insert(joined.positions.end(), placed.positions.begin(),
+                                placed.positions.end());
+        for (int f = 0; f < placed.faceCount(); f++)
+        {
+            std::vector<int> c(placed.corners(f), placed.corners(f) + placed.cornerCount(f));
+            for (int& i : c)
+            {
+                i += offset;
+            }
+            addFace(joined, c.data(), int(c.size()));
+        }
+    }
+    return makeTruthScene(joined, closed ? Orientation::outwardCcw : Orientation::none);
+}
+
+class SceneMasks : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        std::string reason;
+        ready = openHeadlessContext(reason) && openOffscreenTarget(size, size);
+        if (!ready)
+        {
+            std::fprintf(stderr, "no headless GL: %s\n", reason.c_str());
+            return;
+        }
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        initLabGl(makeLabScene(cubeMesh(), Orientation::outwardCw, LabOptions()));
+        gl = new LabGl;
+    }
+    static void TearDownTestSuite() { delete gl; }
+
+    void SetUp() override
+    {
+        if (!ready)
+        {
+            GTEST_SKIP() << "no headless GL";
+        }
+        if (meshDir().empty())
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        // The scene files sit in a folder of their own; their meshes come from the samples
+        // folder, which is the fetched meshes' through a link.
+        char pattern[] = "/tmp/lab_scene_render_XXXXXX";
+        folder = mkdtemp(pattern);
+        mkdir((folder + "/umbrascope").c_str(), 0700);
+        ASSERT_EQ(symlink(meshDir().c_str(), (folder + "/umbrascope/meshes").c_str()), 0);
+        setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (!folder.empty())
+        {
+            EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+        }
+    }
+
+    // The lab's scene of json, and truth of it placed apart.
+    bool load(const std::string& json, const Camera& camera, LabScene& scene, TruthScenePtr& rays)
+    {
+        const std::string path = folder + "/scene.json";
+        std::ofstream(path) << json;
+        LabOptions options;
+        options.sceneFile = path;
+        options.width = options.height = size;
+        options.camera = camera;
+        options.cameraGiven = true;
+        LabSource source;
+        SceneFile file;
+        std::string reason;
+        if (!loadLabSceneFile(options, source, file, reason) ||
+            !takeSceneSettings(file, options, reason))
+        {
+            ADD_FAILURE() << reason;
+            return false;
+        }
+        scene = makeLabSceneOf(source, options);
+        rays = referenceTruth(file);
+        return rays != nullptr;
+    }
+
+    std::vector<unsigned char> maskOf(LabScene& scene, int light,
+                                      std::vector<unsigned char>& counts)
+    {
+        renderLightCounts(*gl, scene, light);
+        std::vector<unsigned char> mask;
+        readLightMask(scene, mask, counts);
+        return mask;
+    }
+
+    static bool ready;
+    static LabGl* gl;
+    std::string folder;
+};
+bool SceneMasks::ready = false;
+LabGl* SceneMasks::gl = nullptr;
+
+long shadowPixels(const TruthImage& truth)
+{
+    return long(std::count(truth.lit.begin(), truth.lit.end(), maskShadow));
+}
+
+const Camera outside = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.0f, 0.0f}};
+
+struct SceneCase
+{
+    const char* name;
+    const char* json;
+    Camera camera;
+    bool overlapping; // two objects' volumes overlap in view: a count of 2 shows
+};
+
+// Default lights (-3, 6, 2) and (3, 5, -2) unless a scene gives its own.
+const SceneCase scenes[] = {
+    // A closed sphere, a tetrahedron wound clockwise turned, an open box, a sheet.
+    {"closed and open", R"({"objects": [
+        {"mesh": "sphere966.off", "position": [-1.3, 0, 0], "size": 1.4},
+        {"mesh": "tetrahedron.off", "position": [1.3, 0, 0.6], "size": 1.4, "turn": 30},
+        {"mesh": "open_cube.off", "position": [0.2, 0.4, -1.4], "size": 1.2, "turn": -20},
+        {"mesh": "quad.off", "position": [0, 2.6, 0], "size": 0.8, "up": "z"}]})",
+     outside, false},
+    // Two boxes face to face, and a third on top of them.
+    {"touching and stacked", R"({"objects": [
+        {"mesh": "cube.off", "position": [-0.5, 0, 0], "size": 1},
+        {"mesh": "cube.off", "position": [0.5, 0, 0], "size": 1},
+        {"mesh": "cube.off", "position": [0, 1, 0], "size": 1, "turn": 45}]})",
+     outside, false},
+    // A small sphere inside the tall box's shadow, a torus beyond.
+    {"one inside another's shadow", R"({"objects": [
+        {"mesh": "cube.off", "position": [-1.2, 0, 0.4], "size": 2.4},
+        {"mesh": "sphere966.off", "position": [0.1, 0, -0.4], "size": 0.6},
+        {"mesh": "torus_quad.off", "position": [1.4, 0, -1.5], "size": 1.2}],
+        "lights": [[-4, 4, 1.5], [3, 5, -2]]})",
+     outside, true},
+    // Objects held up over the floor, the eye under them: inside both lights' volumes.
+    {"the eye inside a volume",
+     R"({"objects": [
+        {"mesh": "cube.off", "position": [-0.6, 1, 0], "size": 1.2},
+        {"mesh": "star.off", "position": [0.8, 1.2, 0.3], "size": 1}]})",
+     {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}},
+     false},
+    // The eye beside one object's volume looking along it: the near plane cuts it.
+    {"the near plane cutting one",
+     R"({"objects": [
+        {"mesh": "cube.off", "position": [0.5, 1, 1], "size": 1},
+        {"mesh": "sphere966.off", "position": [-1.5, 0, 3], "size": 1}]})",
+     {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}},
+     false},
+};
+
+const MethodChoice choices[] = {{Method::zpass, false},      {Method::zpass, true},
+                                {Method::zfail, false},      {Method::zfail, true},
+                                {Method::autoSelect, false}, {Method::autoSelect, true},
+                                {Method::zpplus, false},     {Method::zpplus, true}};
+
+// Every method right for the view (depth-pass only where the near plane is clear of the light's
+// volume), each reach, both lights: off truth's boundaries, no pixel differs.
+TEST_F(SceneMasks, EveryMethodMatchesTruthOnEveryScene)
+{
+    for (const SceneCase& c : scenes)
+    {
+        LabScene scene;
+        TruthScenePtr rays;
+        ASSERT_TRUE(load(c.json, c.camera, scene, rays)) << c.name;
+        int highest = 0;
+        for (int light = 0; light < 2; light++)
+        {
+            const Vec3& position = scene.lights[std::size_t(light)];
+            const TruthImage truth = castTruth(*rays, c.camera, size, size, position);
+            // Not a test of empty pictures: light 0's shadow is in view (the eye under the
+            // objects is inside its volume).
+            if (light == 0)
+            {
+                ASSERT_GT(shadowPixels(truth), 300) << c.name;
+            }
+            const bool clear = !nearPlaneMayTouchVolume(c.camera, 1.0, position, scene.mesh->box);
+            for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
+            {
+                for (const MethodChoice& choice : choices)
+                {
+                    if (choice.method == Method::zpass && !clear)
+                    {
+                        continue;
+                    }
+                    scene.choice = choice;
+                    scene.volumeReach = reach;
+                    std::vector<unsigned char> counts;
+                    EXPECT_EQ(disagreements(maskOf(scene, light, counts), truth, true), 0)
+                        << c.name << ", light " << light << ", "
+                        << (reach == VolumeReach::clamped ? "clamped, " : "infinite, ")
+                        << choiceName(choice);
+                    if (!choice.twoSided && choice.method == Method::zfail)
+                    {
+                        highest =
+                            std::max(highest, int(*std::max_element(counts.begin(), counts.end())));
+                    }
+                }
+            }
+        }
+        // Where two objects' volumes overlap, the counts add up.
+        if (c.overlapping)
+        {
+            EXPECT_GE(highest, 2) << c.name;
+        }
+    }
+}
+} // namespace
