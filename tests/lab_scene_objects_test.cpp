@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -40,10 +41,22 @@ Mesh openBox(Vec3 min, Vec3 max)
     return open;
 }
 
+// The object of mesh placed where it already is: its size its box's largest side, its position
+// its box's bottom centre (exact for these boxes).
 LabObject objectOf(const Mesh& mesh)
 {
     LabObject o;
-    o.mesh = mesh;
+    const Bounds b = meshBounds(mesh);
+    o.placed.size = std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+    o.placed.position = {(b.min.x + b.max.x) / 2.0f, b.min.y, (b.min.z + b.max.z) / 2.0f};
+    o.unplaced = mesh;
+    o.mesh = placeObject(mesh, o.placed);
+    for (std::size_t i = 0; i < mesh.positions.size(); i++)
+    {
+        EXPECT_EQ(o.mesh.positions[i].x, mesh.positions[i].x);
+        EXPECT_EQ(o.mesh.positions[i].y, mesh.positions[i].y);
+        EXPECT_EQ(o.mesh.positions[i].z, mesh.positions[i].z);
+    }
     const PolygonEdges edges =
         buildPolygonEdges(mesh.faceStarts.data(), mesh.faceCorners.data(), mesh.faceCount());
     o.report = reportMesh(mesh, edges, 0);
@@ -269,6 +282,49 @@ TEST(SceneObjects, AVolumeIsEachObjectsOwnJoined)
     buildLightVolume(mesh.parts[0].shadow, low, true, lowBox, 1, VolumeReach::infinite);
     EXPECT_EQ(lowJoined.reach, VolumeReach::infinite);
     EXPECT_TRUE(std::equal(lowBox.sides.begin(), lowBox.sides.end(), lowJoined.sides.begin()));
+}
+
+// Placing one object again makes a new mesh in which only that object moved, from its own
+// unplaced mesh (placed twice over, it would not land where it is told).
+TEST(SceneObjects, PlacingOneAgainMovesItAlone)
+{
+    LabSource source;
+    source.objects = {objectOf(boxMesh({-3.0f, 0.0f, 0.0f}, {-2.0f, 1.0f, 1.0f}, true)),
+                      objectOf(boxMesh({0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 1.0f}, false))};
+    Orientation whole;
+    source.mesh = joinObjects(source.objects, whole);
+    source.report.orientation = whole;
+    LabScene scene = makeLabSceneOf(source, LabOptions());
+    const std::shared_ptr<const LabMesh> before = scene.mesh;
+
+    SceneObject moved = before->parts[1].placed;
+    moved.position = {4.0f, 0.5f, -1.0f};
+    moved.turn = 90.0f;
+    ASSERT_TRUE(placeSceneObject(scene, 1, moved));
+    EXPECT_NE(scene.mesh->serial, before->serial);
+    EXPECT_EQ(scene.mesh->parts[1].placed.position.x, 4.0f);
+    EXPECT_EQ(scene.mesh->parts[0].shadow.positions.size(), 8u);
+    for (std::size_t i = 0; i < 8; i++)
+    {
+        EXPECT_EQ(scene.mesh->parts[0].shadow.positions[i].x,
+                  before->parts[0].shadow.positions[i].x);
+    }
+    // The 1 x 2 x 1 box turned a quarter stays 1 x 2 x 1 in the joined mesh: its box is
+    // 4 +- 0.5, 0.5 to 2.5, -1 +- 0.5; the first object's box and winding as they were.
+    const Bounds box = scene.mesh->box;
+    EXPECT_NEAR(box.max.x, 4.5, 1e-6);
+    EXPECT_NEAR(box.max.y, 2.5, 1e-6);
+    EXPECT_NEAR(box.min.z, -1.5, 1e-6);
+    EXPECT_EQ(box.min.x, -3.0f);
+    EXPECT_TRUE(scene.mesh->shadow.closed);
+    // The clockwise box is still wound outward-ccw once moved.
+    const ShadowMesh& part = scene.mesh->parts[1].shadow;
+    Mesh movedBox;
+    movedBox.positions = part.positions;
+    movedBox.faceStarts = part.faceStarts;
+    movedBox.faceCorners = part.faceCorners;
+    EXPECT_NEAR(signedVolume(movedBox), 2.0, 1e-5);
+    EXPECT_FALSE(placeSceneObject(scene, 2, moved));
 }
 
 TEST(SceneSettings, TheCommandLineWinsOverTheSceneFile)

@@ -161,7 +161,8 @@ class SceneMasks : public testing::Test
     }
 
     // The lab's scene of json, and truth of it placed apart.
-    bool load(const std::string& json, const Camera& camera, LabScene& scene, TruthScenePtr& rays)
+    bool load(const std::string& json, const Camera& camera, LabScene& scene, TruthScenePtr& rays,
+              SceneFile* described = nullptr)
     {
         const std::string path = folder + "/scene.json";
         std::ofstream(path) << json;
@@ -181,6 +182,10 @@ class SceneMasks : public testing::Test
         }
         scene = makeLabSceneOf(source, options);
         rays = referenceTruth(file);
+        if (described)
+        {
+            *described = file;
+        }
         return rays != nullptr;
     }
 
@@ -192,6 +197,9 @@ class SceneMasks : public testing::Test
         readLightMask(scene, mask, counts);
         return mask;
     }
+
+    int expectTruth(LabScene& scene, const TruthScene& rays, const Camera& camera,
+                    const std::string& name);
 
     static bool ready;
     static LabGl* gl;
@@ -230,11 +238,13 @@ const SceneCase scenes[] = {
         {"mesh": "cube.off", "position": [0.5, 0, 0], "size": 1},
         {"mesh": "cube.off", "position": [0, 1, 0], "size": 1, "turn": 45}]})",
      outside, false},
-    // A small sphere inside the tall box's shadow, a torus beyond.
+    // A small sphere inside the tall box's shadow, a torus beyond, and a tetrahedron wound
+    // clockwise among closed objects alone, whose counts saturate rather than wrap.
     {"one inside another's shadow", R"({"objects": [
         {"mesh": "cube.off", "position": [-1.2, 0, 0.4], "size": 2.4},
         {"mesh": "sphere966.off", "position": [0.1, 0, -0.4], "size": 0.6},
-        {"mesh": "torus_quad.off", "position": [1.4, 0, -1.5], "size": 1.2}],
+        {"mesh": "torus_quad.off", "position": [1.4, 0, -1.5], "size": 1.2},
+        {"mesh": "tetrahedron.off", "position": [1.6, 0, 0.8], "size": 1, "turn": -50}],
         "lights": [[-4, 4, 1.5], [3, 5, -2]]})",
      outside, true},
     // Objects held up over the floor, the eye under them: inside both lights' volumes.
@@ -259,7 +269,49 @@ const MethodChoice choices[] = {{Method::zpass, false},      {Method::zpass, tru
                                 {Method::zpplus, false},     {Method::zpplus, true}};
 
 // Every method right for the view (depth-pass only where the near plane is clear of the light's
-// volume), each reach, both lights: off truth's boundaries, no pixel differs.
+// volume), each reach, both lights: off truth's boundaries, no pixel differs. The highest count
+// depth-fail left.
+int SceneMasks::expectTruth(LabScene& scene, const TruthScene& rays, const Camera& camera,
+                            const std::string& name)
+{
+    int highest = 0;
+    for (int light = 0; light < 2; light++)
+    {
+        const Vec3& position = scene.lights[std::size_t(light)];
+        const TruthImage truth = castTruth(rays, camera, size, size, position);
+        // Not a test of empty pictures: light 0's shadow is in view (the eye under the
+        // objects is inside its volume).
+        if (light == 0)
+        {
+            EXPECT_GT(shadowPixels(truth), 300) << name;
+        }
+        const bool clear = !nearPlaneMayTouchVolume(camera, 1.0, position, scene.mesh->box);
+        for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
+        {
+            for (const MethodChoice& choice : choices)
+            {
+                if (choice.method == Method::zpass && !clear)
+                {
+                    continue;
+                }
+                scene.choice = choice;
+                scene.volumeReach = reach;
+                std::vector<unsigned char> counts;
+                EXPECT_EQ(disagreements(maskOf(scene, light, counts), truth, true), 0)
+                    << name << ", light " << light << ", "
+                    << (reach == VolumeReach::clamped ? "clamped, " : "infinite, ")
+                    << choiceName(choice);
+                if (!choice.twoSided && choice.method == Method::zfail)
+                {
+                    highest =
+                        std::max(highest, int(*std::max_element(counts.begin(), counts.end())));
+                }
+            }
+        }
+    }
+    return highest;
+}
+
 TEST_F(SceneMasks, EveryMethodMatchesTruthOnEveryScene)
 {
     for (const SceneCase& c : scenes)
@@ -267,46 +319,38 @@ TEST_F(SceneMasks, EveryMethodMatchesTruthOnEveryScene)
         LabScene scene;
         TruthScenePtr rays;
         ASSERT_TRUE(load(c.json, c.camera, scene, rays)) << c.name;
-        int highest = 0;
-        for (int light = 0; light < 2; light++)
-        {
-            const Vec3& position = scene.lights[std::size_t(light)];
-            const TruthImage truth = castTruth(*rays, c.camera, size, size, position);
-            // Not a test of empty pictures: light 0's shadow is in view (the eye under the
-            // objects is inside its volume).
-            if (light == 0)
-            {
-                ASSERT_GT(shadowPixels(truth), 300) << c.name;
-            }
-            const bool clear = !nearPlaneMayTouchVolume(c.camera, 1.0, position, scene.mesh->box);
-            for (const VolumeReach reach : {VolumeReach::infinite, VolumeReach::clamped})
-            {
-                for (const MethodChoice& choice : choices)
-                {
-                    if (choice.method == Method::zpass && !clear)
-                    {
-                        continue;
-                    }
-                    scene.choice = choice;
-                    scene.volumeReach = reach;
-                    std::vector<unsigned char> counts;
-                    EXPECT_EQ(disagreements(maskOf(scene, light, counts), truth, true), 0)
-                        << c.name << ", light " << light << ", "
-                        << (reach == VolumeReach::clamped ? "clamped, " : "infinite, ")
-                        << choiceName(choice);
-                    if (!choice.twoSided && choice.method == Method::zfail)
-                    {
-                        highest =
-                            std::max(highest, int(*std::max_element(counts.begin(), counts.end())));
-                    }
-                }
-            }
-        }
+        const int highest = expectTruth(scene, *rays, c.camera, c.name);
         // Where two objects' volumes overlap, the counts add up.
         if (c.overlapping)
         {
             EXPECT_GE(highest, 2) << c.name;
         }
+    }
+}
+
+// Moved and turned by the keys' own call, an object casts from where it now is: each move is
+// placed from the object's file, never from where it was.
+TEST_F(SceneMasks, AMovedObjectMatchesTruthWhereItNowIs)
+{
+    LabScene scene;
+    TruthScenePtr rays;
+    SceneFile file;
+    ASSERT_TRUE(load(scenes[0].json, outside, scene, rays, &file));
+    const SceneObject steps[] = {
+        {"", {0.3f, 0.0f, 1.2f}, 1.4f, 75.0f, UpAxis::y},
+        {"", {-0.2f, 0.0f, 1.6f}, 1.4f, 165.0f, UpAxis::y},
+    };
+    for (const SceneObject& step : steps)
+    {
+        SceneObject placed = scene.mesh->parts[1].placed;
+        placed.position = step.position;
+        placed.turn = step.turn;
+        ASSERT_TRUE(placeSceneObject(scene, 1, placed));
+        file.objects[1].position = step.position;
+        file.objects[1].turn = step.turn;
+        rays = referenceTruth(file);
+        ASSERT_TRUE(rays);
+        expectTruth(scene, *rays, outside, "moved to turn " + std::to_string(step.turn));
     }
 }
 } // namespace

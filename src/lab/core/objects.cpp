@@ -354,34 +354,78 @@ bool takeSceneSettings(const SceneFile& file, LabOptions& options, std::string& 
     return true;
 }
 
+namespace
+{
+// The drawn mesh of parts, each placed as its shadow mesh says: joined in order, outward-ccw
+// where every part is closed.
+std::shared_ptr<const LabMesh> joinParts(std::vector<LabMeshPart> parts)
+{
+    Mesh joined;
+    bool allClosed = true;
+    for (LabMeshPart& part : parts)
+    {
+        const ShadowMesh& m = part.shadow;
+        part.firstPosition = int(joined.positions.size());
+        part.firstFace = joined.faceCount();
+        Mesh own;
+        own.positions = m.positions;
+        own.faceStarts = m.faceStarts;
+        own.faceCorners = m.faceCorners;
+        appendPolygons(joined, own, false);
+        allClosed = allClosed && m.closed;
+    }
+    int triangles = 0;
+    for (LabMeshPart& part : parts)
+    {
+        part.firstTriangle = triangles;
+        triangles += int(part.shadow.triangles.size() / 3);
+    }
+    auto mesh = makeDrawnMesh(joined, allClosed ? Orientation::outwardCcw : Orientation::none);
+    mesh->parts = std::move(parts);
+    return mesh;
+}
+
+// The part of an object placed as placed: its polygons wound outward-ccw where it is closed.
+void placePart(LabMeshPart& part, const SceneObject& placed)
+{
+    part.placed = placed;
+    const Mesh mesh = placeObject(*part.unplaced, placed);
+    Mesh wound;
+    appendPolygons(wound, mesh, part.orientation == Orientation::outwardCw);
+    part.shadow = makeShadowMesh(
+        wound, part.orientation == Orientation::none ? Orientation::none : Orientation::outwardCcw);
+}
+} // namespace
+
 LabScene makeLabSceneOf(const LabSource& source, const LabOptions& options)
 {
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
-    const std::vector<LabObject>& objects = source.objects;
-    if (objects.empty())
+    if (source.objects.empty())
     {
         return scene;
     }
-    auto mesh = std::make_shared<LabMesh>(*scene.mesh);
-    int positions = 0, faces = 0, triangles = 0;
-    for (const LabObject& o : objects)
+    std::vector<LabMeshPart> parts(source.objects.size());
+    for (std::size_t k = 0; k < parts.size(); k++)
     {
-        LabMeshPart part;
-        Mesh wound;
-        Orientation own;
-        // The object as it sits in the joined mesh: wound outward-ccw where closed.
-        wound = joinObjects({o}, own);
-        part.shadow = makeShadowMesh(wound, own);
-        part.firstPosition = positions;
-        part.firstFace = faces;
-        part.firstTriangle = triangles;
-        positions += int(part.shadow.positions.size());
-        faces += part.shadow.faceCount();
-        triangles += int(part.shadow.triangles.size() / 3);
-        mesh->parts.push_back(std::move(part));
+        const LabObject& o = source.objects[k];
+        parts[k].unplaced = std::make_shared<const Mesh>(o.unplaced);
+        parts[k].orientation = o.report.orientation;
+        placePart(parts[k], o.placed);
     }
-    scene.mesh = std::move(mesh);
+    scene.mesh = joinParts(std::move(parts));
     return scene;
+}
+
+bool placeSceneObject(LabScene& scene, int object, const SceneObject& placed)
+{
+    if (object < 0 || object >= int(scene.mesh->parts.size()))
+    {
+        return false;
+    }
+    std::vector<LabMeshPart> parts = scene.mesh->parts;
+    placePart(parts[std::size_t(object)], placed);
+    scene.mesh = joinParts(std::move(parts));
+    return true;
 }
 
 void buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,

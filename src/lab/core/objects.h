@@ -63,6 +63,11 @@ bool takeSceneSettings(const SceneFile& file, LabOptions& options, std::string& 
 // With none, makeLabScene(source.mesh, source.report.orientation, options) as it is.
 LabScene makeLabSceneOf(const LabSource& source, const LabOptions& options);
 
+// Places object (a part of scene's mesh) again as placed says: a new mesh for the scene, of a
+// new serial, in which every other part is as it was. False, the scene untouched, when the
+// scene has no such part.
+bool placeSceneObject(LabScene& scene, int object, const SceneObject& placed);
+
 // The light's volume of the scene's mesh. With no parts, buildLightVolume of mesh.shadow.
 // With parts, each part's built by itself and joined: sides, silhouettes and caps in part
 // order, renumbered into the joined mesh (the turned light caps of every part last), reaching

@@ -55,6 +55,12 @@ std::shared_ptr<const LabMesh> makeLabMesh(const Mesh& mesh, Orientation orienta
 }
 } // namespace
 
+std::shared_ptr<LabMesh> makeDrawnMesh(const Mesh& mesh, Orientation orientation)
+{
+    // Made by make_shared<LabMesh>, so not const: its maker may still add to it.
+    return std::const_pointer_cast<LabMesh>(makeLabMesh(mesh, orientation));
+}
+
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options)
 {
     LabScene scene;

@@ -5,6 +5,7 @@
 
 #include "lab/core/options.h"
 #include "scene/mesh.h"
+#include "scene/scene_file.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/method.h"
 
@@ -19,6 +20,11 @@ struct LabMeshPart
     int firstPosition = 0;
     int firstFace = 0;
     int firstTriangle = 0;
+    // What it is placed from, so a key can place it again: its entry as the keys have left it,
+    // its mesh before placing, and how that mesh turns seen from outside.
+    SceneObject placed;
+    std::shared_ptr<const Mesh> unplaced;
+    Orientation orientation = Orientation::none;
 };
 
 // The mesh as the GL draws it, made once from the file and never changed after.
@@ -68,6 +74,9 @@ struct LabScene : LabSession, LabFrameState
 {
     std::shared_ptr<const LabMesh> mesh = std::make_shared<const LabMesh>();
 };
+
+// The mesh as drawn, with a serial of its own (LabMesh::serial) and no parts.
+std::shared_ptr<LabMesh> makeDrawnMesh(const Mesh& mesh, Orientation orientation);
 
 // The scene of a mesh already in world space, with the options' lights, camera, size and method.
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options);
