@@ -84,6 +84,22 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.truthDiffer = comparison.differ;
     return facts;
 }
+// The joined mesh of a scene as it now stands, for the ray caster.
+void refreshForMesh(FrameViews& views, const LabScene& scene)
+{
+    const ShadowMesh& m = scene.mesh->shadow;
+    views.open = openEdges(m);
+    if (views.rays)
+    {
+        Mesh mesh;
+        mesh.positions = m.positions;
+        mesh.faceStarts = m.faceStarts;
+        mesh.faceCorners = m.faceCorners;
+        views.rays = makeTruthScene(mesh, m.closed ? Orientation::outwardCcw : Orientation::none);
+        views.truth = TruthImage{};
+    }
+    views.meshSerial = scene.mesh->serial;
+}
 } // namespace
 
 FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool truth)
@@ -95,12 +111,19 @@ FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool t
     {
         views.rays = makeTruthScene(source.mesh, source.report.orientation);
     }
+    views.meshSerial = scene.mesh->serial;
     return views;
 }
 
 FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                          double frameMs, PassTimer* timer)
 {
+    // A scene object moved: the open edges and the ray caster of the mesh as it now is.
+    if (views.meshSerial != scene.mesh->serial)
+    {
+        refreshForMesh(views, scene);
+    }
+
     // The frame stepped through: at most its own passes, which keys may have made fewer.
     const std::vector<FramePass> passes = framePasses(scene);
     const int step = control.step > 0 ? std::min(control.step, int(passes.size())) : 0;
@@ -179,6 +202,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawLightMarkers(scene, control.selected);
     }
+    drawObjectOutline(scene, control.selectedObject);
     if (control.hud)
     {
         const int font = hudFontSize(scene.width);

@@ -163,7 +163,10 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
-    const KeyResult result = pressSpecialKey(lab.control, *lab.shown, key);
+    // Shift + arrows move a scene's selected object.
+    const bool shift = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
+    const KeyResult result = shift ? pressShiftSpecialKey(lab.control, *lab.shown, key)
+                                   : pressSpecialKey(lab.control, *lab.shown, key);
     if (!result.line.empty())
     {
         say(result.line);
