@@ -264,6 +264,11 @@ Mesh joinObjects(const std::vector<LabObject>& objects, Orientation& orientation
     return joined;
 }
 
+bool readSceneFile(const std::string& path, std::string& text, std::string& reason)
+{
+    return readSmallFile(path, maxSceneFileBytes, text, reason);
+}
+
 bool loadLabSceneFile(const LabOptions& options, LabSource& source, SceneFile& file,
                       std::string& reason)
 {
@@ -271,8 +276,7 @@ bool loadLabSceneFile(const LabOptions& options, LabSource& source, SceneFile& f
     std::vector<LabObject>& objects = source.objects;
     source.name = printableName(options.sceneFile);
     std::string text;
-    if (!readSmallFile(options.sceneFile, maxSceneFileBytes, text, reason) ||
-        !parseSceneFile(text, file, reason))
+    if (!readSceneFile(options.sceneFile, text, reason) || !parseSceneFile(text, file, reason))
     {
         reason = source.name + ": " + reason;
         return false;

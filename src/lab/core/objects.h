@@ -41,6 +41,10 @@ Mesh placeObject(const Mesh& mesh, const SceneObject& object);
 bool resolveSceneMesh(const std::string& name, const std::string& sceneFolder,
                       const std::string& samples, std::string& path, std::string& reason);
 
+// The scene file at path, whole, when it is a regular file of at most maxSceneFileBytes; false
+// with a reason otherwise.
+bool readSceneFile(const std::string& path, std::string& text, std::string& reason);
+
 // Reads the scene file options.sceneFile (at most maxSceneFileBytes, a regular file), then
 // each object's mesh within meshLimits(options) (their polygons together within its memory),
 // turned by its up axis, wound, reported and placed, into source.objects; the joined mesh in

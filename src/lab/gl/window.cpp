@@ -213,6 +213,14 @@ int runWindow(LabScene& scene, const LabSource& labSource)
                   scene.choice.method, int(scene.lights.size())) +
         (scene.farPlane == FarPlane::clamp ? ", far clamp" : "") +
         (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : ""));
+    // A scene's objects, each as drawn: after winding, where the scene file places it.
+    for (std::size_t k = 0; k < labSource.objects.size(); k++)
+    {
+        const LabObject& o = labSource.objects[k];
+        say(objectLine(int(k), o.placed) + ": " + o.name + ", " +
+            countOf(o.report.polygons, "polygon", "polygons") + ", " +
+            (o.report.orientation != Orientation::none ? "closed" : "open"));
+    }
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
