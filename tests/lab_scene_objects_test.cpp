@@ -4,6 +4,7 @@
 #include "lab/core/source.h"
 
 #include "box_pieces.h"
+#include "lab_scene_gltf.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,58 @@ TEST(SceneObjects, PlacingOneAgainMovesItAlone)
     movedBox.faceCorners = part.faceCorners;
     EXPECT_NEAR(signedVolume(movedBox), 2.0, 1e-5);
     EXPECT_FALSE(placeSceneObject(scene, 2, moved));
+}
+
+// The three nodes' boxes joined span x -3..4, y 0..2, z -3..1: fitted as one mesh, scaled by
+// 2 / 7 about x 0.5 and z -1 onto x = z = 0, lowest y 1. Each node an object, closed, in its
+// world transform; one node alone stays one mesh.
+TEST(GltfScene, EachMeshNodeIsAnObjectInItsWorldTransformFittedAsAWhole)
+{
+    char pattern[] = "/tmp/lab_scene_gltf_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    LabOptions options;
+    options.meshFile = writeNodesGltf(folder);
+    LabSource source;
+    std::string reason;
+    ASSERT_TRUE(loadLabSource(options, source, reason)) << reason;
+    ASSERT_EQ(source.objects.size(), 3u);
+    const double s = 2.0 / 7.0;
+    struct Want
+    {
+        double minX, maxX, maxY, minZ;
+    };
+    // By their lowest x: node 0, node 3, node 1.
+    const Want want[] = {{-3.5 * s, -2.5 * s, 1.0 + s, 1.0 * s},
+                         {-0.5 * s, 0.0, 1.0 + 0.5 * s, -2.0 * s},
+                         {2.5 * s, 3.5 * s, 1.0 + 2.0 * s, 1.0 * s}};
+    std::vector<Bounds> boxes;
+    for (const LabObject& o : source.objects)
+    {
+        EXPECT_TRUE(o.report.closed) << o.name;
+        EXPECT_EQ(o.report.polygons, 12) << o.name;
+        boxes.push_back(meshBounds(o.mesh));
+    }
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Bounds& a, const Bounds& b) { return a.min.x < b.min.x; });
+    for (std::size_t k = 0; k < 3; k++)
+    {
+        EXPECT_NEAR(boxes[k].min.x, want[k].minX, 1e-6) << k;
+        EXPECT_NEAR(boxes[k].max.x, want[k].maxX, 1e-6) << k;
+        EXPECT_NEAR(boxes[k].min.y, 1.0, 1e-6) << k;
+        EXPECT_NEAR(boxes[k].max.y, want[k].maxY, 1e-6) << k;
+        EXPECT_NEAR(boxes[k].min.z, want[k].minZ, 1e-6) << k;
+    }
+    EXPECT_TRUE(source.report.closed);
+    EXPECT_EQ(source.report.polygons, 36);
+    const LabScene scene = makeLabSceneOf(source, options);
+    EXPECT_EQ(scene.mesh->parts.size(), 3u);
+
+    options.meshFile = writeNodesGltf(folder, true);
+    LabSource single;
+    ASSERT_TRUE(loadLabSource(options, single, reason)) << reason;
+    EXPECT_TRUE(single.objects.empty());
+    EXPECT_EQ(single.report.polygons, 12);
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
 TEST(SceneSettings, TheCommandLineWinsOverTheSceneFile)

@@ -11,6 +11,8 @@
 #include "shadow/method.h"
 #include "truth/truth.h"
 
+#include "lab_scene_gltf.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -352,5 +354,23 @@ TEST_F(SceneMasks, AMovedObjectMatchesTruthWhereItNowIs)
         ASSERT_TRUE(rays);
         expectTruth(scene, *rays, outside, "moved to turn " + std::to_string(step.turn));
     }
+}
+
+// A glTF scene of three mesh nodes, an object each: each object's own volume, counted by every
+// method, against truth of the mesh as the lab placed it.
+TEST_F(SceneMasks, AGltfScenesNodesCastAsObjects)
+{
+    LabOptions options;
+    options.meshFile = writeNodesGltf(folder);
+    options.width = options.height = size;
+    options.camera = {{0.0f, 2.5f, 4.0f}, {0.0f, 1.0f, 0.0f}};
+    LabSource source;
+    std::string reason;
+    ASSERT_TRUE(loadLabSource(options, source, reason)) << reason;
+    ASSERT_EQ(source.objects.size(), 3u);
+    LabScene scene = makeLabSceneOf(source, options);
+    const TruthScenePtr rays = makeTruthScene(source.mesh, source.report.orientation);
+    ASSERT_TRUE(rays);
+    expectTruth(scene, *rays, options.camera, "nodes.gltf");
 }
 } // namespace

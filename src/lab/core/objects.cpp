@@ -339,6 +339,86 @@ bool loadLabSceneFile(const LabOptions& options, LabSource& source, SceneFile& f
     return true;
 }
 
+void splitNodeObjects(LabSource& source, const std::vector<int>& nodes, bool fit, int degenerate)
+{
+    Mesh& whole = source.mesh;
+    if (fit)
+    {
+        fitToScene(whole);
+    }
+    else
+    {
+        const Bounds box = meshBounds(whole);
+        const float side =
+            std::max({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
+        source.scale = side > 0.0f ? side / 2.0f : 1.0f;
+    }
+    std::vector<LabObject> objects;
+    std::vector<int> own(whole.positions.size(), -1);
+    for (std::size_t k = 0; k < nodes.size(); k++)
+    {
+        const int end = k + 1 < nodes.size() ? nodes[k + 1] : whole.faceCount();
+        if (nodes[k] >= end)
+        {
+            continue;
+        }
+        LabObject o;
+        o.name = source.name + " node " + std::to_string(objects.size());
+        Mesh piece;
+        std::vector<int> corners;
+        std::vector<int> used;
+        for (int f = nodes[k]; f < end; f++)
+        {
+            corners.assign(whole.corners(f), whole.corners(f) + whole.cornerCount(f));
+            for (int& c : corners)
+            {
+                if (own[std::size_t(c)] < 0)
+                {
+                    own[std::size_t(c)] = int(piece.positions.size());
+                    piece.positions.push_back(whole.positions[std::size_t(c)]);
+                    used.push_back(c);
+                }
+                c = own[std::size_t(c)];
+            }
+            addFace(piece, corners.data(), int(corners.size()));
+        }
+        for (const int c : used)
+        {
+            own[std::size_t(c)] = -1;
+        }
+        Winding wound = windPieces(piece);
+        o.turned = wound.turned;
+        o.unplaced = wound.turned > 0 ? std::move(wound.mesh) : std::move(piece);
+        const PolygonEdges edges = buildPolygonEdges(
+            o.unplaced.faceStarts.data(), o.unplaced.faceCorners.data(), o.unplaced.faceCount());
+        o.report = reportMesh(o.unplaced, edges, 0);
+        const Bounds b = meshBounds(o.unplaced);
+        o.placed.size = std::max({b.max.x - b.min.x, b.max.y - b.min.y, b.max.z - b.min.z});
+        o.placed.position = {(b.min.x + b.max.x) / 2.0f, b.min.y, (b.min.z + b.max.z) / 2.0f};
+        o.mesh = o.unplaced;
+        source.turned += o.turned;
+        objects.push_back(std::move(o));
+    }
+    if (objects.size() < 2)
+    {
+        objects.clear();
+    }
+    Orientation orientation = Orientation::none;
+    if (!objects.empty())
+    {
+        whole = joinObjects(objects, orientation);
+    }
+    const PolygonEdges edges =
+        buildPolygonEdges(whole.faceStarts.data(), whole.faceCorners.data(), whole.faceCount());
+    source.report = reportMesh(whole, edges, degenerate);
+    if (!objects.empty())
+    {
+        source.report.orientation = orientation;
+        source.report.closed = orientation != Orientation::none;
+    }
+    source.objects = std::move(objects);
+}
+
 bool takeSceneSettings(const SceneFile& file, LabOptions& options, std::string& reason)
 {
     if (!options.lightsGiven && !file.lights.empty())
@@ -414,7 +494,13 @@ LabScene makeLabSceneOf(const LabSource& source, const LabOptions& options)
         const LabObject& o = source.objects[k];
         parts[k].unplaced = std::make_shared<const Mesh>(o.unplaced);
         parts[k].orientation = o.report.orientation;
-        placePart(parts[k], o.placed);
+        // Drawn as loaded, the very positions of source.mesh; the keys place it again.
+        parts[k].placed = o.placed;
+        Mesh wound;
+        appendPolygons(wound, o.mesh, o.report.orientation == Orientation::outwardCw);
+        parts[k].shadow = makeShadowMesh(wound, o.report.orientation == Orientation::none
+                                                    ? Orientation::none
+                                                    : Orientation::outwardCcw);
     }
     scene.mesh = joinParts(std::move(parts));
     return scene;

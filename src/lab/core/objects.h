@@ -53,6 +53,14 @@ bool readSceneFile(const std::string& path, std::string& text, std::string& reas
 bool loadLabSceneFile(const LabOptions& options, LabSource& source, SceneFile& file,
                       std::string& reason);
 
+// source.mesh (in world space but for fitting) split at the polygons nodes lists into an object
+// each, in source.objects: fitted as a whole as one mesh is (fitToScene) unless fit is false,
+// then each wound and reported by itself, placed where it is (its box's bottom centre, its
+// largest side, no turn); source.mesh becomes their joining, source.report its report with the
+// closedness of the whole. Positions two nodes share are each object's own. Nodes without a
+// polygon left are skipped; with fewer than two objects left, source.objects stays empty.
+void splitNodeObjects(LabSource& source, const std::vector<int>& nodes, bool fit, int degenerate);
+
 // The objects' meshes joined in order, each wound counter-clockwise seen from outside where it
 // is closed (reversed behind its first corner when clockwise), with the orientation of the
 // whole: outwardCcw when every object is closed, else none.
