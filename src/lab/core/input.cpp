@@ -222,7 +222,7 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
          "drawing continuously, the frame rate in the title",
          "`frame rate on` or `frame rate off`"},
-        {KeyAction::selectObject, "][", "`]`, `[`", "], [: next, previous object",
+        {KeyAction::selectObject, "][", "`]`, `[`", "], [: select an object",
          "selects the next object of a scene (`[` the previous), outlined in cyan over "
          "everything; none at start",
          "`object N at (x, y, z) turned D` (its box's bottom centre, its turn in degrees), or "
