@@ -380,6 +380,46 @@ TEST(GltfScene, EachMeshNodeIsAnObjectInItsWorldTransformFittedAsAWhole)
     EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
+// Kept volumes: a light's volume is rebuilt for the parts that moved, all of them when the
+// light moved or the caps or reach changed; joined, it is the volume built afresh.
+TEST(SceneObjects, MovingOneObjectRebuildsItsVolumesAlone)
+{
+    LabSource source;
+    source.objects = {objectOf(boxMesh({-3.0f, 0.0f, 0.0f}, {-2.0f, 1.0f, 1.0f}, true)),
+                      objectOf(openBox({0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 1.0f})),
+                      objectOf(boxMesh({2.0f, 0.0f, 0.0f}, {3.0f, 1.0f, 1.0f}, false))};
+    Orientation whole;
+    source.mesh = joinObjects(source.objects, whole);
+    source.report.orientation = whole;
+    LabScene scene = makeLabSceneOf(source, LabOptions());
+    std::vector<LabPartVolume> kept;
+    LightVolume volume, fresh;
+    Vec3 light = {0.5f, 6.0f, 0.5f};
+    const auto build = [&](bool caps, VolumeReach reach)
+    {
+        const int built = buildLabVolume(*scene.mesh, light, caps, volume, 1, reach,
+                                         VolumeSource::silhouette, &kept);
+        buildLabVolume(*scene.mesh, light, caps, fresh, 1, reach);
+        EXPECT_EQ(volume.sides, fresh.sides);
+        EXPECT_EQ(volume.silhouette, fresh.silhouette);
+        EXPECT_EQ(volume.lightCap, fresh.lightCap);
+        EXPECT_EQ(volume.darkCap, fresh.darkCap);
+        EXPECT_EQ(volume.farPositions, fresh.farPositions);
+        return built;
+    };
+    EXPECT_EQ(build(true, VolumeReach::clamped), 3);
+    EXPECT_EQ(build(true, VolumeReach::clamped), 0);
+    SceneObject moved = scene.mesh->parts[1].placed;
+    moved.position.z = 2.0f;
+    ASSERT_TRUE(placeSceneObject(scene, 1, moved));
+    EXPECT_EQ(build(true, VolumeReach::clamped), 1);
+    EXPECT_EQ(build(false, VolumeReach::clamped), 3);
+    EXPECT_EQ(build(false, VolumeReach::infinite), 3);
+    light.x = 0.75f;
+    EXPECT_EQ(build(false, VolumeReach::infinite), 3);
+    EXPECT_EQ(build(false, VolumeReach::infinite), 0);
+}
+
 TEST(SceneSettings, TheCommandLineWinsOverTheSceneFile)
 {
     SceneFile file;

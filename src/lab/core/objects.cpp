@@ -4,6 +4,7 @@
 
 #include "lab/core/samples.h"
 #include "lab/core/source.h"
+#include "lab/core/view_bits.h"
 #include "meshio/load.h"
 #include "meshio/names.h"
 #include "scene/up_axis.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -147,6 +149,8 @@ void appendPolygons(Mesh& joined, const Mesh& mesh, bool reverse)
         addFace(joined, corners.data(), n);
     }
 }
+
+std::atomic<unsigned long> partsPlaced{0};
 
 bool everyPositionClamps(const ShadowMesh& mesh, const Vec3& light)
 {
@@ -473,6 +477,7 @@ std::shared_ptr<const LabMesh> joinParts(std::vector<LabMeshPart> parts)
 void placePart(LabMeshPart& part, const SceneObject& placed)
 {
     part.placed = placed;
+    part.serial = ++partsPlaced;
     const Mesh mesh = placeObject(*part.unplaced, placed);
     Mesh wound;
     appendPolygons(wound, mesh, part.orientation == Orientation::outwardCw);
@@ -498,6 +503,7 @@ LabScene makeLabSceneOf(const LabSource& source, const LabOptions& options)
         parts[k].placed = o.placed;
         Mesh wound;
         appendPolygons(wound, o.mesh, o.report.orientation == Orientation::outwardCw);
+        parts[k].serial = ++partsPlaced;
         parts[k].shadow = makeShadowMesh(wound, o.report.orientation == Orientation::none
                                                     ? Orientation::none
                                                     : Orientation::outwardCcw);
@@ -518,13 +524,14 @@ bool placeSceneObject(LabScene& scene, int object, const SceneObject& placed)
     return true;
 }
 
-void buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
-                    int threads, VolumeReach reach, VolumeSource source)
+int buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
+                   int threads, VolumeReach reach, VolumeSource source,
+                   std::vector<LabPartVolume>* kept)
 {
     if (mesh.parts.empty())
     {
         buildLightVolume(mesh.shadow, light, withCaps, volume, threads, reach, source);
-        return;
+        return 1;
     }
     // One reach for every part: clamped only where each of them would clamp.
     for (const LabMeshPart& part : mesh.parts)
@@ -533,28 +540,45 @@ void buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, Light
                     ? VolumeReach::clamped
                     : VolumeReach::infinite;
     }
+    std::vector<LabPartVolume> own;
+    std::vector<LabPartVolume>& parts = kept ? *kept : own;
+    parts.resize(mesh.parts.size());
+    int built = 0;
+    bool anyMultiplicity = false;
+    unsigned bits[3];
+    bitsOf(light, bits);
+    for (std::size_t k = 0; k < mesh.parts.size(); k++)
+    {
+        LabPartVolume& held = parts[k];
+        const LightVolume& v = held.volume;
+        const bool current = held.partSerial == mesh.parts[k].serial && held.withCaps == withCaps &&
+                             v.reach == reach && v.source == source && sameBits(bits, v.light);
+        if (!current)
+        {
+            buildLightVolume(mesh.parts[k].shadow, light, withCaps, held.volume, threads, reach,
+                             source);
+            held.partSerial = mesh.parts[k].serial;
+            held.withCaps = withCaps;
+            built++;
+            // Should a part still have taken another reach, every part is built infinite.
+            if (held.volume.reach != reach)
+            {
+                held.partSerial = 0;
+                return built + buildLabVolume(mesh, light, withCaps, volume, threads,
+                                              VolumeReach::infinite, source, kept);
+            }
+        }
+        anyMultiplicity = anyMultiplicity || !v.multiplicity.empty();
+    }
     LightVolume joined;
     joined.light = light;
     joined.reach = reach;
     joined.source = source;
-    bool anyMultiplicity = false;
-    std::vector<LightVolume> built(mesh.parts.size());
-    for (std::size_t k = 0; k < mesh.parts.size(); k++)
-    {
-        buildLightVolume(mesh.parts[k].shadow, light, withCaps, built[k], threads, reach, source);
-        anyMultiplicity = anyMultiplicity || !built[k].multiplicity.empty();
-        // Should a part still have taken another reach, every part is built infinite.
-        if (built[k].reach != reach)
-        {
-            buildLabVolume(mesh, light, withCaps, volume, threads, VolumeReach::infinite, source);
-            return;
-        }
-    }
     std::vector<unsigned> turned;
     for (std::size_t k = 0; k < mesh.parts.size(); k++)
     {
         const LabMeshPart& part = mesh.parts[k];
-        const LightVolume& v = built[k];
+        const LightVolume& v = parts[k].volume;
         joined.faceLit.insert(joined.faceLit.end(), v.faceLit.begin(), v.faceLit.end());
         appendMoved(joined.silhouette, v.silhouette, part.firstPosition);
         if (anyMultiplicity)
@@ -581,4 +605,5 @@ void buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, Light
     joined.turnedLightCap = turned.size();
     joined.lightCap.insert(joined.lightCap.end(), turned.begin(), turned.end());
     volume = std::move(joined);
+    return built;
 }

@@ -83,7 +83,10 @@ bool placeSceneObject(LabScene& scene, int object, const SceneObject& placed);
 // The light's volume of the scene's mesh. With no parts, buildLightVolume of mesh.shadow.
 // With parts, each part's built by itself and joined: sides, silhouettes and caps in part
 // order, renumbered into the joined mesh (the turned light caps of every part last), reaching
-// clamped only where every part's positions allow it, so all reach alike.
-void buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
-                    int threads = 0, VolumeReach reach = VolumeReach::infinite,
-                    VolumeSource source = VolumeSource::silhouette);
+// clamped only where every part's positions allow it, so all reach alike. With kept, a part's
+// volume in it built for the same part serial, light (bit for bit), caps, reach and source is
+// taken as it is, and every part built is kept there. Returns how many parts were built.
+int buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightVolume& volume,
+                   int threads = 0, VolumeReach reach = VolumeReach::infinite,
+                   VolumeSource source = VolumeSource::silhouette,
+                   std::vector<LabPartVolume>* kept = nullptr);

@@ -25,6 +25,16 @@ struct LabMeshPart
     SceneObject placed;
     std::shared_ptr<const Mesh> unplaced;
     Orientation orientation = Orientation::none;
+    // One number per placing of a part made in the process: a part's volume is known by it.
+    unsigned long serial = 0;
+};
+
+// One part's volume for one light, kept while neither moves (buildLabVolume).
+struct LabPartVolume
+{
+    unsigned long partSerial = 0; // LabMeshPart::serial; 0 for none yet
+    bool withCaps = false;
+    LightVolume volume; // its light, reach and source as it was built for
 };
 
 // The mesh as the GL draws it, made once from the file and never changed after.
@@ -67,6 +77,9 @@ struct LabFrameState
     std::vector<Counting> countedWith;
     // The light renderLightCounts counted last, whose mask readLightMask reads.
     int countedLight = 0;
+    // A scene's objects: each light's volume of each part, kept so that moving one object
+    // rebuilds its own volumes only.
+    std::vector<std::vector<LabPartVolume>> partVolumes;
 };
 
 // One scene: its mesh, shared by every copy and const, a session and its frame's volumes.

@@ -155,6 +155,19 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.source = volume.source;
 }
 
+namespace
+{
+// Light i's kept volumes of a scene's objects.
+std::vector<LabPartVolume>* partVolumes(LabScene& scene, int i)
+{
+    if (scene.partVolumes.size() < scene.lights.size())
+    {
+        scene.partVolumes.resize(scene.lights.size());
+    }
+    return &scene.partVolumes[std::size_t(i)];
+}
+} // namespace
+
 void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach reach)
 {
     const LabMesh& mesh = *scene.mesh;
@@ -182,7 +195,8 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
                             volume.darkCap.size() == std::size_t(held.darkCapIndices);
     if (!sameAsHeld || !volumeIsCurrent(held, light, withCaps, reach))
     {
-        buildLabVolume(mesh, light, withCaps, volume, 0, reach, scene.volumesFrom);
+        buildLabVolume(mesh, light, withCaps, volume, 0, reach, scene.volumesFrom,
+                       partVolumes(scene, i));
         uploadVolume(held, volume, light, withCaps);
     }
 }
