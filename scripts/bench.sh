@@ -107,6 +107,10 @@ echo "== The lab's volumes clamped and infinite, per method, size and raster thr
 XVFB_SCREEN=1300x1300x24 tests/with_xvfb.sh bench/lab_reach.sh build-bench/bench/lab_frames \
     "$work/labreach.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big"
 
+echo "== A scene of 64 objects against one mesh of as many polygons, and one object moving" >&2
+XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_scene.sh build-bench/bench/lab_frames \
+    build-bench/bench/sphere_off "$work/labscene.csv"
+
 echo "== The real lab beside its GL replay, and its memory" >&2
 # shellcheck disable=SC2086
 XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_replay.sh "$lab" "$work" \
