@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -226,6 +227,42 @@ TEST(SceneObjects, EachKeepsItsOwnWindingAndClosednessInTheJoinedMesh)
         }
     }
     EXPECT_EQ(renumbered, mesh.shadow.triangles);
+}
+
+// Closed objects' shadow meshes joined as they are give what makeShadowMesh gives of their
+// joining, but for the order of the edges.
+TEST(SceneObjects, ClosedPartsJoinAsTheirJoiningWouldBeMade)
+{
+    LabSource source;
+    source.objects = {objectOf(boxMesh({-3.0f, 0.0f, 0.0f}, {-2.0f, 1.0f, 1.0f}, true)),
+                      objectOf(boxMesh({0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 1.0f}, false)),
+                      objectOf(boxMesh({1.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 3.0f}, true))};
+    Orientation whole;
+    source.mesh = joinObjects(source.objects, whole);
+    source.report.orientation = whole;
+    const LabScene scene = makeLabSceneOf(source, LabOptions());
+    const ShadowMesh& got = scene.mesh->shadow;
+    const ShadowMesh want = makeShadowMesh(source.mesh, whole);
+    ASSERT_TRUE(want.closed);
+    EXPECT_TRUE(got.closed);
+    EXPECT_EQ(got.faceStarts, want.faceStarts);
+    EXPECT_EQ(got.faceCorners, want.faceCorners);
+    EXPECT_EQ(got.planes, want.planes);
+    EXPECT_EQ(got.triangles, want.triangles);
+    EXPECT_EQ(got.firstTriangle, want.firstTriangle);
+    EXPECT_EQ(got.positions.size(), want.positions.size());
+    const auto sorted = [](const ShadowMesh& m)
+    {
+        std::vector<std::array<int, 4>> edges;
+        for (const EdgeFaces& e : m.edges)
+        {
+            edges.push_back({e.v0, e.v1, e.faceA, e.faceB});
+        }
+        std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    EXPECT_EQ(sorted(got), sorted(want));
+    EXPECT_EQ(scene.mesh->box.max.z, 3.0f);
 }
 
 // Built object by object, a closed box beside an open one casts the sides it casts alone:

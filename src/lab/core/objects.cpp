@@ -444,31 +444,83 @@ bool takeSceneSettings(const SceneFile& file, LabOptions& options, std::string& 
 
 namespace
 {
+// Closed parts' shadow meshes joined as they are, renumbered: what makeShadowMesh makes of
+// their joining but for the order of the edges, without finding each edge and triangle again.
+ShadowMesh joinClosedParts(const std::vector<LabMeshPart>& parts)
+{
+    ShadowMesh joined;
+    joined.faceStarts = {0};
+    joined.firstTriangle = {0};
+    joined.closed = true;
+    for (const LabMeshPart& part : parts)
+    {
+        const ShadowMesh& m = part.shadow;
+        const int positions = int(joined.positions.size());
+        const int faces = joined.faceCount();
+        const int corners = int(joined.faceCorners.size());
+        const int triangles = int(joined.triangles.size() / 3);
+        joined.positions.insert(joined.positions.end(), m.positions.begin(), m.positions.end());
+        for (std::size_t f = 1; f < m.faceStarts.size(); f++)
+        {
+            joined.faceStarts.push_back(m.faceStarts[f] + corners);
+            joined.firstTriangle.push_back(m.firstTriangle[f] + triangles);
+        }
+        appendMoved(joined.faceCorners, m.faceCorners, positions);
+        joined.planes.insert(joined.planes.end(), m.planes.begin(), m.planes.end());
+        appendMoved(joined.triangles, m.triangles, positions);
+        joined.irregular += m.irregular;
+        for (const EdgeFaces& e : m.edges)
+        {
+            joined.edges.push_back({e.v0 + positions, e.v1 + positions, e.faceA + faces,
+                                    e.faceB < 0 ? -1 : e.faceB + faces});
+            joined.edgeFaces.insert(joined.edgeFaces.end(),
+                                    {joined.edges.back().faceA, joined.edges.back().faceB});
+        }
+    }
+    return joined;
+}
+
 // The drawn mesh of parts, each placed as its shadow mesh says: joined in order, outward-ccw
 // where every part is closed.
 std::shared_ptr<const LabMesh> joinParts(std::vector<LabMeshPart> parts)
 {
-    Mesh joined;
     bool allClosed = true;
+    int positions = 0, faces = 0, triangles = 0;
     for (LabMeshPart& part : parts)
     {
-        const ShadowMesh& m = part.shadow;
-        part.firstPosition = int(joined.positions.size());
-        part.firstFace = joined.faceCount();
-        Mesh own;
-        own.positions = m.positions;
-        own.faceStarts = m.faceStarts;
-        own.faceCorners = m.faceCorners;
-        appendPolygons(joined, own, false);
-        allClosed = allClosed && m.closed;
-    }
-    int triangles = 0;
-    for (LabMeshPart& part : parts)
-    {
+        part.firstPosition = positions;
+        part.firstFace = faces;
         part.firstTriangle = triangles;
+        positions += int(part.shadow.positions.size());
+        faces += part.shadow.faceCount();
         triangles += int(part.shadow.triangles.size() / 3);
+        allClosed = allClosed && part.shadow.closed;
     }
-    auto mesh = makeDrawnMesh(joined, allClosed ? Orientation::outwardCcw : Orientation::none);
+    std::shared_ptr<LabMesh> mesh;
+    if (allClosed)
+    {
+        // Every part closed, as most scenes are: nothing to find again.
+        ShadowMesh joined = joinClosedParts(parts);
+        // Every position is a polygon's corner: the box of the positions is the mesh's.
+        const Box b = boxOf(joined.positions);
+        const Bounds box = {{float(b.min[0]), float(b.min[1]), float(b.min[2])},
+                            {float(b.max[0]), float(b.max[1]), float(b.max[2])}};
+        mesh = makeDrawnMesh(std::move(joined), box);
+    }
+    else
+    {
+        // Sheets need each edge's sides over the whole, which makeShadowMesh lists.
+        Mesh joined;
+        for (const LabMeshPart& part : parts)
+        {
+            Mesh own;
+            own.positions = part.shadow.positions;
+            own.faceStarts = part.shadow.faceStarts;
+            own.faceCorners = part.shadow.faceCorners;
+            appendPolygons(joined, own, false);
+        }
+        mesh = makeDrawnMesh(joined, Orientation::none);
+    }
     mesh->parts = std::move(parts);
     return mesh;
 }

@@ -90,6 +90,8 @@ struct LabScene : LabSession, LabFrameState
 
 // The mesh as drawn, with a serial of its own (LabMesh::serial) and no parts.
 std::shared_ptr<LabMesh> makeDrawnMesh(const Mesh& mesh, Orientation orientation);
+// The same of a shadow mesh already made, box the box of its positions.
+std::shared_ptr<LabMesh> makeDrawnMesh(ShadowMesh shadow, const Bounds& box);
 
 // The scene of a mesh already in world space, with the options' lights, camera, size and method.
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options);
