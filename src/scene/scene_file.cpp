@@ -24,7 +24,9 @@ struct Json
     double number = 0.0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // An object's fields: keys[k] names values[k]. Two vectors, as a pair would need Json whole.
+    std::vector<std::string> keys;
+    std::vector<Json> values;
     int line = 1;
 };
 
@@ -154,8 +156,9 @@ class Reader
             }
             at++;
             skipSpace();
-            out.members.emplace_back(std::move(key), Json());
-            if (!value(out.members.back().second, depth + 1))
+            out.keys.push_back(std::move(key));
+            out.values.emplace_back();
+            if (!value(out.values.back(), depth + 1))
             {
                 return false;
             }
@@ -399,12 +402,12 @@ class Fields
 
     const Json* take(const char* name)
     {
-        for (std::size_t k = 0; k < o.members.size(); k++)
+        for (std::size_t k = 0; k < o.keys.size(); k++)
         {
-            if (o.members[k].first == name)
+            if (o.keys[k] == name)
             {
                 taken.push_back(k);
-                return &o.members[k].second;
+                return &o.values[k];
             }
         }
         return nullptr;
@@ -413,13 +416,13 @@ class Fields
     // Checked before any field is read, so a repeated field is named as such.
     bool once(std::string& reason) const
     {
-        for (std::size_t k = 0; k < o.members.size(); k++)
+        for (std::size_t k = 0; k < o.keys.size(); k++)
         {
             for (std::size_t j = 0; j < k; j++)
             {
-                if (o.members[j].first == o.members[k].first)
+                if (o.keys[j] == o.keys[k])
                 {
-                    reason = place + o.members[k].first + ": given twice";
+                    reason = place + o.keys[k] + ": given twice";
                     return false;
                 }
             }
@@ -430,7 +433,7 @@ class Fields
     // The first field never taken.
     bool rest(std::string& reason) const
     {
-        for (std::size_t k = 0; k < o.members.size(); k++)
+        for (std::size_t k = 0; k < o.keys.size(); k++)
         {
             bool used = false;
             for (std::size_t t : taken)
@@ -439,7 +442,7 @@ class Fields
             }
             if (!used)
             {
-                reason = place + o.members[k].first + ": no such field";
+                reason = place + o.keys[k] + ": no such field";
                 return false;
             }
         }
