@@ -2,7 +2,9 @@
 // ray-cast truth of the objects placed here, apart from the lab's own placing.
 #include "lab/core/objects.h"
 #include "lab/core/source.h"
+#include "lab/gl/frame.h"
 #include "lab/gl/headless.h"
+#include "lab/gl/markers.h"
 #include "lab/gl/render.h"
 #include "lab/gl/snapshot.h"
 #include "meshio/load.h"
@@ -372,5 +374,59 @@ TEST_F(SceneMasks, AGltfScenesNodesCastAsObjects)
     const TruthScenePtr rays = makeTruthScene(source.mesh, source.report.orientation);
     ASSERT_TRUE(rays);
     expectTruth(scene, *rays, options.camera, "nodes.gltf");
+}
+
+// The selected object is outlined in its colour over the frame, and only it: none at start,
+// object 0 on the left half of the window, object 1 on the right.
+TEST_F(SceneMasks, TheSelectedObjectAloneIsOutlined)
+{
+    const std::string path = folder + "/two.json";
+    std::ofstream(path) << R"({"objects": [
+        {"mesh": "cube.off", "position": [-1.5, 0, 0], "size": 1},
+        {"mesh": "sphere966.off", "position": [1.5, 0, 0], "size": 1}]})";
+    LabOptions options;
+    options.sceneFile = path;
+    options.width = options.height = size;
+    LabSource source;
+    SceneFile file;
+    std::string reason;
+    ASSERT_TRUE(loadLabSceneFile(options, source, file, reason)) << reason;
+    LabScene scene = makeLabSceneOf(source, options);
+    FrameViews views = makeFrameViews(source, scene, false);
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    control.markers = false;
+    control.hud = false;
+    struct Case
+    {
+        int object;
+        int fromX, toX; // where every outline pixel lies
+    };
+    for (const Case c : {Case{-1, 0, 0}, Case{0, 0, size / 2}, Case{1, size / 2, size}})
+    {
+        control.selectedObject = c.object;
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        std::vector<unsigned char> rgb(std::size_t(size) * size * 3);
+        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        int outlined = 0, astray = 0;
+        for (int p = 0; p < size * size; p++)
+        {
+            const unsigned char* px = &rgb[std::size_t(p) * 3];
+            if (px[0] == objectOutlineColour.r && px[1] == objectOutlineColour.g &&
+                px[2] == objectOutlineColour.b)
+            {
+                outlined++;
+                astray += p % size < c.fromX || p % size >= c.toX;
+            }
+        }
+        EXPECT_EQ(astray, 0) << "object " << c.object;
+        if (c.object < 0)
+        {
+            EXPECT_EQ(outlined, 0);
+        }
+        else
+        {
+            EXPECT_GT(outlined, 40) << "object " << c.object;
+        }
+    }
 }
 } // namespace
