@@ -76,4 +76,22 @@ for case_ in "${refusals[@]}"; do
     done
 done
 
+# A snapshot may not replace the scene file or an object's mesh, whatever their names.
+cp scene/closed.json scene/shot.png
+cp scene/tetra.off scene/tetra.png
+echo '{"objects": [{"mesh": "tetra.png"}, {"mesh": "quad.off"}]}' >scene/png.json
+for case_ in "shot.png|scene/shot.png|it is one of the mesh's own files" \
+    "png.json|scene/tetra.png|it is the mesh file"; do
+    IFS='|' read -r file target want <<<"$case_"
+    before=$(md5sum <"$target")
+    "$lab" --scene "scene/$file" --snapshot "$target" >out 2>err
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(md5sum <"$target")" != "$before" ] ||
+        ! grep -q "refused as the snapshot's file: $want$" err; then
+        bad "--scene $file --snapshot $target: status $status, stderr: $(cat err)"
+    else
+        ok "--scene $file --snapshot $target: refused, '$want'"
+    fi
+done
+
 finish

@@ -332,6 +332,12 @@ bool loadLabSceneFile(const LabOptions& options, LabSource& source, SceneFile& f
         source.files.insert(source.files.end(), o.files.begin(), o.files.end());
         source.turned += o.turned;
     }
+    // The scene file is one of the files a snapshot may not replace.
+    struct stat st;
+    if (::stat(options.sceneFile.c_str(), &st) == 0)
+    {
+        source.files.push_back({st.st_dev, st.st_ino});
+    }
     Orientation orientation;
     source.mesh = joinObjects(objects, orientation);
     const PolygonEdges edges = buildPolygonEdges(

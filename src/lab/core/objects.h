@@ -49,7 +49,8 @@ bool readSceneFile(const std::string& path, std::string& text, std::string& reas
 // each object's mesh within meshLimits(options) (their polygons together within its memory),
 // turned by its up axis, wound, reported and placed, into source.objects; the joined mesh in
 // source.mesh (objects wound outward-ccw, closed as a whole only when every object is), their
-// files in source.files. Returns false with a reason naming the scene and the object.
+// files in source.files, the scene file last. Returns false with a reason naming the scene and
+// the object.
 bool loadLabSceneFile(const LabOptions& options, LabSource& source, SceneFile& file,
                       std::string& reason);
 
