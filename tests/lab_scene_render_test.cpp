@@ -300,7 +300,14 @@ int SceneMasks::expectTruth(LabScene& scene, const TruthScene& rays, const Camer
                 }
                 scene.choice = choice;
                 scene.volumeReach = reach;
+                // Volumes per polygon, object by object, as well as from the silhouettes.
+                scene.volumesFrom = VolumeSource::polygons;
                 std::vector<unsigned char> counts;
+                EXPECT_EQ(disagreements(maskOf(scene, light, counts), truth, true), 0)
+                    << name << ", light " << light << ", "
+                    << (reach == VolumeReach::clamped ? "clamped, " : "infinite, ")
+                    << choiceName(choice) << ", volumes per polygon";
+                scene.volumesFrom = VolumeSource::silhouette;
                 EXPECT_EQ(disagreements(maskOf(scene, light, counts), truth, true), 0)
                     << name << ", light " << light << ", "
                     << (reach == VolumeReach::clamped ? "clamped, " : "infinite, ")
