@@ -331,6 +331,9 @@ TEST_F(SceneMasks, EveryMethodMatchesTruthOnEveryScene)
         TruthScenePtr rays;
         ASSERT_TRUE(load(c.json, c.camera, scene, rays)) << c.name;
         const int highest = expectTruth(scene, *rays, c.camera, c.name);
+        // A finite far plane with depth clamping counts the same.
+        scene.farPlane = FarPlane::clamp;
+        expectTruth(scene, *rays, c.camera, std::string(c.name) + ", far clamp");
         // Where two objects' volumes overlap, the counts add up.
         if (c.overlapping)
         {
