@@ -262,8 +262,9 @@ struct OptionRow
 const std::vector<OptionRow>& optionTable()
 {
     static const std::vector<OptionRow> rows = {
-        {"--check", "FILE", 1, "a file", Heading::synopsis, "report on the mesh in FILE and exit",
-         false, true,
+        {"--check", "FILE", 1, "a file", Heading::synopsis,
+         "report on the mesh in FILE (on each object of a scene file, FILE.json) and exit", false,
+         true,
          [](Parse& p, Values v, std::string& r)
          { return fileName("--check", v[0], p.o.checkFile, r); }},
         {"--snapshot", "OUT.png", 1, "a file", Heading::synopsis,
