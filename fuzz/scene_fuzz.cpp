@@ -1,6 +1,8 @@
-// Fuzzes the scene file reader: any bytes either give a scene within every bound the reader
-// promises (objects, lights, names, sizes, turns, coordinates), or one line of reason; nothing
-// may crash, read out of bounds, recurse without bound or allocate beyond what the bytes hold.
+// Fuzzes the scene file reader.
+//
+// Any bytes either give a scene within every bound the reader promises (objects, lights,
+// names, sizes, turns, coordinates), or one line of reason; nothing may crash, read out of
+// bounds, recurse without bound or allocate beyond what the bytes hold.
 #include "scene/scene_file.h"
 
 #include <cmath>

@@ -1,5 +1,4 @@
-// A scene's objects: placed exactly, read only from their folders, joined with each object's
-// own winding and closedness, and each light's volume built object by object.
+// A scene's objects: placing, their folders, joining, their volumes built one by one.
 #include "lab/core/objects.h"
 #include "lab/core/source.h"
 

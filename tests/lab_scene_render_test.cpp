@@ -1,5 +1,6 @@
-// Scenes of several objects on real Mesa (EGL, no X server): every method's mask against
-// ray-cast truth of the objects placed here, apart from the lab's own placing.
+// Scenes of several objects on real Mesa (EGL): every method's masks against ray-cast truth.
+//
+// Truth is cast from the objects placed by this test's own arithmetic, apart from the lab's.
 #include "lab/core/objects.h"
 #include "lab/core/source.h"
 #include "lab/gl/frame.h"

@@ -1,5 +1,4 @@
-// A scene's objects: placed, loaded within the folders they may come from, joined, and each
-// light's volume built object by object.
+// A scene's objects: placed, read from their folders, joined, their volumes built one by one.
 #include "lab/core/objects.h"
 
 #include "lab/core/samples.h"
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
