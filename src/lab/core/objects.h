@@ -19,9 +19,10 @@ struct LabSource;
 struct LabObject
 {
     std::string name;   // the mesh as the scene names it, printable
-    SceneObject placed; // its entry, position and turn as the keys have left them
+    SceneObject placed; // as loaded; the keys move its part's (LabMeshPart::placed)
     Mesh unplaced;      // after up and winding, before turn, size and position
-    Mesh mesh;          // in world space: placeObject(unplaced, placed)
+    Mesh mesh;          // in world space as loaded: placeObject(unplaced, placed), or a glTF
+                        // node's fitted as the file places it
     MeshReport report;  // of the mesh as drawn: after winding
     int turned = 0;     // polygons windPieces reversed
     std::vector<FileId> files;
