@@ -29,7 +29,12 @@
 // memory, then -no-cuts for every pass drawing the whole mesh and -no-scissor for every volume
 // counted over the whole window (each adds its own words to arrays), then -infinite for
 // volumes reaching to infinity instead of clamped ones, then -far-clamp for a finite far plane
-// with depth clamping and -polygons for one volume per polygon (each adds its word to arrays).
+// with depth clamping and -polygons for one volume per polygon (each adds its word to arrays),
+// then -moving for a scene's object 0 moved every frame, to and fro by a tenth of the scene's
+// unit along x (adds " moving" to arrays).
+// --scene FILE draws a scene file's objects instead of a mesh (its lights and camera the file's
+// unless --camera is given); mesh is then the scene file's name.
+#include "lab/core/objects.h"
 #include "lab/core/source.h"
 #include "lab/gl/render.h"
 
@@ -58,6 +63,7 @@ struct Setting
     VolumeReach volumes = VolumeReach::clamped;
     FarPlane far = FarPlane::infinite;
     VolumeSource volumesFrom = VolumeSource::silhouette;
+    bool moving = false;
 };
 
 struct Result
@@ -94,9 +100,19 @@ double seconds(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
+// The setting's object 0 is moved before each frame.
+bool movingObject = false;
+int moves = 0;
+
 // One frame as the lab's window draws it: the frame, the swap, the window's events.
 void drawFrame()
 {
+    if (movingObject && !scene->mesh->parts.empty())
+    {
+        SceneObject placed = scene->mesh->parts[0].placed;
+        placed.position.x += (moves++ % 2 == 0 ? 0.1f : -0.1f);
+        placeSceneObject(*scene, 0, placed);
+    }
     renderLabFrame(*gl, *scene);
     glutSwapBuffers();
     glutMainLoopEvent();
@@ -323,6 +339,7 @@ bool cutSuffix(std::string& text, const std::string& suffix)
 bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
+    setting.moving = cutSuffix(method, "-moving");
     setting.volumesFrom =
         cutSuffix(method, "-polygons") ? VolumeSource::polygons : VolumeSource::silhouette;
     setting.far = cutSuffix(method, "-far-clamp") ? FarPlane::clamp : FarPlane::infinite;
@@ -343,6 +360,7 @@ void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
     labGl.buffered = setting.buffered;
     labGl.cuts = setting.cuts;
     labGl.scissor = setting.scissor;
+    movingObject = setting.moving;
 }
 
 // The arrays column: buffers or client, then what the setting turned off.
@@ -353,12 +371,14 @@ std::string arraysName(const Setting& setting)
     name += setting.scissor ? "" : " no-scissor";
     name += setting.far == FarPlane::clamp ? " far-clamp" : "";
     name += setting.volumesFrom == VolumeSource::polygons ? " polygons" : "";
+    name += setting.moving ? " moving" : "";
     return name;
 }
 
 int usage()
 {
-    std::fputs("usage: lab_frames [--mesh FILE] [--camera EX,EY,EZ,TX,TY,TZ] --sizes N,... "
+    std::fputs("usage: lab_frames [--mesh FILE | --scene FILE] [--camera EX,EY,EZ,TX,TY,TZ] "
+               "--sizes N,... "
                "--settings S,... --rounds R "
                "--period SECONDS --timed SECONDS\n",
                stderr);
@@ -382,6 +402,10 @@ int main(int argc, char** argv)
         {
             options.meshFile = value;
         }
+        else if (flag == "--scene")
+        {
+            options.sceneFile = value;
+        }
         else if (flag == "--camera")
         {
             float c[6];
@@ -391,6 +415,7 @@ int main(int argc, char** argv)
                 return usage();
             }
             options.camera = {{c[0], c[1], c[2]}, {c[3], c[4], c[5]}};
+            options.cameraGiven = true;
         }
         else if (flag == "--sizes")
         {
@@ -436,13 +461,18 @@ int main(int argc, char** argv)
 
     LabSource source;
     std::string reason;
-    if (!loadLabSource(options, source, reason))
+    SceneFile sceneFile;
+    const bool loaded = options.sceneFile.empty()
+                            ? loadLabSource(options, source, reason)
+                            : loadLabSceneFile(options, source, sceneFile, reason) &&
+                                  takeSceneSettings(sceneFile, options, reason);
+    if (!loaded)
     {
         std::fprintf(stderr, "lab_frames: %s\n", reason.c_str());
         return 1;
     }
     options.width = options.height = sizes.front();
-    LabScene labScene = makeLabScene(source.mesh, source.report.orientation, options);
+    LabScene labScene = makeLabSceneOf(source, options);
     scene = &labScene;
     const std::size_t slash = source.name.find_last_of('/');
     const std::string name =

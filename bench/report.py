@@ -157,7 +157,9 @@ class Run:
         self.lab = read_csv(folder / "labframes.csv")
         reach = folder / "labreach.csv"
         self.reach = read_csv(reach) if reach.exists() else []
-        for row in self.lab + self.reach:
+        scene = folder / "labscene.csv"
+        self.scene = read_csv(scene) if scene.exists() else []
+        for row in self.lab + self.reach + self.scene:
             row["fps"] = [float(fps) for fps in row["round_fps"].split()]
             row["median"] = statistics.median(row["fps"])
             row["size"] = int(row["width"]) * int(row["height"])
@@ -270,6 +272,34 @@ def reach_goals(run):
     return rows
 
 
+SCENE_TARGET = 1.2
+
+
+def scene_goals(run):
+    """A scene file's objects (bench/lab_scene.sh) against one mesh of as many polygons, each
+    drawn auto, two-pass, from GL buffers: the frame time's ratio, the frame with one object
+    moving every frame beside it."""
+    rows = getattr(run, "scene", [])
+    scenes = [r for r in rows if r["mesh"].endswith(".json")]
+    still = next((r for r in scenes if r["arrays"] == "buffers"), None)
+    moving = next((r for r in scenes if r["arrays"] == "buffers moving"), None)
+    single = next((r for r in rows if not r["mesh"].endswith(".json")
+                   and r["arrays"] == "buffers"), None)
+    if not (still and single):
+        return []
+    ratio = round(single["median"] / still["median"], 2)
+    text = (f"The frame of a scene of objects (`{still['mesh']}`, "
+            f"{thousands(int(still['polygons']))} polygons) against one mesh of as many "
+            f"(`{single['mesh']}`, {thousands(int(single['polygons']))}), "
+            f"{still['width']}×{still['height']}, auto, both lights, "
+            f"LP_NUM_THREADS={still['raster_threads']}: {rate(still['median'])} against "
+            f"{rate(single['median'])} fps")
+    if moving:
+        text += f"; with one object moving every frame, {rate(moving['median'])} fps"
+    return [(text, f"at most {SCENE_TARGET:g} times the frame time", f"{ratio:.2f} times",
+             ratio <= SCENE_TARGET)]
+
+
 def goals(run):
     """(goal, target, measured, met) rows; each verdict on the figure as shown."""
     rows = []
@@ -301,6 +331,7 @@ def goals(run):
                      f"{rate(closed_fps)} fps", f"at most {SHEET_FRAME_TARGET:g} times the cost",
                      f"{cost:.2f} times", cost <= SHEET_FRAME_TARGET))
     rows += reach_goals(run)
+    rows += scene_goals(run)
     # Every mesh and method: the lab's frame rate over its replay's, the median of the rounds.
     worst = min(run.replays, key=lambda r: r["ratio"])
     ratio = round(worst["ratio"], 3)

@@ -169,6 +169,38 @@ class Goals(unittest.TestCase):
         self.assertIn("20.0 fps: 1.50 times", got[2][0])
 
 
+    def test_a_scene_of_objects_against_one_mesh(self):
+        def frame(mesh, arrays, fps):
+            return {"mesh": mesh, "polygons": "645888", "width": "600", "height": "600",
+                    "raster_threads": "3", "method": "auto", "sides": "two-pass",
+                    "arrays": arrays, "median": fps}
+
+        silhouette = report.Benchmark(gb_row("SilhouettePass/triangles:0/n:129/threads:1/"
+                                             "real_time", (0, 0), "median", 200.0, 0.0, "us",
+                                             polygons=100000, pass_threads=1))
+        sheet = report.Benchmark(gb_row("SheetSilhouettePass/real_time", (1, 0), "median",
+                                        250.0, 0.0, "us", polygons=100000, pass_threads=1))
+
+        def goals(scene):
+            run = types.SimpleNamespace(benchmarks=[silhouette, sheet], scene=scene, replays=[
+                {"mesh": "a.off", "method": "zpass", "ratio": 1.0}])
+            # The silhouette passes' two goals first, the replay's last.
+            return report.goals(run)[2:-1]
+
+        # 30 fps against 25 is 1.2 times the frame time, allowed; 24.9 shown as 1.20 too; 24.5
+        # is 1.22 times. A client-memory row of the single mesh is not its frame.
+        for fps, measured, met in ((25.0, "1.20 times", True), (24.9, "1.20 times", True),
+                                   (24.5, "1.22 times", False)):
+            got = goals([frame("sphere-64x.off", "client", 99.0),
+                         frame("sphere-64x.off", "buffers", 30.0),
+                         frame("grid.json", "buffers", fps),
+                         frame("grid.json", "buffers moving", 12.0)])
+            self.assertEqual((got[0][2], got[0][3]), (measured, met))
+            self.assertIn("with one object moving every frame, 12.0 fps", got[0][0])
+        # Without the scene's rows, no goal of it.
+        self.assertEqual(goals([frame("sphere-64x.off", "buffers", 30.0)]), [])
+
+
 class BytesPerPolygon(unittest.TestCase):
     # Two sizes, the median of each size's runs: read grows 66 bytes a polygon over 4 MiB.
     ROWS = [{"mode": m, "polygons": str(n), "run": str(r), "peak_kb": str(kb)}

@@ -111,6 +111,9 @@ echo "== The fixed pipeline beside the shaders, lights standing and moving" >&2
 LP_NUM_THREADS=3 build-bench/bench/lab_pipelines --size 600x600 --rounds 3 --period 1 \
     cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big" >"$work/pipelines.csv"
 python3 bench/pipelines_table.py "$work/pipelines.csv" >"$work/pipelines.md"
+echo "== A scene of 64 objects against one mesh of as many polygons, and one object moving" >&2
+XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_scene.sh build-bench/bench/lab_frames \
+    build-bench/bench/sphere_off "$work/labscene.csv"
 
 echo "== The real lab beside its GL replay, and its memory" >&2
 # shellcheck disable=SC2086

@@ -120,6 +120,24 @@ done
 sheet lab-sheets-box-count "$box" --view count
 sheet lab-sheets-box-silhouette "$box" "${around[@]}" --view silhouettes --mask-light 1
 
+# The shipped scene of several sample meshes casting on each other, 480 x 360: its meshes are
+# sample names, read from a samples folder that is the fetched meshes' own through a link.
+samples_cache=$(mktemp -d)
+trap 'rm -rf "$samples_cache"' EXIT
+mkdir -p "$samples_cache/umbrascope"
+ln -s "$(realpath "$meshes")" "$samples_cache/umbrascope/meshes"
+scene()
+{
+    local name=$1
+    shift
+    env -u DISPLAY XDG_CACHE_HOME="$samples_cache" "$lab" --scene scenes/casting.json \
+        --size 480x360 "$@" --snapshot "docs/$name.png"
+    echo "docs/$name.png"
+}
+scene lab-scene-shaded
+scene lab-scene-count --view count
+scene lab-scene-volumes --view volumes-lines --mask-light 1
+
 # umbrascope's start frame, both lights at their start positions, through its window.
 tests/with_xvfb.sh "$build/tools/umbrascope_snapshot" docs/umbrascope.png >/dev/null
 echo docs/umbrascope.png

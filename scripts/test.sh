@@ -123,6 +123,20 @@ if ! UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/mesh_fuzz -max_total_time="${ME
 fi
 grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/mesh_fuzz.log
 
-# One closing count over every CTest run above and the two fuzzing runs (which passed to get here).
-total=$(awk '/tests passed, .* tests failed out of/ { n += $NF } END { print n + 2 }' "$ctest_log")
+echo "== Fuzz the scene file reader"
+# Seeded from the shipped scene files; SCENE_FUZZ_SECONDS for a longer run (default 10); a
+# failing input lands in build-fuzz/ as scene-crash-* and `build-fuzz/scene_fuzz FILE` replays it.
+mkdir -p build-fuzz/scene-corpus
+if ! UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/scene_fuzz -max_total_time="${SCENE_FUZZ_SECONDS:-10}" \
+    -timeout=10 -max_len=65536 -artifact_prefix=build-fuzz/scene- build-fuzz/scene-corpus \
+    scenes >build-fuzz/scene_fuzz.log 2>&1; then
+    tail -n 40 build-fuzz/scene_fuzz.log
+    echo "scene_fuzz failed; its full log is build-fuzz/scene_fuzz.log" >&2
+    exit 1
+fi
+grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/scene_fuzz.log
+
+# One closing count over every CTest run above and the three fuzzing runs (which passed to get
+# here).
+total=$(awk '/tests passed, .* tests failed out of/ { n += $NF } END { print n + 3 }' "$ctest_log")
 echo "All suites: $total passed, 0 failed"

@@ -224,6 +224,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--help",
                                    "--version",
                                    "--mesh FILE",
+                                   "--scene FILE.json",
                                    "--up x|y|z|-x|-y|-z",
                                    "--no-fit",
                                    "--light X Y Z",
@@ -387,4 +388,44 @@ TEST(LabOptions, MagnifyTakesTheTruthOverlayInTheWindowsFrame)
         EXPECT_FALSE(parse(words, r, reason));
         EXPECT_EQ(reason, why);
     }
+}
+
+// A scene file places its objects itself, and its lights are known only once it is read: the
+// light index is held to the most lights a scene may have, unless --light gave them.
+TEST(LabOptions, ASceneTakesNoMeshAndLeavesItsLightsForLater)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        bool ok;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--scene", "s.json"}, true, ""},
+        {{"--scene", "s.json", "--snapshot", "x.png", "--mask-light", "3"}, true, ""},
+        {{"--scene", "s.json", "--light", "0", "5", "0", "--snapshot", "x.png", "--mask-light",
+          "1"},
+         false,
+         "light index out of range: 1 (lights 0 to 0)"},
+        {{"--scene", "s.json", "--up", "z"},
+         false,
+         "--scene goes without --mesh, --up and --no-fit: --up"},
+        {{"--mesh", "a.off", "--scene", "s.json"},
+         false,
+         "--scene goes without --mesh, --up and --no-fit: --mesh"},
+    };
+    for (const Case& c : cases)
+    {
+        LabOptions options;
+        std::string reason;
+        EXPECT_EQ(parse(c.words, options, reason), c.ok) << c.words.size();
+        EXPECT_EQ(reason, c.reason);
+    }
+    LabOptions given;
+    std::string reason;
+    ASSERT_TRUE(
+        parse({"--scene", "s.json", "--camera", "1", "2", "3", "0", "0", "0"}, given, reason));
+    EXPECT_EQ(given.sceneFile, "s.json");
+    EXPECT_TRUE(given.cameraGiven);
+    EXPECT_FALSE(given.lightsGiven);
 }

@@ -1,5 +1,6 @@
 // umbrascope-lab: any mesh, any camera, every counting method, checked against truth.
 #include "lab/core/input.h"
+#include "lab/core/objects.h"
 #include "lab/core/options.h"
 #include "lab/core/report.h"
 #include "lab/core/samples.h"
@@ -112,6 +113,67 @@ int checkMesh(const std::string& path, const LabOptions& options)
     return afterPrinting(report.closed ? 0 : 1);
 }
 
+// --check on a scene file (a name ending in .json): each object's mesh reported as --check
+// reports one, after an "object N: NAME" line; exit 0 when every object is closed, 1 when one
+// is open, 2 when the scene or a mesh cannot be used.
+int checkScene(const std::string& path, const LabOptions& options)
+{
+    std::string text, reason;
+    SceneFile scene;
+    const std::string file = printableName(path);
+    if (!readSceneFile(path, text, reason) || !parseSceneFile(text, scene, reason))
+    {
+        std::fprintf(stderr, "umbrascope-lab: %s: %s\n", file.c_str(), reason.c_str());
+        return exitUnusable;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    // Every object read before anything is printed: a scene that fails prints nothing.
+    struct Checked
+    {
+        std::string mesh;
+        MeshReport report;
+        long long us;
+    };
+    std::vector<Checked> checked;
+    bool closed = true;
+    for (std::size_t k = 0; k < scene.objects.size(); k++)
+    {
+        std::string mesh;
+        MeshLoad load;
+        const bool found =
+            resolveSceneMesh(scene.objects[k].mesh, folder, samplesFolder(), mesh, reason);
+        if (found && !loadMeshFile(mesh, load, reason, meshLimits(options)))
+        {
+            reason = printableName(scene.objects[k].mesh) + ": " + reason;
+        }
+        if (!reason.empty())
+        {
+            std::fprintf(stderr, "umbrascope-lab: %s: object %zu: mesh: %s\n", file.c_str(), k,
+                         reason.c_str());
+            return exitUnusable;
+        }
+        const Mesh& m = load.mesh;
+        const auto start = std::chrono::steady_clock::now();
+        const PolygonEdges edges =
+            buildPolygonEdges(m.faceStarts.data(), m.faceCorners.data(), m.faceCount());
+        const auto end = std::chrono::steady_clock::now();
+        checked.push_back(
+            {printableName(mesh), reportMesh(m, edges, load.degenerateDropped),
+             std::chrono::duration_cast<std::chrono::microseconds>(end - start).count()});
+        closed = closed && checked.back().report.closed;
+    }
+    errno = 0;
+    for (std::size_t k = 0; k < checked.size(); k++)
+    {
+        std::printf("object %zu: %s\n", k, printableName(scene.objects[k].mesh).c_str());
+        printReport(stdout, checked[k].mesh, checked[k].report, checked[k].us);
+    }
+    return afterPrinting(closed ? 0 : 1);
+}
+
 // With --no-fit the file's coordinates are the scene's: refused beyond the lab's range, and an
 // eye inside the mesh's box is said, since it then sees the mesh from within.
 bool sceneInRange(const LabSource& source, const LabOptions& options)
@@ -158,11 +220,18 @@ constexpr const char* noDisplay = "the window needs an X display; --snapshot OUT
 }
 
 // The scene and the snapshot or the window.
-int runLab(const LabOptions& options, char* programName)
+int runLab(const LabOptions& given, char* programName)
 {
+    // A scene file's lights and camera take the place of the defaults.
+    LabOptions options = given;
     LabSource source;
     std::string reason;
-    if (!loadLabSource(options, source, reason))
+    SceneFile sceneFile;
+    const bool loaded = options.sceneFile.empty()
+                            ? loadLabSource(options, source, reason)
+                            : loadLabSceneFile(options, source, sceneFile, reason) &&
+                                  takeSceneSettings(sceneFile, options, reason);
+    if (!loaded)
     {
         std::fprintf(stderr, "umbrascope-lab: %s\n", reason.c_str());
         return exitUnusable;
@@ -185,7 +254,7 @@ int runLab(const LabOptions& options, char* programName)
                      printableName(options.snapshotFile).c_str(), clash.c_str());
         return exitUnusable;
     }
-    LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
+    LabScene scene = makeLabSceneOf(source, options);
     advanceLights(scene.motion, scene.lights, source.scale, options.animate);
     if (scene.mesh->shadow.irregular > 0)
     {
@@ -289,7 +358,9 @@ int main(int argc, char** argv)
     }
     if (!options.checkFile.empty())
     {
-        return checkMesh(options.checkFile, options);
+        const std::string& check = options.checkFile;
+        const bool scene = check.size() > 5 && check.compare(check.size() - 5, 5, ".json") == 0;
+        return scene ? checkScene(check, options) : checkMesh(check, options);
     }
     return runLab(options, argv[0]);
 }

@@ -257,6 +257,11 @@ bool collectScene(const aiScene& scene, RawPolygons& raw, std::string& reason)
             reason = "the importer gave a broken scene: a null node";
             return false;
         }
+        // Each node with meshes is a piece of its own: an object of the lab's scene.
+        if (node->mNumMeshes > 0)
+        {
+            raw.pieceStarts.push_back(int(raw.faceStarts.size()) - 1);
+        }
         for (unsigned m = 0; m < node->mNumMeshes; m++)
         {
             const unsigned which = node->mMeshes[m];
@@ -315,6 +320,10 @@ bool collectScene(const aiScene& scene, RawPolygons& raw, std::string& reason)
             }
             pending.push_back({node->mChildren[c], transform});
         }
+    }
+    if (raw.pieceStarts.size() < 2)
+    {
+        raw.pieceStarts.clear();
     }
     return true;
 }
@@ -379,14 +388,15 @@ void sendError(int fd, const std::string& reason)
 
 void sendPolygons(int fd, const RawPolygons& raw, const std::vector<FileId>& files)
 {
-    const std::uint64_t counts[4] = {raw.positions.size(), raw.faceStarts.size(),
-                                     raw.faceCorners.size(), files.size()};
+    const std::uint64_t counts[5] = {raw.positions.size(), raw.faceStarts.size(),
+                                     raw.faceCorners.size(), files.size(), raw.pieceStarts.size()};
     writeAll(fd, "M", 1);
     writeAll(fd, counts, sizeof counts);
     writeAll(fd, raw.positions.data(), raw.positions.size() * sizeof(Vec3));
     writeAll(fd, raw.faceStarts.data(), raw.faceStarts.size() * sizeof(int));
     writeAll(fd, raw.faceCorners.data(), raw.faceCorners.size() * sizeof(int));
     writeAll(fd, files.data(), files.size() * sizeof(FileId));
+    writeAll(fd, raw.pieceStarts.data(), raw.pieceStarts.size() * sizeof(int));
 }
 
 void importInChild(int fd, const std::string& path, const std::string& bytes,
@@ -524,7 +534,7 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::vector<FileId>
         reason = printableName(reply.substr(1));
         return false;
     }
-    std::uint64_t counts[4];
+    std::uint64_t counts[5];
     if (reply.size() < 1 + sizeof counts || reply[0] != 'M')
     {
         reason = "the glTF importer ended without an answer";
@@ -532,7 +542,7 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::vector<FileId>
     }
     std::memcpy(counts, reply.data() + 1, sizeof counts);
     const long double want = 1.0L + sizeof counts + (long double)counts[0] * sizeof(Vec3) +
-                             ((long double)counts[1] + counts[2]) * sizeof(int) +
+                             ((long double)counts[1] + counts[2] + counts[4]) * sizeof(int) +
                              (long double)counts[3] * sizeof(FileId);
     if (want != (long double)reply.size() || counts[1] < 1 || counts[0] > INT32_MAX ||
         counts[2] > INT32_MAX)
@@ -557,6 +567,7 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::vector<FileId>
     std::vector<FileId> named;
     take(named, counts[3]);
     files.insert(files.end(), named.begin(), named.end());
+    take(raw.pieceStarts, counts[4]);
     bool ok = raw.faceStarts.front() == 0 && raw.faceStarts.back() == int(counts[2]);
     for (std::size_t f = 1; ok && f < raw.faceStarts.size(); f++)
     {
@@ -565,6 +576,12 @@ bool decodeReply(const std::string& reply, RawPolygons& raw, std::vector<FileId>
     for (std::size_t k = 0; ok && k < raw.faceCorners.size(); k++)
     {
         ok = raw.faceCorners[k] >= 0 && raw.faceCorners[k] < int(counts[0]);
+    }
+    // Pieces begin in order, each at a polygon there is.
+    for (std::size_t k = 0; ok && k < raw.pieceStarts.size(); k++)
+    {
+        ok = raw.pieceStarts[k] >= (k ? raw.pieceStarts[k - 1] : 0) &&
+             raw.pieceStarts[k] < int(counts[1]);
     }
     if (!ok)
     {

@@ -11,4 +11,7 @@ struct RawPolygons
     std::vector<Vec3> positions;
     std::vector<int> faceStarts{0};
     std::vector<int> faceCorners;
+    // A scene of several mesh nodes (glTF): the first polygon of each node's, in order; empty
+    // for a file of one.
+    std::vector<int> pieceStarts;
 };

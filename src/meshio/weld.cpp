@@ -68,8 +68,14 @@ MeshLoad weldPolygons(const RawPolygons& raw)
     std::vector<int> finalOf(welded.size(), -1);
     std::vector<int> corners;
     const int faceCount = int(raw.faceStarts.size()) - 1;
+    std::size_t piece = 0;
     for (int f = 0; f < faceCount; f++)
     {
+        while (piece < raw.pieceStarts.size() && raw.pieceStarts[piece] <= f)
+        {
+            load.pieceStarts.push_back(load.mesh.faceCount());
+            piece++;
+        }
         corners.clear();
         for (int k = raw.faceStarts[f]; k < raw.faceStarts[f + 1]; k++)
         {
@@ -99,6 +105,10 @@ MeshLoad weldPolygons(const RawPolygons& raw)
             id = slot;
         }
         addFace(load.mesh, corners.data(), int(corners.size()));
+    }
+    for (; piece < raw.pieceStarts.size(); piece++)
+    {
+        load.pieceStarts.push_back(load.mesh.faceCount());
     }
     return load;
 }

@@ -17,6 +17,9 @@ struct MeshLoad
     // The mesh file, every sidecar read with it and every file it names as its own (an OBJ's
     // material libraries, a glTF's images), so nothing written later can replace one of them.
     std::vector<FileId> files;
+    // RawPolygons::pieceStarts in the welded polygons: each node's first polygon that is kept
+    // (a node's polygons all dropped leaves its start equal to the next's).
+    std::vector<int> pieceStarts;
 };
 
 // Welds positions whose three floats are equal (0 and -0 are equal), drops within each

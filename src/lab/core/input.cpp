@@ -3,8 +3,10 @@
 
 #include "lab/core/camera_control.h"
 #include "lab/core/frame_passes.h"
+#include "lab/core/objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +52,33 @@ Camera draggedCamera(const Drag& drag, int x, int y)
     const int dy = y - drag.startY;
     return drag.mode == Drag::orbit ? orbitCamera(drag.start, dx, dy)
                                     : panCamera(drag.start, dx, dy);
+}
+
+// ] and [ select, , and . turn the selected object, in a scene of objects.
+std::string objectKey(LabControl& control, LabScene& scene, unsigned char key)
+{
+    const int objects = int(scene.mesh->parts.size());
+    if (objects == 0)
+    {
+        return "no scene objects";
+    }
+    int& selected = control.selectedObject;
+    if (key == ']' || key == '[')
+    {
+        selected = key == ']'      ? (selected + 1) % objects
+                   : selected <= 0 ? objects - 1
+                                   : selected - 1;
+        return objectLine(selected, scene.mesh->parts[std::size_t(selected)].placed);
+    }
+    if (selected < 0)
+    {
+        return "no object selected";
+    }
+    SceneObject placed = scene.mesh->parts[std::size_t(selected)].placed;
+    // Kept within a turn, so many presses never grow the number.
+    placed.turn = std::fmod(placed.turn + (key == '.' ? 15.0f : -15.0f), 360.0f);
+    placeSceneObject(scene, selected, placed);
+    return objectLine(selected, placed);
 }
 
 // The row whose chars hold key, or null.
@@ -294,6 +323,19 @@ const std::vector<KeyRow>& keyTable()
          "the pipeline: fixed-function GL, or shaders in an OpenGL 3.3 core profile context with "
          "the volumes extruded on the GPU (with `--method shadowmap`, shaders alone)",
          "`pipeline fixed`, `pipeline shaders`, or `pipeline shaders unavailable`"},
+        {KeyAction::selectObject, "][", "`]`, `[`", "], [: select an object",
+         "selects the next object of a scene (`[` the previous), outlined in cyan over "
+         "everything; none at start",
+         "`object N at (x, y, z) turned D` (its box's bottom centre, its turn in degrees), or "
+         "`no scene objects` without `--scene`"},
+        {KeyAction::moveObject, "", "Shift + arrows", "Shift + arrows: move it on the floor",
+         "move the selected object on the floor along x (left -x, right +x) and z (up -z, down "
+         "+z) by a quarter of the scene's unit; without `--scene`, as the arrows alone",
+         "the object's line, or `no object selected`"},
+        {KeyAction::turnObject, ",.", "`,` `.`", ", .: turn it",
+         "turn the selected object by 15 degrees about the vertical axis through its box's "
+         "centre: `.` counter-clockwise seen from above (+x towards -z), `,` clockwise",
+         "the object's line, `no object selected`, or `no scene objects`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
         {KeyAction::truthLine, "",
@@ -419,6 +461,10 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         result.line = lightLine(light, scene.lightOn[i] ? "on" : "off");
         break;
     }
+    case KeyAction::selectObject:
+    case KeyAction::turnObject:
+        result.line = objectKey(control, scene, key);
+        break;
     case KeyAction::selectLight:
         control.selected = (control.selected + 1) % int(scene.lights.size());
         result.line = "selected light " + std::to_string(control.selected);
@@ -543,6 +589,7 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::orbit:
     case KeyAction::pan:
     case KeyAction::moveLight:
+    case KeyAction::moveObject:
     case KeyAction::truthLine:
     case KeyAction::other:
     case KeyAction::pipeline:
@@ -608,6 +655,36 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
     result.line = "light " + std::to_string(control.selected) + " at ";
     result.line += formatPoint(light);
     return result;
+}
+
+KeyResult pressShiftSpecialKey(LabControl& control, LabScene& scene, int key)
+{
+    const bool arrow = key == specialKeyLeft || key == specialKeyRight || key == specialKeyUp ||
+                       key == specialKeyDown;
+    if (!arrow || scene.mesh->parts.empty())
+    {
+        return pressSpecialKey(control, scene, key);
+    }
+    KeyResult result;
+    const int selected = control.selectedObject;
+    if (selected < 0)
+    {
+        result.line = "no object selected";
+        return result;
+    }
+    SceneObject placed = scene.mesh->parts[std::size_t(selected)].placed;
+    const float step = 0.25f * control.scale;
+    placed.position.x += key == specialKeyLeft ? -step : key == specialKeyRight ? step : 0.0f;
+    placed.position.z += key == specialKeyUp ? -step : key == specialKeyDown ? step : 0.0f;
+    placeSceneObject(scene, selected, placed);
+    result.line = objectLine(selected, placed);
+    return result;
+}
+
+std::string objectLine(int object, const SceneObject& placed)
+{
+    return "object " + std::to_string(object) + " at " + formatPoint(placed.position) + " turned " +
+           formatNumber(placed.turn);
 }
 
 std::string pressButton(LabControl& control, LabScene& scene, int button, bool down, int x, int y,

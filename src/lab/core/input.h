@@ -37,6 +37,8 @@ struct LabControl
     std::vector<Vec3> startLights; // where o puts the lights back
 
     int selected = 0; // the light the arrows move and the per-light views show
+    // The scene object ] and [ select, Shift + arrows move and , . turn, outlined; -1: none.
+    int selectedObject = -1;
     WindowViews windowViews;
     bool volumesOfSelected = false; // the volume of the selected light alone
     bool frameRate = false;
@@ -118,8 +120,11 @@ enum class KeyAction
     magnifier,
     pipeline, // F2: no typed character
     quit,
-    truthLine, // no key: the truth view's own line
-    other,     // no key: every key the table does not name
+    selectObject, // a scene's objects: ] next, [ previous
+    moveObject,   // Shift + arrows, through pressShiftSpecialKey
+    turnObject,   // , and .
+    truthLine,    // no key: the truth view's own line
+    other,        // no key: every key the table does not name
 };
 
 // One row of the lab's key table: the keys, the help overlay and the README's two key tables
@@ -165,6 +170,14 @@ std::string screenshotName(const std::tm& local, int n);
 // (the scene's shadow map keeps it on shaders); Shift, Control, Alt and Super
 // alone do nothing and print nothing.
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
+
+// A special key typed with Shift: in a scene of objects the arrows move the selected object
+// on the floor by a quarter of the scene's unit (left -x, right +x, up -z, down +z); any other
+// key, or any key without objects, as pressSpecialKey.
+KeyResult pressShiftSpecialKey(LabControl& control, LabScene& scene, int key);
+
+// "object N at (x, y, z) turned D": its box's bottom centre and its turn in degrees.
+std::string objectLine(int object, const SceneObject& placed);
 
 // A button going down or up at (x, y). Left begins an orbit, right or shift + left a pan, each
 // until that button comes up, which moves the camera to (x, y) and gives the camera line. A

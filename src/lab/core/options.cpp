@@ -271,8 +271,9 @@ struct OptionRow
 const std::vector<OptionRow>& optionTable()
 {
     static const std::vector<OptionRow> rows = {
-        {"--check", "FILE", 1, "a file", Heading::synopsis, "report on the mesh in FILE and exit",
-         false, true,
+        {"--check", "FILE", 1, "a file", Heading::synopsis,
+         "report on the mesh in FILE (on each object of a scene file, FILE.json) and exit", false,
+         true,
          [](Parse& p, Values v, std::string& r)
          { return fileName("--check", v[0], p.o.checkFile, r); }},
         {"--snapshot", "OUT.png", 1, "a file", Heading::synopsis,
@@ -298,6 +299,12 @@ const std::vector<OptionRow>& optionTable()
          false, false,
          [](Parse& p, Values v, std::string& r)
          { return fileName("--mesh", v[0], p.o.meshFile, r); }},
+        {"--scene", "FILE.json", 1, "a file", Heading::scene,
+         "objects, lights and camera from a scene file (instead of --mesh); --light and "
+         "--camera win over its own",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         { return fileName("--scene", v[0], p.o.sceneFile, r); }},
         {"--up", nameList(upAxes, "|", "|"), 1, "an axis: " + nameList(upAxes, ", ", " or "),
          Heading::scene,
          std::string("the file's up axis (default: ") + nameOf(upAxes, LabOptions().up) + ")",
@@ -672,6 +679,14 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
             return false;
         }
         viewGiven = viewGiven || name == "--view";
+        o.lightsGiven = o.lightsGiven || name == "--light";
+        o.cameraGiven = o.cameraGiven || name == "--camera";
+        // A scene file places each object itself, with its own up axis.
+        if (!o.sceneFile.empty() && (name == "--mesh" || name == "--up" || name == "--no-fit"))
+        {
+            reason = "--scene goes without --mesh, --up and --no-fit: " + name;
+            return false;
+        }
         if (name == "--shadowmap-size" && !o.shadowMap)
         {
             reason = "--shadowmap-size goes with --method shadowmap";
@@ -727,10 +742,13 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
         }
         o.windowViews.truth = true;
     }
-    if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))
+    // A scene file's lights are known only once it is read (takeSceneSettings).
+    const bool lightsLater = !o.sceneFile.empty() && !o.lightsGiven;
+    const int lights = lightsLater ? maxLights : int(o.lights.size());
+    if (o.maskLight < 0 || o.maskLight >= lights)
     {
         reason = "light index out of range: " + std::to_string(o.maskLight) + " (lights 0 to " +
-                 std::to_string(o.lights.size() - 1) + ")";
+                 std::to_string(lights - 1) + ")";
         return false;
     }
     if (o.pipeline == Pipeline::shaders && !o.snapshotFile.empty() && o.view == View::window)

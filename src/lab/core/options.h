@@ -38,6 +38,7 @@ struct LabOptions
 {
     std::string checkFile; // --check: report on the mesh and exit
     std::string meshFile;  // --mesh; empty: the cube
+    std::string sceneFile; // --scene: objects, lights and camera from a scene file
     bool fit = true;       // --no-fit clears it
     std::vector<Vec3> lights = {{-3.0f, 6.0f, 2.0f}, {3.0f, 5.0f, -2.0f}};
     Camera camera = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
@@ -65,6 +66,9 @@ struct LabOptions
     Pipeline pipeline = Pipeline::fixed; // --pipeline
     bool shadowMap = false;              // --method shadowmap (the shader pipeline's alone)
     int shadowMapSize = 2048;            // --shadowmap-size
+    // --light and --camera were given: a scene file's own then yield to them.
+    bool lightsGiven = false;
+    bool cameraGiven = false;
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

@@ -30,11 +30,11 @@ void receiverHull(const Bounds& box, double out[receiverCorners * 3])
     }
 }
 
-std::shared_ptr<const LabMesh> makeLabMesh(const Mesh& mesh, Orientation orientation)
+std::shared_ptr<const LabMesh> makeLabMesh(ShadowMesh shadow, const Bounds& box)
 {
     auto drawn = std::make_shared<LabMesh>();
-    drawn->shadow = makeShadowMesh(mesh, orientation);
-    drawn->box = meshBounds(mesh);
+    drawn->shadow = std::move(shadow);
+    drawn->box = box;
     const ShadowMesh& m = drawn->shadow;
     drawn->corners.reserve(m.triangles.size() * 3);
     drawn->normals.reserve(m.triangles.size() * 3);
@@ -56,10 +56,21 @@ std::shared_ptr<const LabMesh> makeLabMesh(const Mesh& mesh, Orientation orienta
 }
 } // namespace
 
+std::shared_ptr<LabMesh> makeDrawnMesh(const Mesh& mesh, Orientation orientation)
+{
+    // Made by make_shared<LabMesh>, so not const: its maker may still add to it.
+    return makeDrawnMesh(makeShadowMesh(mesh, orientation), meshBounds(mesh));
+}
+
+std::shared_ptr<LabMesh> makeDrawnMesh(ShadowMesh shadow, const Bounds& box)
+{
+    return std::const_pointer_cast<LabMesh>(makeLabMesh(std::move(shadow), box));
+}
+
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options)
 {
     LabScene scene;
-    scene.mesh = makeLabMesh(mesh, orientation);
+    scene.mesh = makeLabMesh(makeShadowMesh(mesh, orientation), meshBounds(mesh));
     scene.lights = options.lights;
     scene.lightOn.assign(scene.lights.size(), true);
     scene.camera = options.camera;

@@ -6,11 +6,37 @@
 #include "lab/core/light_motion.h"
 #include "lab/core/options.h"
 #include "scene/mesh.h"
+#include "scene/scene_file.h"
 #include "shadow/mesh_volume.h"
 #include "shadow/method.h"
 
 #include <memory>
 #include <vector>
+
+// One object of a scene within the joined mesh: its own shadow mesh, closed or sheets by
+// itself, and where its positions, polygons and triangles begin in the joined one.
+struct LabMeshPart
+{
+    ShadowMesh shadow;
+    int firstPosition = 0;
+    int firstFace = 0;
+    int firstTriangle = 0;
+    // What it is placed from, so a key can place it again: its entry as the keys have left it,
+    // its mesh before placing, and how that mesh turns seen from outside.
+    SceneObject placed;
+    std::shared_ptr<const Mesh> unplaced;
+    Orientation orientation = Orientation::none;
+    // One number per placing of a part made in the process: a part's volume is known by it.
+    unsigned long serial = 0;
+};
+
+// One part's volume for one light, kept while neither moves (buildLabVolume).
+struct LabPartVolume
+{
+    unsigned long partSerial = 0; // LabMeshPart::serial; 0 for none yet
+    bool withCaps = false;
+    LightVolume volume; // its light, reach and source as it was built for
+};
 
 // The mesh as the GL draws it, made once from the file and never changed after.
 struct LabMesh
@@ -23,6 +49,9 @@ struct LabMesh
     std::vector<float> normals;
     // One number per mesh made in the process: the GL's copy of a mesh is known by it.
     unsigned long serial = 0;
+    // A scene's objects, whose volumes are built part by part (buildLabVolume); empty for one
+    // mesh.
+    std::vector<LabMeshPart> parts;
 };
 
 // What the keys and the pointer change.
@@ -55,6 +84,9 @@ struct LabFrameState
     std::vector<Counting> countedWith;
     // The light renderLightCounts counted last, whose mask readLightMask reads.
     int countedLight = 0;
+    // A scene's objects: each light's volume of each part, kept so that moving one object
+    // rebuilds its own volumes only.
+    std::vector<std::vector<LabPartVolume>> partVolumes;
 };
 
 // One scene: its mesh, shared by every copy and const, a session and its frame's volumes.
@@ -62,6 +94,11 @@ struct LabScene : LabSession, LabFrameState
 {
     std::shared_ptr<const LabMesh> mesh = std::make_shared<const LabMesh>();
 };
+
+// The mesh as drawn, with a serial of its own (LabMesh::serial) and no parts.
+std::shared_ptr<LabMesh> makeDrawnMesh(const Mesh& mesh, Orientation orientation);
+// The same of a shadow mesh already made, box the box of its positions.
+std::shared_ptr<LabMesh> makeDrawnMesh(ShadowMesh shadow, const Bounds& box);
 
 // The scene of a mesh already in world space, with the options' lights, camera, size and method.
 LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOptions& options);

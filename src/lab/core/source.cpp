@@ -65,6 +65,7 @@ MeshLimits meshLimits(const LabOptions& options)
 bool loadLabSource(const LabOptions& options, LabSource& source, std::string& reason)
 {
     int degenerate = 0;
+    std::vector<int> nodes; // a glTF scene's mesh nodes: MeshLoad::pieceStarts
     if (options.meshFile.empty())
     {
         source.name = "cube";
@@ -83,6 +84,7 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
         source.mesh = std::move(load.mesh);
         source.files = std::move(load.files);
         degenerate = load.degenerateDropped;
+        nodes = std::move(load.pieceStarts);
         // Said before the wait it announces.
         const std::string large = largePolygonNotice(source.mesh.faceStarts);
         if (!large.empty())
@@ -94,6 +96,13 @@ bool loadLabSource(const LabOptions& options, LabSource& source, std::string& re
     for (Vec3& p : source.mesh.positions)
     {
         p = turnUp(p, options.up);
+    }
+
+    // Several mesh nodes: an object each, fitted as a whole.
+    if (nodes.size() > 1)
+    {
+        splitNodeObjects(source, nodes, options.fit, degenerate);
+        return true;
     }
 
     const Mesh& m = source.mesh;

@@ -1,6 +1,7 @@
 // What the lab shows: the mesh from --mesh (or the cube), checked and placed in the scene.
 #pragma once
 
+#include "lab/core/objects.h"
 #include "lab/core/options.h"
 #include "lab/core/report.h"
 #include "meshio/file_id.h"
@@ -16,6 +17,8 @@ struct LabSource
     int turned = 0;     // polygons windPieces reversed
     float scale = 1.0f; // the scene's unit of length: 1 fitted, else half the box's largest side
     std::vector<FileId> files; // the mesh file, then its own (MeshLoad::files); none for cube
+    // --scene's objects, joined in mesh; empty for one mesh.
+    std::vector<LabObject> objects;
 };
 
 // Resident bytes each polygon of a mesh takes, measured by bench/lab_bytes.sh (the peak's

@@ -4,6 +4,7 @@
 #include "lab/gl/markers.h"
 
 #include "lab/core/frame_passes.h"
+#include "lab/core/objects.h"
 #include "lab/core/overlay_layout.h"
 #include "lab/core/step_delta.h"
 #include "lab/gl/gpu_timer.h"
@@ -38,8 +39,8 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
         // renderLabFrame has just built it.
         return scene.volumes[i];
     }
-    buildLightVolume(scene.mesh->shadow, scene.lights[i], false, views.offLightVolume, 0,
-                     VolumeReach::infinite, scene.volumesFrom);
+    buildLabVolume(*scene.mesh, scene.lights[i], false, views.offLightVolume, 0,
+                   VolumeReach::infinite, scene.volumesFrom);
     return views.offLightVolume;
 }
 
@@ -97,6 +98,22 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.truthDiffer = comparison.differ;
     return facts;
 }
+// The joined mesh of a scene as it now stands, for the ray caster.
+void refreshForMesh(FrameViews& views, const LabScene& scene)
+{
+    const ShadowMesh& m = scene.mesh->shadow;
+    views.open = openEdges(m);
+    if (views.rays)
+    {
+        Mesh mesh;
+        mesh.positions = m.positions;
+        mesh.faceStarts = m.faceStarts;
+        mesh.faceCorners = m.faceCorners;
+        views.rays = makeTruthScene(mesh, m.closed ? Orientation::outwardCcw : Orientation::none);
+        views.truth = TruthImage{};
+    }
+    views.meshSerial = scene.mesh->serial;
+}
 } // namespace
 
 FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool truth)
@@ -108,12 +125,19 @@ FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool t
     {
         views.rays = makeTruthScene(source.mesh, source.report.orientation);
     }
+    views.meshSerial = scene.mesh->serial;
     return views;
 }
 
 FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                          double frameMs, PassTimer* timer)
 {
+    // A scene object moved: the open edges and the ray caster of the mesh as it now is.
+    if (views.meshSerial != scene.mesh->serial)
+    {
+        refreshForMesh(views, scene);
+    }
+
     // The frame stepped through: at most its own passes, which keys may have made fewer.
     const std::vector<FramePass> passes = framePasses(scene);
     const int step = control.step > 0 ? std::min(control.step, int(passes.size())) : 0;
@@ -309,6 +333,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
                                                 lineHeightOf(font), measure);
         drawStepList(list, 0, scene.height, scene.width, scene.height, font);
     }
+    drawObjectOutline(scene, control.selectedObject);
     if (control.hud)
     {
         drawHud(layout.hudLines, scene.width, scene.height);

@@ -21,6 +21,8 @@ struct FrameViews
     const LabSource* source = nullptr;
     std::vector<int> open;
     TruthScenePtr rays; // null without a ray caster: the truth view then says so
+    // The mesh open and rays were found on: a scene object moved makes a mesh of another.
+    unsigned long meshSerial = 0;
 
     // The cast and what it was cast for: the camera, the size and the light.
     struct CastKey

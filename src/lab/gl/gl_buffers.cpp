@@ -2,6 +2,7 @@
 // and the volumes' draws from them, or from client memory when the benchmark asks.
 #include "lab/gl/gl_buffers.h"
 
+#include "lab/core/objects.h"
 #include "lab/core/view_bits.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -154,6 +155,19 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.source = volume.source;
 }
 
+namespace
+{
+// Light i's kept volumes of a scene's objects.
+std::vector<LabPartVolume>* partVolumes(LabScene& scene, int i)
+{
+    if (scene.partVolumes.size() < scene.lights.size())
+    {
+        scene.partVolumes.resize(scene.lights.size());
+    }
+    return &scene.partVolumes[std::size_t(i)];
+}
+} // namespace
+
 void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach reach)
 {
     const LabMesh& mesh = *scene.mesh;
@@ -161,7 +175,7 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
     LightVolume& volume = scene.volumes[std::size_t(i)];
     if (!gl.buffered)
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach, scene.volumesFrom);
+        buildLabVolume(mesh, light, withCaps, volume, 0, reach, scene.volumesFrom);
         return;
     }
     // The light cap is drawn from the mesh's buffer.
@@ -181,7 +195,8 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
                             volume.darkCap.size() == std::size_t(held.darkCapIndices);
     if (!sameAsHeld || !volumeIsCurrent(held, light, withCaps, reach))
     {
-        buildLightVolume(mesh.shadow, light, withCaps, volume, 0, reach, scene.volumesFrom);
+        buildLabVolume(mesh, light, withCaps, volume, 0, reach, scene.volumesFrom,
+                       partVolumes(scene, i));
         uploadVolume(held, volume, light, withCaps);
     }
 }

@@ -136,3 +136,27 @@ void drawMeshOutline(const LabScene& scene)
     glDepthRange(0.0, 1.0);
     endLines();
 }
+
+void drawObjectOutline(const LabScene& scene, int object)
+{
+    if (object < 0 || object >= int(scene.mesh->parts.size()))
+    {
+        return;
+    }
+    const ShadowMesh& part = scene.mesh->parts[std::size_t(object)].shadow;
+    std::vector<unsigned char> faceLit;
+    std::vector<int> outline;
+    findLightSilhouette(part, scene.camera.eye, 0, faceLit, outline);
+
+    loadLabCamera(scene);
+    beginLines();
+    // Over everything, as the markers are: the object is picked out wherever it stands.
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(2.0f);
+    glVertexPointer(3, GL_FLOAT, 0, part.positions.data());
+    colour(objectOutlineColour);
+    glDrawElements(GL_LINES, GLsizei(outline.size()), GL_UNSIGNED_INT, outline.data());
+    glLineWidth(1.0f);
+    glEnable(GL_DEPTH_TEST);
+    endLines();
+}

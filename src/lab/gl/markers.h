@@ -34,3 +34,9 @@ void drawLightMarkers(const LabScene& scene, int selected);
 // where the depth buffer shows the surface they lie on. Loads the scene's camera; leaves the
 // state as the views do.
 void drawMeshOutline(const LabScene& scene);
+
+// Scene object object's outline seen from the scene's eye (as drawMeshOutline finds the mesh's)
+// in objectOutlineColour, 2 pixels wide over everything. Nothing for -1 or an object the mesh
+// lacks. Loads the scene's camera; leaves the state as the views do.
+constexpr Rgb objectOutlineColour = {80, 230, 255};
+void drawObjectOutline(const LabScene& scene, int object);

@@ -229,7 +229,10 @@ void special(int key, int, int)
         lab.control.shadersAvailable = false;
     }
     const Pipeline pipelineBefore = lab.shown->pipeline;
-    const KeyResult result = pressSpecialKey(lab.control, *lab.shown, key);
+    // Shift + arrows move a scene's selected object.
+    const bool shift = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
+    const KeyResult result = shift ? pressShiftSpecialKey(lab.control, *lab.shown, key)
+                                   : pressSpecialKey(lab.control, *lab.shown, key);
     if (lab.shown->pipeline != pipelineBefore)
     {
         lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method, *lab.shown);
@@ -294,6 +297,14 @@ int runWindow(LabScene& scene, const LabSource& labSource, const std::string& pa
         (scene.pipeline == Pipeline::fixed ? ""
          : scene.shadowMap                 ? ", pipeline shaders, shadow map"
                                            : ", pipeline shaders"));
+    // A scene's objects, each as drawn: after winding, where the scene file places it.
+    for (std::size_t k = 0; k < labSource.objects.size(); k++)
+    {
+        const LabObject& o = labSource.objects[k];
+        say(objectLine(int(k), o.placed) + ": " + o.name + ", " +
+            countOf(o.report.polygons, "polygon", "polygons") + ", " +
+            (o.report.orientation != Orientation::none ? "closed" : "open"));
+    }
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
     std::string unused;
