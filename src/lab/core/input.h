@@ -43,6 +43,12 @@ struct LabControl
     bool hud = true;     // the heads-up line
 
     Drag drag;
+
+    // The inspector: a left click without a drag picks a window pixel (from the bottom left),
+    // whose story is shown and, the frame after the click (storyDue), printed; x clears it.
+    bool picked = false;
+    int pickX = 0, pickY = 0;
+    bool storyDue = false;
 };
 
 // The control state of a scene at start: light 0 selected, every view off but the markers and
@@ -99,6 +105,8 @@ enum class KeyAction
     step,
     frameRate,
     quit,
+    pick,       // no key: a left click without a drag
+    clearPick,  // x: the inspector off
     truthLine, // no key: the truth view's own line
     other,     // no key: every key the table does not name
 };
@@ -146,7 +154,10 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
 
 // A button going down or up at (x, y). Left begins an orbit, right or shift + left a pan, each
 // until that button comes up, which moves the camera to (x, y) and gives the camera line. A
-// wheel button going down zooms one step and gives the camera line. Anything else: no line.
+// left orbit that comes up where it went down with no motion between is a click besides: it
+// picks the pixel under it (y counted from the top, as GLUT gives it) for the inspector, its
+// story due. A wheel button going down zooms one step and gives the camera line. Anything
+// else: no line.
 std::string pressButton(LabControl& control, LabScene& scene, int button, bool down, int x, int y,
                         bool shift);
 

@@ -422,6 +422,21 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
+        {"--inspect", "X Y", 2, "a pixel's X and Y", Heading::views,
+         "the pixel's story for each light: its crossings, counts and truth, one JSON line a "
+         "light",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         {
+             if (!parseInt(v[0], p.o.inspectX) || !parseInt(v[1], p.o.inspectY) ||
+                 p.o.inspectX < 0 || p.o.inspectY < 0)
+             {
+                 r = "--inspect takes a window pixel, X and Y from 0: " + quoted(v[0]) + " " +
+                     quoted(v[1]);
+                 return false;
+             }
+             return true;
+         }},
         {"--max-file-size", "MIB", 1, "a size in MiB", Heading::limits,
          "largest mesh or sidecar file read (default: 512)", false, true,
          [](Parse& p, Values v, std::string& r)
@@ -602,6 +617,11 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
             reason = "--view, --mask-light and --step go with --snapshot";
             return false;
         }
+        if (name == "--inspect" && o.snapshotFile.empty())
+        {
+            reason = "--inspect goes with --snapshot (in the window a left click picks a pixel)";
+            return false;
+        }
         viewGiven = viewGiven || name == "--view";
     }
     if (o.step > 0 && !viewGiven)
@@ -611,6 +631,13 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
     if (o.step > 0 && o.view != View::window)
     {
         reason = "--step goes with the window's views";
+        return false;
+    }
+    if (o.inspectX >= o.width || o.inspectY >= o.height)
+    {
+        reason = "--inspect: pixel (" + std::to_string(o.inspectX) + ", " +
+                 std::to_string(o.inspectY) + ") lies outside the " + std::to_string(o.width) +
+                 "x" + std::to_string(o.height) + " window";
         return false;
     }
     if (o.maskLight < 0 || o.maskLight >= int(o.lights.size()))

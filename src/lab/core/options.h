@@ -51,6 +51,9 @@ struct LabOptions
     bool version = false;                   // --version
     WindowViews windowViews;                // --view with the window's views' names
     int step = 0; // --step: the frame after its first K passes; 0 the whole frame
+    // --inspect: the window pixel (from the bottom left) whose story is told; -1 for none.
+    int inspectX = -1;
+    int inspectY = -1;
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

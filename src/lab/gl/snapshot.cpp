@@ -4,6 +4,7 @@
 #include "image/png.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
+#include "lab/gl/inspect_pixels.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -101,6 +102,28 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
 
     // The GL objects of this context's frame; the window's view has its own with its views.
     LabGl gl;
+
+    // The inspected pixel's stories first, each light counted alone; the view is drawn after,
+    // from its own ambient pass, and marked at the pixel.
+    const bool inspect = options.inspectX >= 0;
+    if (inspect)
+    {
+        const TruthScenePtr rays = makeTruthScene(source.mesh, source.report.orientation);
+        for (const PixelStory& story :
+             inspectPixels(gl, scene, rays.get(), {{options.inspectX, options.inspectY}}))
+        {
+            std::printf("%s\n", storyJson(story).c_str());
+        }
+        std::fflush(stdout);
+    }
+    const auto marked = [&](std::vector<unsigned char> image, int channels)
+    {
+        if (inspect)
+        {
+            markPixel(image, w, h, channels, options.inspectX, options.inspectY);
+        }
+        return image;
+    };
     bool written = false;
     std::string reason;
     const std::string& path = options.snapshotFile;
@@ -109,7 +132,7 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
         // The second frame is the steady one, as in a window that keeps drawing.
         renderLabFrame(gl, scene);
         renderLabFrame(gl, scene);
-        written = writePngRgb(path, w, h, readColour(w, h), &reason);
+        written = writePngRgb(path, w, h, marked(readColour(w, h), 3), &reason);
     }
     else if (options.view == View::window)
     {
@@ -120,11 +143,11 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
             std::fputs(noCaster, stderr);
             return 1;
         }
-        written = writePngRgb(path, w, h, rgb, &reason);
+        written = writePngRgb(path, w, h, marked(rgb, 3), &reason);
     }
     else if (options.view == View::truth)
     {
-        written = writeGrey(path, scene, truth.lit, &reason);
+        written = writeGrey(path, scene, marked(truth.lit, 1), &reason);
     }
     else
     {
@@ -134,11 +157,11 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
 
         if (options.view == View::mask)
         {
-            written = writeGrey(path, scene, mask, &reason);
+            written = writeGrey(path, scene, marked(mask, 1), &reason);
         }
         else if (options.view == View::count)
         {
-            written = writePngRgb(path, w, h, countImage(mask, counts), &reason);
+            written = writePngRgb(path, w, h, marked(countImage(mask, counts), 3), &reason);
         }
         else
         {
@@ -157,7 +180,7 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
                          countOf(comparison.differ, "pixel differs", "pixels differ").c_str(),
                          100.0 * double(comparison.differ) / double(pixels),
                          comparison.offBoundary);
-            written = writePngRgb(path, w, h, rgb, &reason);
+            written = writePngRgb(path, w, h, marked(rgb, 3), &reason);
         }
     }
 

@@ -6,6 +6,8 @@
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
+#include "lab/gl/inspect_pixels.h"
+#include "lab/core/hud_text.h"
 
 #include <GL/freeglut.h>
 
@@ -92,8 +94,30 @@ void writeScreenshot(const LabScene& scene)
 void display()
 {
     const auto start = Clock::now();
+    // The picked pixel's stories, counted light by light before the frame, which then
+    // draws over what they left.
+    std::vector<PixelStory> stories;
+    const PixelPos pick = {lab.control.pickX, lab.control.pickY};
+    if (lab.control.picked && pick.x < lab.shown->width && pick.y < lab.shown->height)
+    {
+        stories = inspectPixels(lab.views.gl, *lab.shown, lab.views.rays.get(), {pick});
+        if (lab.control.storyDue)
+        {
+            for (const PixelStory& story : stories)
+            {
+                say(storyJson(story));
+            }
+            lab.control.storyDue = false;
+        }
+    }
     const FrameResult frame =
         drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+    if (lab.control.picked)
+    {
+        const int band =
+            lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
+        drawInspector(*lab.shown, pick, stories, true, band);
+    }
     if (!lab.screenshotPath.empty())
     {
         writeScreenshot(*lab.shown);
