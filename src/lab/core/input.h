@@ -105,8 +105,8 @@ enum class KeyAction
     step,
     frameRate,
     quit,
-    pick,       // no key: a left click without a drag
-    clearPick,  // x: the inspector off
+    pick,      // no key: a left click without a drag
+    clearPick, // x: the inspector off
     truthLine, // no key: the truth view's own line
     other,     // no key: every key the table does not name
 };

@@ -339,8 +339,8 @@ std::vector<PixelStory> lightStories(const LabScene& scene, int light,
         story.stencil = back.stencil;
         story.shadowed = back.mask == 0;
         story.seen = back.mask != 128;
-        const Ray ray = pixelRay(scene.camera, scene.width, scene.height, story.pixel.x,
-                                 story.pixel.y);
+        const Ray ray =
+            pixelRay(scene.camera, scene.width, scene.height, story.pixel.x, story.pixel.y);
         const V3 d = {ray.direction[0], ray.direction[1], ray.direction[2]};
         const V3 nearPoint = {ray.origin[0], ray.origin[1], ray.origin[2]};
         const bool inRect = !scissored || (story.pixel.x >= rect.x && story.pixel.y >= rect.y &&
@@ -531,9 +531,9 @@ std::string from(const Crossing& x)
 
 std::string storyJson(const PixelStory& s)
 {
-    std::string j = "{\"pixel\": [" + std::to_string(s.pixel.x) + ", " +
-                    std::to_string(s.pixel.y) + "], \"light\": " + std::to_string(s.light) +
-                    ", \"counted\": \"" + depthName(s.counting.depth) +
+    std::string j = "{\"pixel\": [" + std::to_string(s.pixel.x) + ", " + std::to_string(s.pixel.y) +
+                    "], \"light\": " + std::to_string(s.light) + ", \"counted\": \"" +
+                    depthName(s.counting.depth) +
                     "\", \"two_sided\": " + boolean(s.counting.twoSided) + ", \"reach\": \"" +
                     (s.reach == VolumeReach::clamped ? "clamped" : "infinite") +
                     "\", \"surface\": \"" + surfaceName(s.truth.surface) +
@@ -599,8 +599,9 @@ std::vector<std::string> storyLines(const PixelStory& s)
     {
         counts += " " + std::to_string(p.count) + " after pass " + std::to_string(p.pass) + ",";
     }
-    counts += " read back " + std::to_string(s.stencil) +
-              (s.agrees ? "" : " (the crossings sum to " + std::to_string(s.sum) + ": they differ)");
+    counts +=
+        " read back " + std::to_string(s.stencil) +
+        (s.agrees ? "" : " (the crossings sum to " + std::to_string(s.sum) + ": they differ)");
     lines.push_back(counts);
     if (s.eyeInside != 0 && s.counting.depth == Depth::pass)
     {
@@ -610,7 +611,8 @@ std::vector<std::string> storyLines(const PixelStory& s)
                         "depth-pass is " +
                         std::to_string(s.eyeInside) + " short");
     }
-    std::string verdict = std::string("  ") + (s.seen ? s.shadowed ? "shadowed" : "lit" : "nothing");
+    std::string verdict =
+        std::string("  ") + (s.seen ? s.shadowed ? "shadowed" : "lit" : "nothing");
     verdict += std::string("; truth ") + truthName(s);
     if (s.blockerPolygon >= 0)
     {
@@ -630,8 +632,7 @@ std::vector<std::string> storyLines(const PixelStory& s)
 
 std::string clearedLine() { return "inspector cleared"; }
 
-void markPixel(std::vector<unsigned char>& image, int width, int height, int channels, int x,
-               int y)
+void markPixel(std::vector<unsigned char>& image, int width, int height, int channels, int x, int y)
 {
     // Radius 3 white, 4 black, by the larger of the two offsets: square rings.
     for (int dy = -4; dy <= 4; dy++)
@@ -646,8 +647,8 @@ void markPixel(std::vector<unsigned char>& image, int width, int height, int cha
                 continue;
             }
             const unsigned char v = r == 3 ? 255 : 0;
-            const std::size_t at = (std::size_t(py) * std::size_t(width) + std::size_t(px)) *
-                                   std::size_t(channels);
+            const std::size_t at =
+                (std::size_t(py) * std::size_t(width) + std::size_t(px)) * std::size_t(channels);
             std::fill_n(image.begin() + long(at), channels, v);
         }
     }

@@ -60,14 +60,14 @@ struct PixelStory
     int light = 0;
     Counting counting;
     VolumeReach reach = VolumeReach::infinite;
-    float depth = 1.0f;   // the window depth read back
-    int stencil = 0;      // the count read back
-    bool shadowed = false; // the mask read back: 0 there
-    bool seen = false;     // the mask says a surface is seen
+    float depth = 1.0f;              // the window depth read back
+    int stencil = 0;                 // the count read back
+    bool shadowed = false;           // the mask read back: 0 there
+    bool seen = false;               // the mask says a surface is seen
     std::vector<Crossing> crossings; // in the order of their passes, then along the ray
     std::vector<PassCount> passes;   // after each of the light's counting passes
-    int sum = 0;         // the count those passes leave, worked out from the crossings
-    bool agrees = false; // sum is the stencil read back (modulo 256 where counts wrap)
+    int sum = 0;                     // the count those passes leave, worked out from the crossings
+    bool agrees = false;             // sum is the stencil read back (modulo 256 where counts wrap)
     // The volumes the pixel's near-plane point lies in: the polygons the light casts from that
     // the segment from the light to that point crosses. Depth-pass counts from 0 there, so its
     // count is this much short.

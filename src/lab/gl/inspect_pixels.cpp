@@ -39,7 +39,8 @@ std::vector<PixelStory> inspectPixels(LabGl& gl, LabScene& scene, const TruthSce
                                                 scene.lights[std::size_t(i)], p.x, p.y));
             }
         }
-        const std::vector<PixelStory> light = lightStories(scene, i, pixels, backs, truths, gl.scissor);
+        const std::vector<PixelStory> light =
+            lightStories(scene, i, pixels, backs, truths, gl.scissor);
         stories.insert(stories.end(), light.begin(), light.end());
 
         // The counting may leave front faces culled and the stencil test on; the ambient pass

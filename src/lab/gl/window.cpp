@@ -3,11 +3,11 @@
 #include "lab/gl/window.h"
 
 #include "image/png.h"
+#include "lab/core/hud_text.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/inspect_pixels.h"
-#include "lab/core/hud_text.h"
 
 #include <GL/freeglut.h>
 
@@ -114,8 +114,7 @@ void display()
         drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
     if (lab.control.picked)
     {
-        const int band =
-            lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
+        const int band = lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
         drawInspector(*lab.shown, pick, stories, true, band);
     }
     if (!lab.screenshotPath.empty())
