@@ -213,6 +213,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--view VIEW",
                                    "--mask-light I",
                                    "--step K",
+                                   "--inspect X Y",
                                    "--max-file-size MIB",
                                    "--import-memory MIB",
                                    "--import-seconds S",

@@ -231,7 +231,8 @@ std::vector<PixelStory> lightStories(const LabScene& scene, int light,
     const double aspect = double(scene.width) / double(scene.height);
     const bool fromLight = counting.depth == Depth::passFromLight;
     const bool fail = counting.depth == Depth::fail;
-    const bool withCaps = methodRow(counting).needsCaps;
+    // Depth-fail's rows alone need caps (method.h); methodRow itself lives beside the GL calls.
+    const bool withCaps = fail;
     const bool wraps = counting.twoSided || counting.wrapping;
     const Matrix4 projection = labProjection(scene);
     const bool depthClamp = scene.farPlane == FarPlane::clamp && fail;
