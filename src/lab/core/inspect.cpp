@@ -150,6 +150,7 @@ std::vector<unsigned char> castingPolygons(const ShadowMesh& m, const Vec3& ligh
 struct LightPasses
 {
     int start = 0, first = 0, second = 0;
+    std::map<int, std::string> names; // each one's name, as the stepper gives it, less the light
 };
 
 LightPasses passesOf(const LabScene& scene, int light)
@@ -164,6 +165,8 @@ LightPasses passesOf(const LabScene& scene, int light)
             continue;
         }
         const int number = int(k) + 1;
+        const std::string name = passName(p, scene.choice.twoSided);
+        out.names[number] = name.substr(name.find(": ") + 2);
         if (p.kind == FramePass::nearStart)
         {
             out.start = number;
@@ -482,7 +485,7 @@ std::vector<PixelStory> lightStories(const LabScene& scene, int light,
                     count = countAfter(count, x.sign, wraps);
                 }
             }
-            story.passes.push_back({pass, count});
+            story.passes.push_back({pass, count, passes.names.at(pass)});
         }
         story.sum = count;
         story.agrees = count == story.stencil;
@@ -575,7 +578,7 @@ std::string storyJson(const PixelStory& s)
 std::vector<std::string> storyLines(const PixelStory& s)
 {
     std::vector<std::string> lines;
-    std::string head = "L" + std::to_string(s.light) + " (" + std::to_string(s.pixel.x) + ", " +
+    std::string head = "L" + std::to_string(s.light) + " at (" + std::to_string(s.pixel.x) + ", " +
                        std::to_string(s.pixel.y) + "): " + depthName(s.counting.depth) +
                        (s.counting.twoSided ? " two-sided" : "") + ", sees " +
                        surfaceName(s.truth.surface);
@@ -585,47 +588,96 @@ std::vector<std::string> storyLines(const PixelStory& s)
     }
     head += ", depth " + number(double(s.depth));
     lines.push_back(head);
-    for (const Crossing& x : s.crossings)
+
+    // Each pass's crossings told by what became of them: "5 counted (in front of the surface),
+    // 4 behind the eye".
+    const auto passLine = [&](int pass, const std::string& what)
     {
-        std::string line = "  ";
-        line += x.pass > 0 ? "pass " + std::to_string(x.pass) : std::string("not drawn");
-        line += std::string(": ") + (x.sign > 0 ? "+1 " : "-1 ") + faceName(x.face) + " (" +
-                from(x) + ", " + (x.front ? "front" : "back") + "), " +
-                (x.counted ? "counted" : "not counted") + (x.why.empty() ? "" : ": " + x.why) +
-                (x.tie ? " (a tie)" : "");
+        std::vector<std::pair<std::string, int>> tally;
+        for (const Crossing& x : s.crossings)
+        {
+            if (x.pass != pass)
+            {
+                continue;
+            }
+            const bool drawn = x.why == "in front of the surface" ||
+                               x.why == "behind the surface" || x.why == "start";
+            const std::string key = (x.counted ? std::string(x.sign > 0 ? "+1" : "-1")
+                                     : drawn   ? std::string("not counted")
+                                               : std::string("not drawn")) +
+                                    " (" + x.why + ")";
+            auto it = std::find_if(tally.begin(), tally.end(),
+                                   [&](const auto& t) { return t.first == key; });
+            if (it == tally.end())
+            {
+                tally.push_back({key, 1});
+            }
+            else
+            {
+                it->second++;
+            }
+        }
+        std::string line = "  pass " + std::to_string(pass) + ", " + what + ":";
+        for (std::size_t k = 0; k < tally.size(); k++)
+        {
+            line += (k ? "; " : " ") + std::to_string(tally[k].second) + " " + tally[k].first;
+        }
+        if (tally.empty())
+        {
+            line += " no face crossed";
+        }
         lines.push_back(line);
+    };
+    for (const PassCount& p : s.passes)
+    {
+        passLine(p.pass, p.name);
     }
+
     std::string counts = "  count";
     for (const PassCount& p : s.passes)
     {
         counts += " " + std::to_string(p.count) + " after pass " + std::to_string(p.pass) + ",";
     }
-    counts +=
-        " read back " + std::to_string(s.stencil) +
-        (s.agrees ? "" : " (the crossings sum to " + std::to_string(s.sum) + ": they differ)");
+    counts += " read back " + std::to_string(s.stencil);
+    counts += s.agrees ? ": the crossings agree"
+                       : ": the crossings sum to " + std::to_string(s.sum) + ", the GPU differs";
     lines.push_back(counts);
     if (s.eyeInside != 0 && s.counting.depth == Depth::pass)
     {
-        lines.push_back("  the eye is inside " + std::to_string(s.eyeInside) +
-                        (s.eyeInside == 1 ? " volume" : " volumes") +
-                        ": the face it entered by lies behind the near plane, not counted, so "
-                        "depth-pass is " +
-                        std::to_string(s.eyeInside) + " short");
+        // The face the eye went in by: the nearest one behind the near plane, going backwards,
+        // that the pass counting up would have counted.
+        const Crossing* entered = nullptr;
+        for (const Crossing& x : s.crossings)
+        {
+            if (x.sign > 0 && x.along < 1.0 && (!entered || x.along > entered->along))
+            {
+                entered = &x;
+            }
+        }
+        std::string lesson = "  the eye is inside " + std::to_string(s.eyeInside) +
+                             (s.eyeInside == 1 ? " volume" : " volumes");
+        if (entered)
+        {
+            lesson += ": the face it went in by, " + std::string(faceName(entered->face)) + " " +
+                      from(*entered) + ", lies " + entered->why + ", not counted;";
+        }
+        lesson += " so the count is " + std::to_string(s.eyeInside) + " short";
+        lines.push_back(lesson);
     }
     std::string verdict =
-        std::string("  ") + (s.seen ? s.shadowed ? "shadowed" : "lit" : "nothing");
-    verdict += std::string("; truth ") + truthName(s);
+        std::string("  ") + (s.seen ? s.shadowed ? "shadowed" : "lit" : "nothing seen");
+    verdict += std::string("; truth: ") + truthName(s);
     if (s.blockerPolygon >= 0)
     {
-        verdict += " (its shadow ray meets polygon " + std::to_string(s.blockerPolygon) + ")";
+        verdict += ", its shadow ray meets polygon " + std::to_string(s.blockerPolygon);
     }
     else if (s.truth.facesAway)
     {
-        verdict += " (the surface turns from the light)";
+        verdict += ", the surface turns from the light";
     }
     if (s.truth.boundary)
     {
-        verdict += ", on a boundary";
+        verdict += " (on a boundary)";
     }
     lines.push_back(verdict);
     return lines;

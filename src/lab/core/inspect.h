@@ -51,6 +51,7 @@ struct PassCount
 {
     int pass = 0;
     int count = 0;
+    std::string name; // "front faces, depth-pass, count up", as the stepper names it
 };
 
 // One light's story of one pixel.

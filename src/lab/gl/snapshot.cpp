@@ -2,6 +2,7 @@
 #include "lab/gl/snapshot.h"
 
 #include "image/png.h"
+#include "lab/core/hud_text.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/inspect_pixels.h"
@@ -57,8 +58,10 @@ namespace
 {
 // The window's frame with the options' views, as the window would show it with those keys
 // pressed: the second frame, the steady one.
+// With stories, the inspector drawn over it as the window draws it at the inspected pixel.
 std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& options,
-                                       const LabSource& source, bool& castable)
+                                       const LabSource& source, bool& castable,
+                                       const std::vector<PixelStory>& stories)
 {
     LabControl control = makeLabControl(scene, source.scale, true);
     control.selected = options.maskLight;
@@ -70,6 +73,11 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     castable = !truth || views.rays;
     drawLabFrame(views, scene, control, -1.0, nullptr);
     drawLabFrame(views, scene, control, -1.0, nullptr);
+    if (options.inspectX >= 0)
+    {
+        const int band = control.hud ? hudBandHeight(3, hudFontSize(scene.width)) : 0;
+        drawInspector(scene, {options.inspectX, options.inspectY}, stories, true, band);
+    }
     return readColour(scene.width, scene.height);
 }
 } // namespace
@@ -106,11 +114,12 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
     // The inspected pixel's stories first, each light counted alone; the view is drawn after,
     // from its own ambient pass, and marked at the pixel.
     const bool inspect = options.inspectX >= 0;
+    std::vector<PixelStory> stories;
     if (inspect)
     {
         const TruthScenePtr rays = makeTruthScene(source.mesh, source.report.orientation);
-        for (const PixelStory& story :
-             inspectPixels(gl, scene, rays.get(), {{options.inspectX, options.inspectY}}))
+        stories = inspectPixels(gl, scene, rays.get(), {{options.inspectX, options.inspectY}});
+        for (const PixelStory& story : stories)
         {
             std::printf("%s\n", storyJson(story).c_str());
         }
@@ -137,7 +146,8 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
     else if (options.view == View::window)
     {
         bool castable = true;
-        const std::vector<unsigned char> rgb = windowFrame(scene, options, source, castable);
+        const std::vector<unsigned char> rgb =
+            windowFrame(scene, options, source, castable, stories);
         if (!castable)
         {
             std::fputs(noCaster, stderr);
