@@ -196,7 +196,7 @@ const std::vector<KeyRow>& keyTable()
          "`frame rate on` or `frame rate off`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
-        {KeyAction::pick, "", "left click", "left click: the pixel's story",
+        {KeyAction::pick, "", "left click", "click: a pixel's story",
          "picks the pixel under the pointer and marks it: its story for each light that is on "
          "(what the eye sees, every volume face its ray crosses, the pass that counts it and "
          "whether its depth test lets it, the counts, truth's verdict) over the frame, the crossed "

@@ -121,25 +121,44 @@ void drawInspector(const LabScene& scene, PixelPos pixel, const std::vector<Pixe
 
     if (text)
     {
-        // Lines of 10-pixel text above the heads-up band, as many as fit, each cut to the window.
+        // Lines of 10-pixel text above the heads-up band, each wrapped at its last "; " or
+        // space that fits (then cut), as many as fit.
+        const int room = scene.width - 8;
+        const auto fits = [&](const std::string& t)
+        { return bitmapTextLength(t.c_str(), 10) <= room; };
         std::vector<std::string> lines;
         for (const PixelStory& story : stories)
         {
-            const std::vector<std::string> more = storyLines(story);
-            lines.insert(lines.end(), more.begin(), more.end());
+            for (std::string line : storyLines(story))
+            {
+                while (!fits(line))
+                {
+                    std::size_t cut = line.size();
+                    while (cut > 0 && (!fits(line.substr(0, cut)) ||
+                                       (line[cut - 1] != ';' && line[cut] != ' ')))
+                    {
+                        cut--;
+                    }
+                    if (cut <= 6)
+                    {
+                        while (!line.empty() && !fits(line))
+                        {
+                            line.pop_back();
+                        }
+                        break;
+                    }
+                    lines.push_back(line.substr(0, cut));
+                    const std::size_t rest = line.find_first_not_of(' ', cut);
+                    line = "      " + (rest == std::string::npos ? "" : line.substr(rest));
+                }
+                lines.push_back(line);
+            }
         }
         const int lineHeight = 12;
-        const int room = std::max(0, (scene.height - bottom - 4) / lineHeight);
-        if (int(lines.size()) > room)
+        const int rows = std::max(0, (scene.height - bottom - 4) / lineHeight);
+        if (int(lines.size()) > rows)
         {
-            lines.resize(std::size_t(room));
-        }
-        for (std::string& line : lines)
-        {
-            while (!line.empty() && bitmapTextLength(line.c_str(), 10) > scene.width - 8)
-            {
-                line.pop_back();
-            }
+            lines.resize(std::size_t(rows));
         }
         const int top = bottom + int(lines.size()) * lineHeight + 4;
         glEnable(GL_BLEND);
