@@ -90,9 +90,9 @@ TEST(PressButton, AZoomDuringADragIsKeptAndTheDragGoesOnFromIt)
 
 namespace
 {
-// A left press and release at one spot with no motion picks that pixel (rows from the bottom)
-// and prints the camera line as any drag's end does; a drag, a motion that comes back, a pan
-// and the right button pick nothing; x clears the pick.
+// A left press and release at one spot with no motion away from it picks that pixel (rows from
+// the bottom) and prints the camera line as any drag's end does; a drag, even one that comes
+// back, a pan and the right button pick nothing; x clears the pick.
 TEST(PressButton, AStillLeftClickPicksThePixelUnderIt)
 {
     struct Case
@@ -100,16 +100,19 @@ TEST(PressButton, AStillLeftClickPicksThePixelUnderIt)
         const char* what;
         int button;
         bool shift;
-        int moveX, moveY; // a motion event between press and release; -1 none
+        // Motion events between press and release, in order; -1 for none.
+        int moveX, moveY, thenX, thenY;
         int upX, upY;
         bool picks;
     };
     const Case cases[] = {
-        {"still left", buttonLeft, false, -1, -1, 30, 20, true},
-        {"left dragged", buttonLeft, false, -1, -1, 31, 20, false},
-        {"left moved and back", buttonLeft, false, 40, 25, 30, 20, false},
-        {"shift + left", buttonLeft, true, -1, -1, 30, 20, false},
-        {"right", buttonRight, false, -1, -1, 30, 20, false},
+        {"still left", buttonLeft, false, -1, -1, -1, -1, 30, 20, true},
+        {"left moved nowhere", buttonLeft, false, 30, 20, -1, -1, 30, 20, true},
+        {"left dragged", buttonLeft, false, -1, -1, -1, -1, 31, 20, false},
+        {"left up back at the start", buttonLeft, false, 40, 25, -1, -1, 30, 20, false},
+        {"left moved and back", buttonLeft, false, 40, 25, 30, 20, 30, 20, false},
+        {"shift + left", buttonLeft, true, -1, -1, -1, -1, 30, 20, false},
+        {"right", buttonRight, false, -1, -1, -1, -1, 30, 20, false},
     };
     for (const Case& c : cases)
     {
@@ -120,6 +123,10 @@ TEST(PressButton, AStillLeftClickPicksThePixelUnderIt)
         if (c.moveX >= 0)
         {
             movePointer(control, scene, c.moveX, c.moveY);
+        }
+        if (c.thenX >= 0)
+        {
+            movePointer(control, scene, c.thenX, c.thenY);
         }
         const std::string line = pressButton(control, scene, c.button, false, c.upX, c.upY, false);
         EXPECT_EQ(line, cameraLine(scene.camera));

@@ -469,8 +469,7 @@ std::string pressButton(LabControl& control, LabScene& scene, int button, bool d
     {
         // The release's own position ends the drag, whatever motion events came before it.
         scene.camera = draggedCamera(drag, x, y);
-        const bool still = x == drag.startX && y == drag.startY && drag.lastX == drag.startX &&
-                           drag.lastY == drag.startY;
+        const bool still = x == drag.startX && y == drag.startY && !drag.moved;
         if (drag.mode == Drag::orbit && still && x >= 0 && y >= 0 && x < scene.width &&
             y < scene.height)
         {
@@ -493,6 +492,7 @@ bool movePointer(LabControl& control, LabScene& scene, int x, int y)
     }
     drag.lastX = x;
     drag.lastY = y;
+    drag.moved = drag.moved || x != drag.startX || y != drag.startY;
     scene.camera = draggedCamera(drag, x, y);
     return true;
 }

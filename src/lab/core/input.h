@@ -22,6 +22,7 @@ struct Drag
     int button = -1;
     int startX = 0, startY = 0;
     int lastX = 0, lastY = 0;
+    bool moved = false; // a motion away from the start came since: no click
     Camera start{};
 };
 

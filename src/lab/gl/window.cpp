@@ -44,7 +44,11 @@ struct LabWindow
     Clock::time_point periodStart;
 
     double lastFrameMs = -1.0;
-    long printedTruth = -1;     // the count last printed since the view went on, -1 for none
+    long printedTruth = -1; // the count last printed since the view went on, -1 for none
+    // The picked pixel's stories, told again only after an event that may change them, so
+    // frames drawn continuously count no light twice.
+    std::vector<PixelStory> stories;
+    bool storiesStale = true;
     std::string screenshotPath; // written at the end of the next frame
 };
 LabWindow lab;
@@ -96,14 +100,19 @@ void display()
     const auto start = Clock::now();
     // The picked pixel's stories, counted light by light before the frame, which then
     // draws over what they left.
-    std::vector<PixelStory> stories;
     const PixelPos pick = {lab.control.pickX, lab.control.pickY};
-    if (lab.control.picked && pick.x < lab.shown->width && pick.y < lab.shown->height)
+    const bool inWindow = pick.x < lab.shown->width && pick.y < lab.shown->height;
+    if (!lab.control.picked || !inWindow)
     {
-        stories = inspectPixels(lab.views.gl, *lab.shown, lab.views.rays.get(), {pick});
+        lab.stories.clear();
+    }
+    else if (lab.storiesStale || lab.control.storyDue)
+    {
+        lab.stories = inspectPixels(lab.views.gl, *lab.shown, lab.views.rays.get(), {pick});
+        lab.storiesStale = false;
         if (lab.control.storyDue)
         {
-            for (const PixelStory& story : stories)
+            for (const PixelStory& story : lab.stories)
             {
                 say(storyJson(story));
             }
@@ -112,10 +121,10 @@ void display()
     }
     const FrameResult frame =
         drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
-    if (lab.control.picked)
+    if (lab.control.picked && inWindow)
     {
         const int band = lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
-        drawInspector(*lab.shown, pick, stories, true, band);
+        drawInspector(*lab.shown, pick, lab.stories, true, band);
     }
     if (!lab.screenshotPath.empty())
     {
@@ -134,6 +143,7 @@ void display()
 
 void reshape(int width, int height)
 {
+    lab.storiesStale = true;
     lab.shown->width = width > 0 ? width : 1;
     lab.shown->height = height > 0 ? height : 1;
     glutPostRedisplay();
@@ -168,6 +178,7 @@ void followUp(const LabControl& before, Method methodBefore)
 
 void keyboard(unsigned char key, int, int)
 {
+    lab.storiesStale = true;
     const LabControl before = lab.control;
     const Method methodBefore = lab.shown->choice.method;
     const KeyResult result = pressKey(lab.control, *lab.shown, key);
@@ -186,6 +197,7 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
+    lab.storiesStale = true;
     const KeyResult result = pressSpecialKey(lab.control, *lab.shown, key);
     if (!result.line.empty())
     {
@@ -196,6 +208,7 @@ void special(int key, int, int)
 
 void mouse(int button, int state, int x, int y)
 {
+    lab.storiesStale = true;
     const bool shift = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
     const std::string line =
         pressButton(lab.control, *lab.shown, button, state == GLUT_DOWN, x, y, shift);
@@ -208,6 +221,7 @@ void mouse(int button, int state, int x, int y)
 
 void motion(int x, int y)
 {
+    lab.storiesStale = true;
     if (movePointer(lab.control, *lab.shown, x, y))
     {
         glutPostRedisplay();
