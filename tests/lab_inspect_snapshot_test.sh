@@ -37,22 +37,22 @@ has()
 inspect zpass zpass
 [ "$(wc -l <zpass.json)" -eq 2 ] || fail "zpass: $(wc -l <zpass.json) lines, want one a light"
 has zpass 0 '"counted": "zpass", "two_sided": false' '"surface": "floor", "polygon": null' \
-    '"count": 0, "sum": 0, "agrees": true, "eye_inside": 1, "shadowed": false, "truth": "shadow", "blocker": [0-9]' \
+    '"count": 0, "sum": 0, "agrees": true, "eye_inside": 1, "entered_by": [0-9][0-9]*, "shadowed": false, "truth": "shadow", "blocker": [0-9]' \
     '"boundary": false}$' \
     '"face": "side", "edge": \[[0-9]*, [0-9]*\], "facing": "front", "sign": 1, "pass": 2, "counted": false, "why": "behind the eye"' \
     '"face": "side", "edge": \[[0-9]*, [0-9]*\], "facing": "back", "sign": -1, "pass": 3, "counted": true, "why": "in front of the surface"' \
     '"passes": \[{"pass": 2, "count": [1-9][0-9]*}, {"pass": 3, "count": 0}\]'
-has zpass 1 '"counted": "zpass"' '"agrees": true' '"eye_inside": 0, "shadowed": false, "truth": "lit"'
+has zpass 1 '"counted": "zpass"' '"agrees": true' '"eye_inside": 0, "entered_by": null, "shadowed": false, "truth": "lit"'
 ok "zpass: lit where truth is in shadow, the eye inside 1 volume, the face it went in by behind the eye"
 
 inspect zfail zfail
-has zfail 0 '"counted": "zfail"' '"count": 1, "sum": 1, "agrees": true, "eye_inside": 1, "shadowed": true, "truth": "shadow"' \
+has zfail 0 '"counted": "zfail"' '"count": 1, "sum": 1, "agrees": true, "eye_inside": 1, "entered_by": null, "shadowed": true, "truth": "shadow"' \
     '"face": "side", "edge": \[[0-9]*, [0-9]*\], "facing": "front", "sign": -1, "pass": 3, "counted": false, "why": "in front of the surface"' \
     '"face": "dark cap", "polygon": [0-9]*, "facing": "back", "sign": 1, "pass": 2, "counted": true'
 ok "zfail: shadowed as truth is, its sides in front of the floor not counted, its dark cap behind it counted"
 
 inspect zpplus zpplus --two-sided
-has zpplus 0 '"counted": "zpplus", "two_sided": true' '"agrees": true, "eye_inside": 1, "shadowed": true' \
+has zpplus 0 '"counted": "zpplus", "two_sided": true' '"agrees": true, "eye_inside": 1, "entered_by": null, "shadowed": true' \
     '"face": "light cap", "polygon": [0-9]*, "facing": "front", "sign": 1, "pass": 2, "counted": true, "why": "start"'
 ok "zpplus two-sided: its start counts the light cap between the light and the near plane"
 

@@ -108,7 +108,7 @@ TEST_F(Inspector, CrossingsSumToTheStencilAndGiveTheMasksVerdict)
     {
         GTEST_SKIP() << "no fetched meshes (LAB_MESHES)";
     }
-    int stories = 0, ties = 0, lessons = 0, wrongInside = 0;
+    int stories = 0, ties = 0, lessons = 0, named = 0, wrongInside = 0;
     for (const Scene& sc : scenes)
     {
         LabOptions options;
@@ -178,16 +178,22 @@ TEST_F(Inspector, CrossingsSumToTheStencilAndGiveTheMasksVerdict)
                     {
                         // The lesson: depth-pass started from 0 inside a volume.
                         wrongInside++;
+                        const Crossing* entered =
+                            s.enteredBy >= 0 ? &s.crossings[std::size_t(s.enteredBy)] : nullptr;
                         lessons += s.eyeInside > 0;
+                        named += entered && !entered->counted && entered->along < 1.0;
                     }
                 }
             }
         }
     }
     // Rasterisation's ties are rare; depth-pass from inside a volume was wrong somewhere, and
-    // each such pixel's story names the volumes the eye is in.
+    // each such pixel's story has the eye inside; most name the face it went in by, behind the
+    // near plane and not counted (the others' lines stay inside the volume behind the eye, with
+    // no face to name: 16 of 210 when measured, at the window's corners).
     EXPECT_LT(ties * 20, stories) << ties << " of " << stories;
     EXPECT_GT(wrongInside, 0);
     EXPECT_EQ(lessons, wrongInside);
+    EXPECT_GT(named * 2, wrongInside) << named << " of " << wrongInside;
 }
 } // namespace

@@ -419,7 +419,9 @@ std::vector<PixelStory> lightStories(const LabScene& scene, int light,
             x.a = face.a;
             x.b = face.b;
             x.polygon = face.polygon;
-            x.front = face.turned ? !front : front;
+            // Behind the eye the ray meets the face's other side from the one the eye sees: as
+            // the ray meets it, a face it goes into a volume by is a front face there too.
+            x.front = (face.turned ? !front : front) != (s < 0.0);
             x.corners = face.corners;
             for (int k = 0; k < face.corners; k++)
             {
@@ -489,6 +491,35 @@ std::vector<PixelStory> lightStories(const LabScene& scene, int light,
         }
         story.sum = count;
         story.agrees = count == story.stencil;
+        if (story.eyeInside != 0 && counting.depth == Depth::pass)
+        {
+            // The face the eye went in by: going back from the near plane, the first face the
+            // ray goes into a volume by that no nearer one it leaves a volume by matches.
+            std::vector<std::size_t> order;
+            for (std::size_t k = 0; k < story.crossings.size(); k++)
+            {
+                if (story.crossings[k].along < 1.0)
+                {
+                    order.push_back(k);
+                }
+            }
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b)
+                      { return story.crossings[a].along > story.crossings[b].along; });
+            int open = 0;
+            for (const std::size_t k : order)
+            {
+                if (story.crossings[k].sign < 0)
+                {
+                    open++;
+                }
+                else if (open-- == 0)
+                {
+                    story.enteredBy = int(k);
+                    break;
+                }
+            }
+        }
         stories.push_back(story);
     }
     return stories;
@@ -569,8 +600,8 @@ std::string storyJson(const PixelStory& s)
     }
     j += "], \"count\": " + std::to_string(s.stencil) + ", \"sum\": " + std::to_string(s.sum) +
          ", \"agrees\": " + boolean(s.agrees) + ", \"eye_inside\": " + std::to_string(s.eyeInside) +
-         ", \"shadowed\": " + boolean(s.shadowed) + ", \"truth\": \"" + truthName(s) +
-         "\", \"blocker\": " + orNull(s.blockerPolygon) +
+         ", \"entered_by\": " + orNull(s.enteredBy) + ", \"shadowed\": " + boolean(s.shadowed) +
+         ", \"truth\": \"" + truthName(s) + "\", \"blocker\": " + orNull(s.blockerPolygon) +
          ", \"boundary\": " + boolean(s.truth.boundary) + "}";
     return j;
 }
@@ -644,22 +675,18 @@ std::vector<std::string> storyLines(const PixelStory& s)
     lines.push_back(counts);
     if (s.eyeInside != 0 && s.counting.depth == Depth::pass)
     {
-        // The face the eye went in by: the nearest one behind the near plane, going backwards,
-        // that the pass counting up would have counted.
-        const Crossing* entered = nullptr;
-        for (const Crossing& x : s.crossings)
-        {
-            if (x.sign > 0 && x.along < 1.0 && (!entered || x.along > entered->along))
-            {
-                entered = &x;
-            }
-        }
+        const Crossing* entered =
+            s.enteredBy >= 0 ? &s.crossings[std::size_t(s.enteredBy)] : nullptr;
         std::string lesson = "  the eye is inside " + std::to_string(s.eyeInside) +
                              (s.eyeInside == 1 ? " volume" : " volumes");
         if (entered)
         {
             lesson += ": the face it went in by, " + std::string(faceName(entered->face)) + " " +
                       from(*entered) + ", lies " + entered->why + ", not counted;";
+        }
+        else
+        {
+            lesson += ", all along the line behind the eye: no face of it to go in by;";
         }
         lesson += " so the count is " + std::to_string(s.eyeInside) + " short";
         lines.push_back(lesson);

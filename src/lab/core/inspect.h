@@ -73,6 +73,9 @@ struct PixelStory
     // the segment from the light to that point crosses. Depth-pass counts from 0 there, so its
     // count is this much short.
     int eyeInside = 0;
+    // Under depth-pass with the eye inside: the crossing (an index into crossings) of the face
+    // it went in by, behind the near plane and so never drawn; -1 for none.
+    int enteredBy = -1;
     TruthPixel truth; // surface none, with truthKnown false, when no ray caster
     bool truthKnown = false;
     int truthPolygon = -1;   // the polygon truth sees
@@ -98,7 +101,7 @@ std::vector<PixelStory> lightStories(const LabScene& scene, int light,
 
 // The story as one JSON object on one line: pixel, light, counted, two_sided, reach, surface,
 // polygon, depth, crossings (face, edge or polygon, facing, sign, pass, counted, why, depth),
-// passes, count, sum, agrees, eye_inside, shadowed, truth, blocker, boundary.
+// passes, count, sum, agrees, eye_inside, entered_by, shadowed, truth, blocker, boundary.
 std::string storyJson(const PixelStory& story);
 
 // The story for people, a few short lines: what is seen, each crossing, the counts and the
