@@ -28,6 +28,7 @@ struct Scene
     Camera camera;
     bool eyeInside; // inside a light's volume: depth-pass is wrong there
     FarPlane far = FarPlane::infinite;
+    VolumeSource from = VolumeSource::silhouette;
 };
 
 const Camera outside = {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
@@ -43,6 +44,8 @@ const Scene scenes[] = {
     {"bunny00.off", underBunny, true, FarPlane::clamp},
     {"open_cube.off", outside, false},
     {"open_cube.off", underneath, true},
+    {"", underneath, true, FarPlane::infinite, VolumeSource::polygons},
+    {"open_cube.off", outside, false, FarPlane::clamp, VolumeSource::polygons},
 };
 
 const MethodChoice methods[] = {{Method::zpass, false},      {Method::zpass, true},
@@ -97,10 +100,10 @@ class Inspector : public testing::Test
 bool Inspector::ready = false;
 
 // Over closed and open meshes, from outside and inside volumes, every method one-sided and
-// two-sided, clamped and infinite: at every pixel the counted crossings sum, pass by pass with
-// the passes' saturation or wrapping, to the stencil read back; with the surface's facing they
-// give the mask's verdict; off truth's boundaries, truth's, but for depth-pass from inside a
-// volume, where the story shows the volumes the eye is in.
+// two-sided, clamped and infinite, volumes from the silhouette and per polygon: at every pixel the
+// counted crossings sum, pass by pass with the passes' saturation or wrapping, to the stencil read
+// back; with the surface's facing they give the mask's verdict; off truth's boundaries, truth's,
+// but for depth-pass from inside a volume, where the story shows the volumes the eye is in.
 TEST_F(Inspector, CrossingsSumToTheStencilAndGiveTheMasksVerdict)
 {
     ASSERT_TRUE(ready);
@@ -124,6 +127,7 @@ TEST_F(Inspector, CrossingsSumToTheStencilAndGiveTheMasksVerdict)
         options.camera = sc.camera;
         options.width = options.height = size;
         options.far = sc.far;
+        options.volumesFrom = sc.from;
         LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
         initLabGl(scene);
         LabGl gl;
@@ -146,7 +150,8 @@ TEST_F(Inspector, CrossingsSumToTheStencilAndGiveTheMasksVerdict)
                 {
                     SCOPED_TRACE(
                         std::string(*sc.file ? sc.file : "cube") + (sc.eyeInside ? " inside" : "") +
-                        (sc.far == FarPlane::clamp ? " far clamp" : "") + ", " +
+                        (sc.far == FarPlane::clamp ? " far clamp" : "") +
+                        (sc.from == VolumeSource::polygons ? " per polygon" : "") + ", " +
                         choiceName(choice) + ", " + reachName(reach) + ": " + storyJson(s));
                     stories++;
                     bool tied = false;
@@ -190,7 +195,7 @@ TEST_F(Inspector, CrossingsSumToTheStencilAndGiveTheMasksVerdict)
     // Rasterisation's ties are rare; depth-pass from inside a volume was wrong somewhere, and
     // each such pixel's story has the eye inside; most name the face it went in by, behind the
     // near plane and not counted (the others' lines stay inside the volume behind the eye, with
-    // no face to name: 16 of 210 when measured, at the window's corners).
+    // no face to name: 24 of 290 when measured).
     EXPECT_LT(ties * 20, stories) << ties << " of " << stories;
     EXPECT_GT(wrongInside, 0);
     EXPECT_EQ(lessons, wrongInside);
