@@ -56,6 +56,14 @@ same()
     lines_seen=$((lines_seen + $(wc -w <<<"$keys")))
     wait_lines "$lines_seen" 20
     grab "$view"
+    held "$view" "$@"
+}
+
+# held VIEW [SNAPSHOT ARGS...]: the grab VIEW.png against --snapshot with ARGS.
+held()
+{
+    local view=$1
+    shift
     "$bin" --size ${w}x$h "${camera[@]}" --method zfail "$@" --snapshot "$work/snap.png" \
         2>"$work/snap.err" || fail "snapshot $view $*: $(cat "$work/snap.err")"
     # Mesa's window and its framebuffer object round a rare shaded pixel apart by 1/255:
@@ -79,5 +87,16 @@ same "c h s g" truth-overlay --view truth-overlay
 same "g n n" step-2 --step 2
 same n step-3 --step 3
 same "n n" step-5 --step 5
+# Steps off, then a still click at (100, 100): the camera line and a story a light, and the
+# inspector over the frame as --view window --inspect draws it at the same pixel, rows from the
+# bottom.
+press "$wid" n n n
+lines_seen=$((lines_seen + 3))
+wait_lines "$lines_seen" 20
+xdotool mousemove --window "$wid" 100 100 click 1
+lines_seen=$((lines_seen + 3))
+wait_lines "$lines_seen" 20
+grab inspector
+held inspector --view window --inspect 100 219
 close_window "$wid" 10 >/dev/null
 echo "all passed"

@@ -103,20 +103,17 @@ void drawInspector(const LabScene& scene, PixelPos pixel, const std::vector<Pixe
     }
 
     loadWindowSpace(scene.width, scene.height);
-    // The picked pixel in a white square ring inside a black one, as the snapshot marks it.
-    const float x = float(pixel.x) + 0.5f;
-    const float y = float(pixel.y) + 0.5f;
-    for (const auto& [r, grey] : {std::pair{4.0f, 0}, std::pair{3.0f, 255}})
+    // The picked pixel in a white square ring inside a black one, as markPixel marks a
+    // snapshot: each ring four rectangles of whole pixels, which every rasteriser fills alike.
+    const int x = pixel.x;
+    const int y = pixel.y;
+    for (const auto& [r, grey] : {std::pair{4, 0}, std::pair{3, 255}})
     {
         glColor3ub(GLubyte(grey), GLubyte(grey), GLubyte(grey));
-        glBegin(GL_LINE_LOOP);
-        {
-            glVertex2f(x - r, y - r);
-            glVertex2f(x + r, y - r);
-            glVertex2f(x + r, y + r);
-            glVertex2f(x - r, y + r);
-        }
-        glEnd();
+        glRecti(x - r, y - r, x + r + 1, y - r + 1);
+        glRecti(x - r, y + r, x + r + 1, y + r + 1);
+        glRecti(x - r, y - r + 1, x - r + 1, y + r);
+        glRecti(x + r, y - r + 1, x + r + 1, y + r);
     }
 
     if (text)

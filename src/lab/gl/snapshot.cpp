@@ -153,7 +153,9 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
             std::fputs(noCaster, stderr);
             return 1;
         }
-        written = writePngRgb(path, w, h, marked(rgb, 3), &reason);
+        // The inspector, its ring included, is drawn over the window's frame as the window draws
+        // it.
+        written = writePngRgb(path, w, h, rgb, &reason);
     }
     else if (options.view == View::truth)
     {
