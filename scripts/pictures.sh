@@ -60,6 +60,21 @@ passes=7
 for step in $(seq "$passes"); do
     snap "lab-step-$step" "${around[@]}" --method zpass --step "$step"
 done
+# What light 0's two counting passes change, by depth-pass and by depth-fail.
+for method in zpass zfail; do
+    for step in 2 3; do
+        snap "lab-delta-$method-$step" "${around[@]}" --method "$method" --view delta --step "$step"
+    done
+done
+
+# Methods side by side in the worked example's camera: depth-pass and depth-fail, truth, and
+# depth-pass's differences from it; 960 x 240, so each pane is 240 x 240.
+env -u DISPLAY "$lab" --mesh "$bunny" --size 960x240 "${inside[@]}" --method zpass \
+    --panes zpass,zfail,truth,diff --snapshot docs/lab-panes.png
+echo docs/lab-panes.png
+# The eye at light 0 looking at the bunny's centre, as y puts it (the camera line it printed),
+# with the light's silhouette edges: they lie on the bunny's outline.
+snap lab-lights-eye --camera -3 6 2 0 1.99 0 --view silhouettes
 
 # Meshes that are not closed: the open box (its bottom open) and the single polygon, 240 x 180,
 # by each method; the box's light 0 and the quad's light 1, which lies behind it.

@@ -64,15 +64,28 @@ TEST(FramePasses, AmbientThenEachLightsCountingAndLitPasses)
     LabScene zfail = sceneOf(source, Method::zfail, false);
     zfail.lightOn[0] = false;
     EXPECT_EQ(names(zfail),
-              (std::vector<std::string>{ambient, "light 1: back faces, depth-fail, count up",
-                                        "light 1: front faces, depth-fail, count down", lit1}));
+              (std::vector<std::string>{
+                  ambient, "light 1: back faces and dark cap, depth-fail, count up",
+                  "light 1: front faces and light cap, depth-fail, count down", lit1}));
+
+    // From under the plane a clamped volume ends on, its dark cap faces the eye and is drawn
+    // with the front faces; an infinite volume's faces away from the eye wherever it is.
+    LabScene under = zfail;
+    under.camera = {{0.0f, -1.0f, 8.0f}, {0.0f, 1.5f, 0.0f}};
+    EXPECT_EQ(names(under),
+              (std::vector<std::string>{
+                  ambient, "light 1: back faces and light cap, depth-fail, count up",
+                  "light 1: front faces and dark cap, depth-fail, count down", lit1}));
+    under.volumeReach = VolumeReach::infinite;
+    EXPECT_EQ(names(under), names(zfail));
 
     LabScene twoSided = sceneOf(source, Method::zfail, true);
     twoSided.lightOn[1] = false;
     EXPECT_EQ(
         names(twoSided),
         (std::vector<std::string>{
-            ambient, "light 0: both faces, depth-fail, front down, back up (two-sided)", lit0}));
+            ambient, "light 0: both faces and caps, depth-fail, front down, back up (two-sided)",
+            lit0}));
 
     // Depth-pass from the light: its start, then depth-pass's passes.
     LabScene fromLight = sceneOf(source, Method::zpplus, false);
@@ -247,8 +260,8 @@ TEST_F(SteppedFrame, TheNearPlaneStartHoldsTheVolumesTheNearPlaneLiesIn)
 }
 
 // The window's frame at a step: a counting pass shows its stencil counts in the count view's
-// colours, a lit pass the frame as it stands, in the rows above the heads-up band and left of
-// the legend.
+// colours under the mesh's outline, a lit pass the frame as it stands, in the rows above the
+// heads-up band and left of the legend.
 TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
 {
     ASSERT_TRUE(ready);
@@ -276,7 +289,19 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     renderLabFrame(views.gl, scene, 2);
     std::vector<unsigned char> mask, stencil;
     readLightMask(scene, mask, stencil);
-    EXPECT_EQ(sceneRows(shown), sceneRows(countImage(mask, stencil)));
+    // The counts, but where the mesh's outline is drawn over them in white.
+    const std::vector<unsigned char> counted = sceneRows(shown);
+    const std::vector<unsigned char> want = sceneRows(countImage(mask, stencil));
+    long outline = 0;
+    long wrong = 0;
+    for (std::size_t p = 0; p < want.size(); p += 3)
+    {
+        const bool white = counted[p] == 255 && counted[p + 1] == 255 && counted[p + 2] == 255;
+        outline += white;
+        wrong += !white && !std::equal(&counted[p], &counted[p] + 3, &want[p]);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(outline, 50);
 
     control.step = 4;
     drawLabFrame(views, scene, control, -1.0, nullptr);

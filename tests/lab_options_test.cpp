@@ -210,6 +210,8 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--far infinite|clamp",
                                    "--volumes-from silhouette|polygons",
                                    "--size WxH",
+                                   "--panes A,B,...",
+                                   "--animate N",
                                    "--view VIEW",
                                    "--mask-light I",
                                    "--step K",
@@ -252,7 +254,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
 TEST(LabOptions, AWrongViewNameListsTheViews)
 {
     const char* const windows = "window, volumes-lines, volumes-filled, silhouettes, counts, "
-                                "truth-overlay, help";
+                                "truth-overlay, delta, help";
     const std::string own = " is a view of its own and takes no others (the window's, joined "
                             "by commas: " +
                             std::string(windows) + ")";
@@ -288,13 +290,14 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         View view;
         WindowViews windowViews;
     };
-    WindowViews lines, filled, silhouettes, counts, truth, help, several;
+    WindowViews lines, filled, silhouettes, counts, truth, help, delta, several;
     lines.volumes = VolumeView::lines;
     filled.volumes = VolumeView::filled;
     silhouettes.silhouettes = true;
     counts.counts = true;
     truth.truth = true;
     help.help = true;
+    delta.delta = true;
     several.counts = several.silhouettes = true;
     const Case cases[] = {
         {"shaded", View::shaded, {}},
@@ -309,6 +312,7 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         {"counts", View::window, counts},
         {"truth-overlay", View::window, truth},
         {"help", View::window, help},
+        {"delta", View::window, delta},
         {"counts,silhouettes", View::window, several},
         {"window,silhouettes,counts,window", View::window, several},
         {"volumes-lines,volumes-filled", View::window, filled}, // the last one given

@@ -130,15 +130,14 @@ key_line()
         line="light $i at ($(quarters "${lx[i]}"), $(quarters "${ly[i]}"), $(quarters "${lz[i]}"))"
         ;;
     x) line="inspector cleared" ;;
-    u) line="key 117 does nothing" ;;
     Return) line="key 13 does nothing" ;;
-    space) line="key 32 does nothing" ;;
+    u) line="key 117 does nothing" ;;
     F5) line="special key 5 does nothing" ;;
     End) line="special key 107 does nothing" ;;
     esac
 }
 # Every key but f (the frame rate stays on), q and Escape (they end the program).
-keys=(m t 1 2 3 4 l v s c g h a e k b o plus minus r Left Right Up Down Prior Next x u Return space F5 End)
+keys=(m t 1 2 3 4 l v s c g h a e k b o plus minus r Left Right Up Down Prior Next x Return u F5 End)
 
 presses=0
 # press_keys COUNT: that many random keys in one xdotool call, then exactly their lines.

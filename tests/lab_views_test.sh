@@ -170,9 +170,11 @@ for rect in $left_of_legend $below_legend; do
 done
 outline=$(count "$work/counts.png" $mesh_outline $left_of_legend)
 [ "$outline" -gt 60 ] || fail "only $outline pixels of the mesh's outline over the counts"
+snap_outline=$(count "$work/count_snap.png" $mesh_outline $left_of_legend)
+[ "$snap_outline" -gt 60 ] || fail "only $snap_outline pixels of the mesh's outline in --view count"
 legend=$(differ "$work/counts.png" "$work/count_snap.png" $((w - 132)),0,$w,134)
 [ "$legend" -gt 500 ] || fail "no legend in the count view's top right corner ($legend pixels changed)"
-ok "count view: the snapshot's count picture pixel for pixel with the mesh's outline over it ($outline pixels), the legend over its corner ($legend pixels)"
+ok "count view: the snapshot's count picture pixel for pixel with the mesh's outline over it ($outline pixels; $snap_outline in the snapshot's), the legend over its corner ($legend pixels)"
 
 # -- Truth with the eye in light 0's volume from the start: the snapshots' off-boundary counts --
 key c "counts off"

@@ -148,10 +148,13 @@ steps=(
     "KP_Add|camera eye (0.00, 3.75, 7.20) target (0.00, 1.50, 0.00)"
     "equal|camera eye (0.00, 3.53, 6.48) target (0.00, 1.50, 0.00)"
     "r|camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
+    "y|camera eye (-3.00, 6.00, 2.00) target (0.00, 2.00, 0.00)"
+    "y|camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
     "M|method zpplus" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zpass"
     "M|method zfail" "M|method auto"
-    "x|inspector cleared" "u|key 117 does nothing" "at|key 64 does nothing" "Return|key 13 does nothing"
-    "space|key 32 does nothing" "F2|special key 2 does nothing" "Home|special key 106 does nothing"
+    "x|inspector cleared" "at|key 64 does nothing" "Return|key 13 does nothing"
+    "u|key 117 does nothing" "F2|special key 2 does nothing" "Home|special key 106 does nothing"
+    "w|panes on: zpass, zfail, truth" "w|panes off" "space|lights moving" "space|lights paused"
 )
 for step in "${steps[@]}"; do
     key=${step%%|*}
@@ -159,7 +162,7 @@ for step in "${steps[@]}"; do
     press "$wid" "$key"
     check "after key $key"
 done
-ok "${#steps[@]} keys, each printing exactly its line: methods, two-sided, lights 0-3, selection, moves, lights back, views, markers, heads-up, zoom, reset, upper case, others"
+ok "${#steps[@]} keys, each printing exactly its line: methods, two-sided, lights 0-3, selection, moves, lights back, views, markers, heads-up, zoom, reset, the light's eye, upper case, others, panes, moving lights"
 
 
 # The title names the method; Shift alone is no key of its own and prints nothing.

@@ -5,6 +5,7 @@
 #include "lab/core/samples.h"
 #include "lab/core/source.h"
 #include "lab/gl/headless.h"
+#include "lab/gl/panes.h"
 #include "lab/gl/render.h"
 #include "lab/gl/screen.h"
 #include "lab/gl/snapshot.h"
@@ -185,6 +186,7 @@ int runLab(const LabOptions& options, char* programName)
         return exitUnusable;
     }
     LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
+    advanceLights(scene.motion, scene.lights, source.scale, options.animate);
     if (scene.mesh->shadow.irregular > 0)
     {
         std::fprintf(
@@ -245,9 +247,10 @@ int runLab(const LabOptions& options, char* programName)
 
     if (snapshot)
     {
-        return writeSnapshot(scene, options, source);
+        return options.panes.empty() ? writeSnapshot(scene, options, source)
+                                     : writePaneSnapshot(scene, options, source);
     }
-    return runWindow(scene, source);
+    return runWindow(scene, source, options.panes);
 }
 } // namespace
 

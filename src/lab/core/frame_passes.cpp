@@ -16,9 +16,14 @@ std::vector<FramePass> framePasses(const LabScene& scene)
         {
             passes.push_back({FramePass::nearStart, i, 0, counting});
         }
+        // A clamped volume's dark cap lies in a plane under the floor, facing away from the light
+        // above; an infinite one's, at infinity, faces away from every finite point.
+        const bool capFacesEye = counting.depth == Depth::fail &&
+                                 reachForLight(scene, i, counting) == VolumeReach::clamped &&
+                                 double(scene.camera.eye.y) < clampedFloorY;
         for (int half = 0; half < (twoSided ? 1 : 2); half++)
         {
-            passes.push_back({FramePass::counting, i, half, counting});
+            passes.push_back({FramePass::counting, i, half, counting, capFacesEye});
         }
         passes.push_back({FramePass::lit, i, 0, counting});
     }
@@ -44,12 +49,43 @@ std::string passName(const FramePass& pass, bool twoSided)
     const std::string method = fail ? "depth-fail" : "depth-pass";
     if (twoSided)
     {
-        return light + "both faces, " + method + ", front " + (fail ? "down" : "up") + ", back " +
-               (fail ? "up" : "down") + " (two-sided)";
+        return light + (fail ? "both faces and caps, " : "both faces, ") + method + ", front " +
+               (fail ? "down" : "up") + ", back " + (fail ? "up" : "down") + " (two-sided)";
     }
     // Depth-pass counts front faces up first; depth-fail counts back faces up first.
     const bool front = (pass.half == 0) != fail;
-    return light + (front ? "front faces, " : "back faces, ") + method + ", count " +
+    // Depth-fail draws its caps in both passes, each cap in the pass of the face it shows.
+    const char* cap = !fail                           ? ""
+                      : front == pass.darkCapFacesEye ? " and dark cap"
+                                                      : " and light cap";
+    return light + (front ? "front faces" : "back faces") + cap + ", " + method + ", count " +
+           (pass.half == 0 ? "up" : "down");
+}
+
+std::string passBrief(const FramePass& pass, bool twoSided)
+{
+    if (pass.kind == FramePass::ambient)
+    {
+        return "ambient";
+    }
+    const std::string light = "L" + std::to_string(pass.light) + " ";
+    if (pass.kind == FramePass::lit)
+    {
+        return light + "lit";
+    }
+    if (pass.kind == FramePass::nearStart)
+    {
+        return light + "start";
+    }
+    const bool fail = pass.with.depth == Depth::fail;
+    const char* method = fail ? "zfail" : "zpass";
+    if (twoSided)
+    {
+        return light + "both, " + method;
+    }
+    const bool front = (pass.half == 0) != fail;
+    const char* cap = !fail ? "" : front == pass.darkCapFacesEye ? "+dark cap" : "+light cap";
+    return light + (front ? "front" : "back") + cap + ", " + method + ", " +
            (pass.half == 0 ? "up" : "down");
 }
 

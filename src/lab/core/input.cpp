@@ -5,6 +5,7 @@
 #include "lab/core/frame_passes.h"
 #include "lab/core/inspect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +97,58 @@ std::string newScreenshotPath()
     }
 }
 
+// A key typed after j: true when it belonged to the pass number, with its line in line; false
+// when it gave the number up and is a key of its own.
+bool typeJump(LabControl& control, const LabScene& scene, unsigned char key, std::string& line)
+{
+    std::string& digits = control.jumpTo;
+    if (key >= '0' && key <= '9')
+    {
+        // Four digits are more passes than any frame has: the rest would only overflow.
+        if (digits.size() < 4)
+        {
+            digits += char(key);
+        }
+        line = "jump to " + digits;
+        return true;
+    }
+    if (key == '\b' || key == 127)
+    {
+        if (!digits.empty())
+        {
+            digits.pop_back();
+        }
+        line = digits.empty() ? "jump to" : "jump to " + digits;
+        return true;
+    }
+    control.jumping = false;
+    const int passes = int(framePasses(scene).size());
+    if (key == '\r' || key == '\n')
+    {
+        const int k = digits.empty() ? 0 : std::stoi(digits);
+        if (k >= 1 && k <= passes)
+        {
+            control.step = k;
+            line = stepLine(scene, k);
+        }
+        else
+        {
+            line = "no pass " + (digits.empty() ? std::string("given") : digits) + " of " +
+                   std::to_string(passes);
+        }
+        digits.clear();
+        return true;
+    }
+    digits.clear();
+    if (key == 0x1b)
+    {
+        // Escape gives the number up rather than ending the program half-way through typing it.
+        line = "jump given up";
+        return true;
+    }
+    return false;
+}
+
 std::string markdownRow(const std::string& a, const std::string& b)
 {
     return "| " + a + " | " + b + " |\n";
@@ -185,10 +238,40 @@ const std::vector<KeyRow>& keyTable()
          "steps through the frame: each press shows it as it stands after one pass more (the "
          "ambient pass, then for each light that is on its two counting passes, one when two-"
          "sided, after its near-plane start under `zpplus`, and its lit pass), a counting pass as "
-         "its stencil counts in the count view's "
-         "colours, the pass named on the bottom line; past the last pass, live frames again",
+         "its stencil counts in the count view's colours over the mesh's outline (with `c`, "
+         "every pass: the counts as they stand after it), the list of the frame's passes at the "
+         "top left with the current one marked, each with the fragments it drew that passed the "
+         "depth test and its GPU time, the pass named on the bottom line; past the last pass, "
+         "live frames again",
          "`step K of N: <pass>`, for example `step 3 of 7: light 0: back faces, depth-pass, count "
          "down`, then `steps off`"},
+        {KeyAction::stepBack, "\b", "Backspace", "Backspace: one pass back",
+         "steps back through the frame as `n` steps forward: one pass fewer, from live frames "
+         "the last pass, from the first pass live frames again",
+         "the step line, as `n` prints it"},
+        {KeyAction::jump, "j", "`j`, digits, Enter", "j, digits, Enter: go to a pass",
+         "goes to the pass numbered by the digits typed after it once Enter is pressed (Backspace "
+         "takes the last digit off, Escape or any other key gives up)",
+         "`jump to` and the digits so far, then the step line, `no pass K of N` or `jump given "
+         "up`"},
+        {KeyAction::view, "d", "`d`", "d: what the pass changed",
+         "while stepping, the pixels whose count the pass changed: up in orange, down in blue, "
+         "the mesh's outline in white over them",
+         "`delta on` or `delta off`"},
+        {KeyAction::panes, "w", "`w`", "w: methods side by side",
+         "the frame split into panes side by side, each labelled, of the same camera and lights: "
+         "those of `--panes` (on at start), else `zpass`, `zfail` and `truth`; a method's pane "
+         "is the frame with the views on, `count` and `diff` the frame with `c` or `g`, `truth` "
+         "and `mask` the selected light's result in grey; no heads-up line",
+         "`panes on: A, B, ...` or `panes off`"},
+        {KeyAction::lightsEye, "y", "`y`", "y: the eye at the light, and back",
+         "puts the eye at the selected light looking at the mesh's centre (its silhouette edges "
+         "then lie on the mesh's outline), and again back where it was",
+         "the camera line, or `light N is at the mesh's centre`"},
+        {KeyAction::animate, " ", "space", "space: lights moving or paused",
+         "the lights moving as `umbrascope`'s do, or paused: light 0 up and down between y = 4 "
+         "and 10, light 1 round the y axis, a step at most every 11 ms",
+         "`lights moving` or `lights paused`"},
         {KeyAction::view, "h?", "`h`, `?`, F1", "h, ?, F1: this help", "these keys in the window",
          "`help on` or `help off`"},
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
@@ -280,12 +363,18 @@ LabControl makeLabControl(const LabScene& scene, float scale, bool twoSidedAvail
     control.scale = scale;
     control.twoSidedAvailable = twoSidedAvailable;
     control.startLights = scene.lights;
+    std::string unused;
+    parsePanes(defaultPanes, control.panes, unused);
     return control;
 }
 
 KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
 {
     KeyResult result;
+    if (control.jumping && typeJump(control, scene, key, result.line))
+    {
+        return result;
+    }
     const KeyRow* row = rowForKey(foldKey(key));
     if (!row)
     {
@@ -372,9 +461,56 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         result.line = stepLine(scene, control.step);
         break;
     }
+    case KeyAction::stepBack:
+    {
+        const int passes = int(framePasses(scene).size());
+        control.step = control.step > 0 ? std::min(control.step, passes) - 1 : passes;
+        result.line = stepLine(scene, control.step);
+        break;
+    }
+    case KeyAction::jump:
+        control.jumping = true;
+        control.jumpTo.clear();
+        result.line = "jump to";
+        break;
     case KeyAction::frameRate:
         control.frameRate = !control.frameRate;
         result.line = onOff("frame rate", control.frameRate);
+        break;
+    case KeyAction::panes:
+    {
+        control.panesShown = !control.panesShown;
+        result.line = control.panesShown ? "panes on: " : "panes off";
+        for (std::size_t k = 0; control.panesShown && k < control.panes.size(); k++)
+        {
+            result.line += (k ? ", " : "") + control.panes[k].name;
+        }
+        break;
+    }
+    case KeyAction::lightsEye:
+    {
+        const int light = control.selected;
+        Camera atLight{};
+        if (control.lightsEye)
+        {
+            control.lightsEye = false;
+            result.line = setCamera(control, scene, control.beforeLightsEye);
+        }
+        else if (lightsEyeCamera(scene.lights[std::size_t(light)], scene.mesh->box, atLight))
+        {
+            control.lightsEye = true;
+            control.beforeLightsEye = scene.camera;
+            result.line = setCamera(control, scene, atLight);
+        }
+        else
+        {
+            result.line = lightLine(light, "is at the mesh's centre");
+        }
+        break;
+    }
+    case KeyAction::animate:
+        control.animating = !control.animating;
+        result.line = control.animating ? "lights moving" : "lights paused";
         break;
     case KeyAction::zoom:
         result.line = setCamera(control, scene, zoomCamera(scene.camera, key != '-'));

@@ -2,6 +2,7 @@
 // pure state changes, so every case can be checked without a display.
 #pragma once
 
+#include "lab/core/panes.h"
 #include "lab/core/scene_state.h"
 #include "lab/core/window_views.h"
 
@@ -39,9 +40,17 @@ struct LabControl
     WindowViews windowViews;
     bool volumesOfSelected = false; // the volume of the selected light alone
     bool frameRate = false;
-    int step = 0;        // n: the frame after its first step passes (frame_passes.h); 0 live frames
-    bool markers = true; // the lights' markers
-    bool hud = true;     // the heads-up line
+    int step = 0; // n: the frame after its first step passes (frame_passes.h); 0 live frames
+    bool jumping = false; // j pressed: digits are a pass number until Enter
+    std::string jumpTo;   // the digits typed since j
+    bool markers = true;  // the lights' markers
+    bool hud = true;      // the heads-up line
+
+    std::vector<Pane> panes;  // what w splits the frame into
+    bool panesShown = false;  // the frame split into panes
+    bool lightsEye = false;   // y put the eye at the selected light
+    Camera beforeLightsEye{}; // where y puts the camera back
+    bool animating = false;   // the lights moving (space)
 
     Drag drag;
 
@@ -104,7 +113,12 @@ enum class KeyAction
     hud,
     screenshot,
     step,
+    stepBack,
+    jump,
     frameRate,
+    panes,
+    lightsEye,
+    animate,
     quit,
     pick,      // no key: a left click without a drag
     clearPick, // x: the inspector off
@@ -140,6 +154,8 @@ unsigned char foldKey(unsigned char key);
 
 // A key as GLUT's keyboard callback gives it. Changes the scene (method, two-sided, lights,
 // camera) or the control state as the lab's keys say; every key but q and Escape has a line.
+// After j, digits, Backspace (the last digit off) and Enter (the jump) type a pass number and
+// Escape gives it up; any other key gives it up and does what it does.
 // p names a new file in the working folder after the local time, umbrascope-lab-YYYYMMDD-HHMMSS
 // (with -2, -3, ... when taken), as its screenshot.
 KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);

@@ -1,6 +1,8 @@
 // Parses the lab's command line, checking every number before anything is opened.
 #include "lab/core/options.h"
 
+#include "lab/core/panes.h"
+
 #include "meshio/formats.h"
 #include "meshio/names.h"
 
@@ -422,6 +424,28 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
+        {"--panes", "A,B,...", 1, "a list of panes", Heading::scene,
+         "the frame split into panes side by side, each one of " + paneNames() +
+             "; a snapshot's width a multiple of their number",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         {
+             std::vector<Pane> panes;
+             p.o.panes = v[0];
+             return parsePanes(v[0], panes, r);
+         }},
+        {"--animate", "N", 1, "a frame number", Heading::scene,
+         "the lights as umbrascope's animation moves them, after N of its steps (default: 0)",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         {
+             if (!parseInt(v[0], p.o.animate) || p.o.animate < 0 || p.o.animate > 1000000)
+             {
+                 r = "--animate takes a frame number from 0 to 1000000: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
         {"--inspect", "X Y", 2, "a pixel's X and Y", Heading::views,
          "the pixel's story for each light: its crossings, counts and truth, one JSON line a "
          "light",
@@ -631,6 +655,14 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
     if (o.step > 0 && o.view != View::window)
     {
         reason = "--step goes with the window's views";
+        return false;
+    }
+    std::vector<Pane> panes;
+    if (!o.snapshotFile.empty() && !o.panes.empty() && parsePanes(o.panes, panes, reason) &&
+        o.width % int(panes.size()) != 0)
+    {
+        reason = "--panes: the snapshot's width, " + std::to_string(o.width) +
+                 ", is no multiple of its " + std::to_string(panes.size()) + " panes";
         return false;
     }
     if (o.inspectX >= o.width || o.inspectY >= o.height)

@@ -50,7 +50,9 @@ struct LabOptions
     bool help = false;                      // --help: the usage on stdout, nothing else
     bool version = false;                   // --version
     WindowViews windowViews;                // --view with the window's views' names
-    int step = 0; // --step: the frame after its first K passes; 0 the whole frame
+    int step = 0;      // --step: the frame after its first K passes; 0 the whole frame
+    std::string panes; // --panes, as given (parsePanes reads it, panes.h); empty for none
+    int animate = 0;   // --animate: the lights after this many steps of their motion
     // --inspect: the window pixel (from the bottom left) whose story is told; -1 for none.
     int inspectX = -1;
     int inspectY = -1;

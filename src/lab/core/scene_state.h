@@ -3,6 +3,7 @@
 // context that made them (LabGl, gl_buffers.h).
 #pragma once
 
+#include "lab/core/light_motion.h"
 #include "lab/core/options.h"
 #include "scene/mesh.h"
 #include "shadow/mesh_volume.h"
@@ -36,6 +37,7 @@ struct LabSession
     VolumeReach volumeReach = VolumeReach::clamped;
     FarPlane farPlane = FarPlane::infinite;
     VolumeSource volumesFrom = VolumeSource::silhouette;
+    LightMotion motion; // where umbrascope's animation of the lights stands
 };
 
 // What the last frame's counting left, per light: the views draw from it.

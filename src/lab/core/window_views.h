@@ -21,6 +21,7 @@ struct WindowViews
     bool counts = false;      // the selected light's stencil counts as colours
     bool truth = false;       // where the selected light's stencil result differs from truth
     bool help = false;
+    bool delta = false; // while stepping: where the stepped pass changed the counts
 
     bool operator==(const WindowViews&) const = default;
 };
@@ -82,6 +83,11 @@ inline constexpr WindowViewRow windowViewTable[] = {
      {{"truth-overlay", "on"}, {nullptr, nullptr}},
      viewSetting<&WindowViews::truth>,
      setViewSetting<&WindowViews::truth>},
+    {'d',
+     "delta",
+     {{"delta", "on"}, {nullptr, nullptr}},
+     viewSetting<&WindowViews::delta>,
+     setViewSetting<&WindowViews::delta>},
     {'h',
      "help",
      {{"help", "on"}, {nullptr, nullptr}},

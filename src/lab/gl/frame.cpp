@@ -4,9 +4,11 @@
 #include "lab/gl/markers.h"
 
 #include "lab/core/frame_passes.h"
+#include "lab/core/step_delta.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/hud.h"
 #include "lab/gl/markers.h"
+#include "lab/gl/stepper.h"
 
 #include <GL/gl.h>
 
@@ -105,14 +107,18 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     const int step = control.step > 0 ? std::min(control.step, int(passes.size())) : 0;
     const FramePass::Kind stepped =
         step > 0 ? passes[std::size_t(step - 1)].kind : FramePass::ambient;
-    const bool stepCounts = stepped == FramePass::counting || stepped == FramePass::nearStart;
+    const bool countingStep = stepped == FramePass::counting || stepped == FramePass::nearStart;
+    const WindowViews& shown = control.windowViews;
+    // Stepping shows the stencil as it stands after the pass: as counts at a counting pass, and
+    // at every pass with the count view on; or, in the delta view, what the pass changed.
+    const bool delta = step > 0 && shown.delta;
+    const bool stepCounts = step > 0 && !delta && (countingStep || shown.counts);
 
     // The selected light's counts for the count and truth views: read from the frame's own
     // counting when that reads without drawing, else counted alone first (the shaded frame
     // then replaces its colour and leaves the very same depths for the views drawn over it).
     const int selected = control.selected;
-    const WindowViews& shown = control.windowViews;
-    const bool readCounts = shown.counts || shown.truth;
+    const bool readCounts = (shown.counts && step == 0) || shown.truth;
     const bool inFrame = readCounts && step == 0 && scene.lightOn[std::size_t(selected)] &&
                          maskReadDrawsNothing(scene, selected);
     if (readCounts && !inFrame)
@@ -134,17 +140,54 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         }
     };
 
-    if (timer)
+    // Stepping: the whole frame measured pass by pass for the list, then the frame as it stands
+    // after the stepped pass, drawn over it. The GPU timer's queries would nest in the list's.
+    std::vector<StepListRow> passCosts;
+    if (step > 0)
+    {
+        passCosts = measureFramePasses(views.gl, scene, timer != nullptr);
+    }
+    std::vector<unsigned char> before;
+    const FramePassHook readBefore = [&](int pass, bool begin)
+    {
+        if (begin && pass == step)
+        {
+            readStencil(scene, before);
+        }
+    };
+    if (timer && step == 0)
     {
         timer->beginFrame();
     }
-    renderLabFrame(views.gl, scene, step > 0 ? step : allPasses, timer ? timer->hook() : nullptr,
-                   inFrame ? readSelected : nullptr);
+    renderLabFrame(views.gl, scene, step > 0 ? step : allPasses,
+                   timer && step == 0 ? timer->hook() : nullptr, inFrame ? readSelected : nullptr,
+                   delta && countingStep ? readBefore : nullptr);
 
-    // A counting pass shows what it left in the stencil, in the count view's colours.
-    if (stepCounts)
+    if (stepCounts || delta)
     {
+        // The counts in the stencil are the last counted light's up to this pass.
+        for (int k = 0; k < step; k++)
+        {
+            const FramePass& p = passes[std::size_t(k)];
+            if (p.kind == FramePass::counting || p.kind == FramePass::nearStart)
+            {
+                scene.countedLight = p.light;
+            }
+        }
         readLightMask(scene, views.stepMask, views.stepCounts);
+        // Back to what renderLabFrame leaves: the read may turn the stencil test on.
+        glDisable(GL_STENCIL_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
+    if (delta)
+    {
+        // A pass that counts nothing changed nothing.
+        const std::vector<unsigned char>& from = countingStep ? before : views.stepCounts;
+        drawWindowImage(views.countTexture, scene,
+                        deltaImage(views.stepMask, from, views.stepCounts));
+    }
+    else if (stepCounts)
+    {
         drawCountImage(views.countTexture, scene, views.stepMask, views.stepCounts);
     }
     else if (shown.counts)
@@ -153,9 +196,10 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     }
     // Over the counts, volumes are outlines only: a translucent side blends a count's colour
     // into another of the legend's (light 0's red over count 1's blue reads as "wrapped").
-    const bool countsShown = shown.counts || stepCounts;
+    const bool countsShown = (shown.counts && !delta) || stepCounts;
+    const bool imageShown = countsShown || delta;
     const VolumeView volumes =
-        countsShown && shown.volumes == VolumeView::filled ? VolumeView::lines : shown.volumes;
+        imageShown && shown.volumes == VolumeView::filled ? VolumeView::lines : shown.volumes;
     drawVolumes(scene, volumes, control.volumesOfSelected ? control.selected : -1);
     if (shown.silhouettes)
     {
@@ -166,31 +210,44 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         comparison = truthView(views, scene, control.selected);
     }
-    if (countsShown)
+    if (imageShown)
     {
-        if (shown.counts)
+        // The occluder's outline tells where the mesh lies among the counts.
+        drawMeshOutline(scene);
+        if (countsShown)
         {
-            drawMeshOutline(scene);
+            drawCountLegend(scene.width, scene.height);
         }
-        drawCountLegend(scene.width, scene.height);
     }
     else if (control.markers)
     {
         drawLightMarkers(scene, control.selected);
     }
+    const int font = hudFontSize(scene.width);
+    const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+    std::vector<std::string> hud;
     if (control.hud)
     {
-        const int font = hudFontSize(scene.width);
-        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
-        std::vector<std::string> hud =
-            fitHudText(hudFacts(views, scene, control, comparison, frameMs,
-                                timer ? timer->last() : PassTimes{}),
-                       scene.width, measure);
+        hud = fitHudText(hudFacts(views, scene, control, comparison, frameMs,
+                                  timer ? timer->last() : PassTimes{}),
+                         scene.width, measure);
         if (step > 0)
         {
             // The stepped pass in place of the mesh's line: its name holds the method.
             hud[0] = stepLine(scene, step);
         }
+    }
+    if (step > 0)
+    {
+        // The list in the top left, clear of the legend and of the heads-up band.
+        const int roomWidth = scene.width - (countsShown ? legendWidth : 0);
+        const int bottom = hud.empty() ? 0 : hudBandHeight(int(hud.size()), font);
+        const StepListLayout list = layStepList(passCosts, step, roomWidth, scene.height - bottom,
+                                                lineHeightOf(font), measure);
+        drawStepList(list, 0, scene.height, scene.width, scene.height, font);
+    }
+    if (control.hud)
+    {
         drawHud(hud, scene.width, scene.height);
     }
     if (shown.help)

@@ -56,11 +56,14 @@ struct FrameResult
 
 // One frame of scene into the current framebuffer with control's views: the selected light
 // counted alone first when the count or truth view needs its read-back, the shaded passes
-// (timed by timer unless it is null; with control.step, only the frame's first passes,
-// and a counting pass's counts shown as colours), then the volumes (lines only over counts),
-// the silhouettes, the truth overlay, the count legend, the heads-up line (with frameMs,
-// negative for not known, and the stepped pass's name) and the help. initLabGl must be done;
-// leaves what renderLabFrame leaves.
+// (timed by timer unless it is null), then the volumes (lines only over counts), the
+// silhouettes, the truth overlay, the count legend, the heads-up line (with frameMs, negative
+// for not known) and the help. With control.step: first the whole frame measured pass by pass
+// (stepper.h; GPU times only with a timer, which then times nothing itself), then only the
+// frame's first passes, the stencil as they left it shown as counts at a counting pass or with
+// the count view on, or as the delta view (what the stepped pass changed), under the mesh's
+// outline; the list of passes in the top left and the stepped pass's name on the heads-up
+// line. initLabGl must be done; leaves what renderLabFrame leaves.
 FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                          double frameMs, PassTimer* timer);
 

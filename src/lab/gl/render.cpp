@@ -66,8 +66,10 @@ void drawNearStart(LabGl& gl, const LabScene& scene, int i, const NearStart& sta
 // Brings light i's volume up to date (buffered: only when its buffers do not hold it) and counts
 // it into the stencil by its method, drawing at most draws of its passes (the near-plane start
 // of depth-pass from the light is one, then each volume draw): the stencil then holds the
-// counts as they stand after those passes.
-void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
+// counts as they stand after those passes. marks, when set, is told of each of those passes as
+// it begins and ends, numbered from firstPass.
+void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3,
+                const FramePassHook& marks = nullptr, int firstPass = 0)
 {
     const Counting counting = countingForLight(scene, i);
     scene.countedWith[std::size_t(i)] = counting;
@@ -111,6 +113,26 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
         findThinSides(scene.volumes[std::size_t(i)].sides, scene.camera,
                       double(scene.width) / double(scene.height), thin);
     }
+    // Each pass begins after the method's own state for it and ends as the next begins (its
+    // thin sides within it), so a hook between them sees the stencil as the pass found it.
+    int open = 0;
+    int next = firstPass;
+    const auto mark = [&](bool another)
+    {
+        if (!marks)
+        {
+            return;
+        }
+        if (open > 0)
+        {
+            marks(open, false);
+        }
+        open = another ? next++ : 0;
+        if (open > 0)
+        {
+            marks(open, true);
+        }
+    };
     // Drawn with the volume pass before them, and only when it was.
     bool drawn = false;
     const DrawVolume thinSides = [&]
@@ -124,6 +146,7 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
     {
         if (draws-- > 0)
         {
+            mark(true);
             scissor();
             drawNearStart(gl, scene, i, start);
         }
@@ -145,6 +168,7 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
             drawn = draws-- > 0;
             if (drawn)
             {
+                mark(true);
                 scissor();
                 drawVolume(gl, scene, i, withCaps, thin);
                 if (!facingCap.empty())
@@ -154,6 +178,7 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
             }
         },
         thin.empty() ? DrawVolume() : thinSides, started ? nearStart : DrawVolume());
+    mark(false);
     if (depthClamp)
     {
         glDisable(GL_DEPTH_CLAMP);
@@ -165,6 +190,18 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3)
 }
 
 const GLfloat sceneAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+// The mesh's ambient colour, a warm clay beside the floor's grey: under the ambient pass alone
+// (the first step) the mesh stands out from the floor it would otherwise merge into.
+const GLfloat meshAmbient[4] = {0.36f, 0.30f, 0.22f, 1.0f};
+
+// In the ambient pass (light < 0, lighting off) the colour the mesh is drawn in after the floor.
+void meshAmbientColour(int light)
+{
+    if (light < 0)
+    {
+        glColor4fv(meshAmbient);
+    }
+}
 
 // The floor, counter-clockwise seen from above: from below it is culled.
 void drawFloor()
@@ -344,6 +381,7 @@ void drawSheetsAmbient(LabGl& gl, const LabScene& scene)
     bool queryNow = false;
     const bool seen = gl.buffered && seenTrianglesKnown(gl, scene, queryNow);
     drawFloor();
+    meshAmbientColour(-1);
     pointAtMesh(gl, *scene.mesh);
     glDisable(GL_CULL_FACE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
@@ -356,7 +394,14 @@ void drawSheetsAmbient(LabGl& gl, const LabScene& scene)
         drawMeshCut(gl, scene, -1);
     }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    // Not while a pass of the frame is being counted by a query of the same kind (the stepper's
+    // list): a second one cannot begin inside it. The next frame of this view issues them.
+    GLint counting = 0;
     if (queryNow)
+    {
+        glGetQueryiv(GL_SAMPLES_PASSED, GL_CURRENT_QUERY, &counting);
+    }
+    if (queryNow && counting == 0)
     {
         querySeenTriangles(gl, scene);
     }
@@ -370,7 +415,9 @@ void drawPassScene(LabGl& gl, const LabScene& scene, int light)
     const bool closed = scene.mesh->shadow.closed;
     if (!gl.cuts)
     {
-        drawLabScene(gl, scene);
+        drawFloor();
+        meshAmbientColour(light);
+        drawLabMesh(gl, scene);
         return;
     }
     if (!closed && light < 0)
@@ -379,6 +426,7 @@ void drawPassScene(LabGl& gl, const LabScene& scene, int light)
         return;
     }
     drawFloor();
+    meshAmbientColour(light);
     pointAtMesh(gl, *scene.mesh);
     if (closed)
     {
@@ -407,6 +455,7 @@ void ambientPass(LabGl& gl, const LabScene& scene)
     // No light is enabled: the ambient term alone, and the depth buffer every later pass
     // tests against. That term is the scene's ambient times the material's, white: given as
     // the colour with lighting off, it is the same colour, and the GL lights no vertex for it.
+    // The mesh takes an ambient colour of its own, given after the floor.
     glDisable(GL_LIGHTING);
     glColor4fv(sceneAmbient);
     drawPassScene(gl, scene, -1);
@@ -468,6 +517,11 @@ void initLabGl(const LabScene& scene)
 void drawLabScene(LabGl& gl, const LabScene& scene)
 {
     drawFloor();
+    drawLabMesh(gl, scene);
+}
+
+void drawLabMesh(LabGl& gl, const LabScene& scene)
+{
     pointAtMesh(gl, *scene.mesh);
     if (scene.mesh->shadow.closed)
     {
@@ -483,10 +537,20 @@ void drawLabScene(LabGl& gl, const LabScene& scene)
 }
 
 void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook,
-                    const CountedHook& counted)
+                    const CountedHook& counted, const FramePassHook& marks)
 {
+    const auto markPass = [&marks](int pass, bool begin)
+    {
+        if (marks)
+        {
+            marks(pass, begin);
+        }
+    };
+    markPass(1, true);
     ambientPass(gl, scene);
+    markPass(1, false);
     int left = passes - 1;
+    int number = 2; // the number of the next pass in framePasses' list
 
     // Each lit pass adds its colour to what the frame holds: its light's alone, without the
     // ambient term the ambient pass already gave.
@@ -515,9 +579,10 @@ void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook
         const int draws = (scene.choice.twoSided ? 1 : 2) +
                           (countingForLight(scene, i).depth == Depth::passFromLight ? 1 : 0);
         note(LabPass::counting, true);
-        countLight(gl, scene, i, left);
+        countLight(gl, scene, i, left, marks, number);
         note(LabPass::counting, false);
         left -= draws;
+        number += draws;
         if (left < 0 || left-- == 0)
         {
             // Stopped at or inside the counting: the state the lit pass would have left, the
@@ -532,7 +597,9 @@ void renderLabFrame(LabGl& gl, LabScene& scene, int passes, const PassHook& hook
             counted(i);
         }
         note(LabPass::lit, true);
+        markPass(number, true);
         litPass(i, scene.lights[std::size_t(i)], [&] { drawPassScene(gl, scene, i); });
+        markPass(number++, false);
         note(LabPass::lit, false);
     }
 

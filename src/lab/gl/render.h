@@ -27,6 +27,9 @@ void initLabGl(const LabScene& scene);
 // buffered), and GL_ARRAY_BUFFER unbound.
 void drawLabScene(LabGl& gl, const LabScene& scene);
 
+// The mesh alone as drawLabScene draws it, leaving what it leaves.
+void drawLabMesh(LabGl& gl, const LabScene& scene);
+
 // The passes renderLabFrame reports to its hook, so a caller can time them on the GPU.
 enum class LabPass
 {
@@ -50,9 +53,17 @@ constexpr int allPasses = 1 << 30;
 // whole frame does. hook, when set, is told of each counting and lit pass.
 // counted, when set, is called with each light just after its counting, before its lit pass:
 // the stencil then holds that light's counts as renderLightCounts leaves them.
+// marks, when set, is called as each of the frame's passes drawn begins (begin true) and ends,
+// with the pass's number in framePasses' list (from 1, the ambient pass): a counting pass
+// begins after its method has set its stencil state, so the stencil then holds the counts the
+// pass starts from; between a pass's end and the next's begin no fragment is drawn. Inside
+// marks a GL_SAMPLES_PASSED query may be open, which the ambient pass of a set of sheets then
+// leaves to the next frame for its own queries.
 using CountedHook = std::function<void(int light)>;
+using FramePassHook = std::function<void(int pass, bool begin)>;
 void renderLabFrame(LabGl& gl, LabScene& scene, int passes = allPasses,
-                    const PassHook& hook = nullptr, const CountedHook& counted = nullptr);
+                    const PassHook& hook = nullptr, const CountedHook& counted = nullptr,
+                    const FramePassHook& marks = nullptr);
 
 // The ambient pass, then light i's volume counted alone by its method: the stencil holds its
 // counts and the depth buffer the visible surface. Leaves the stencil test on.

@@ -6,6 +6,7 @@
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/inspect_pixels.h"
+#include "lab/gl/markers.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -24,11 +25,6 @@ std::vector<unsigned char> readColour(int width, int height)
     return rgb;
 }
 
-bool writeGrey(const std::string& path, const LabScene& scene,
-               const std::vector<unsigned char>& grey, std::string* reason)
-{
-    return writePngGrey(path, scene.width, scene.height, grey, reason);
-}
 } // namespace
 
 bool openOffscreenTarget(int width, int height)
@@ -82,7 +78,8 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
 }
 } // namespace
 
-int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source)
+int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source,
+                 SnapshotImage& image)
 {
     const int w = scene.width;
     const int h = scene.height;
@@ -94,6 +91,8 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
                      h);
         return 1;
     }
+    image = SnapshotImage{w, h, 3, {}};
+    std::vector<unsigned char>& out = image.bytes;
     const char* const noCaster = "umbrascope-lab: the ray caster could not be set up\n";
 
     TruthImage truth;
@@ -125,23 +124,12 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
         }
         std::fflush(stdout);
     }
-    const auto marked = [&](std::vector<unsigned char> image, int channels)
-    {
-        if (inspect)
-        {
-            markPixel(image, w, h, channels, options.inspectX, options.inspectY);
-        }
-        return image;
-    };
-    bool written = false;
-    std::string reason;
-    const std::string& path = options.snapshotFile;
     if (options.view == View::shaded)
     {
         // The second frame is the steady one, as in a window that keeps drawing.
         renderLabFrame(gl, scene);
         renderLabFrame(gl, scene);
-        written = writePngRgb(path, w, h, marked(readColour(w, h), 3), &reason);
+        out = readColour(w, h);
     }
     else if (options.view == View::window)
     {
@@ -153,13 +141,12 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
             std::fputs(noCaster, stderr);
             return 1;
         }
-        // The inspector, its ring included, is drawn over the window's frame as the window draws
-        // it.
-        written = writePngRgb(path, w, h, rgb, &reason);
+        out = rgb;
     }
     else if (options.view == View::truth)
     {
-        written = writeGrey(path, scene, marked(truth.lit, 1), &reason);
+        image.channels = 1;
+        out = truth.lit;
     }
     else
     {
@@ -169,11 +156,20 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
 
         if (options.view == View::mask)
         {
-            written = writeGrey(path, scene, marked(mask, 1), &reason);
+            image.channels = 1;
+            out = mask;
         }
         else if (options.view == View::count)
         {
-            written = writePngRgb(path, w, h, marked(countImage(mask, counts), 3), &reason);
+            // As the window's count view shows them: the mesh's outline over the counts, at
+            // the depths the counting's ambient pass left.
+            glCullFace(GL_BACK);
+            glDisable(GL_STENCIL_TEST);
+            ImageTexture texture;
+            drawCountImage(texture, scene, mask, counts);
+            drawMeshOutline(scene);
+            releaseImage(texture);
+            out = readColour(w, h);
         }
         else
         {
@@ -192,10 +188,34 @@ int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& s
                          countOf(comparison.differ, "pixel differs", "pixels differ").c_str(),
                          100.0 * double(comparison.differ) / double(pixels),
                          comparison.offBoundary);
-            written = writePngRgb(path, w, h, marked(rgb, 3), &reason);
+            out = rgb;
         }
     }
+    // The window's view has the inspector, its ring included, drawn over it as the window
+    // draws it; any other is marked here.
+    if (inspect && options.view != View::window)
+    {
+        markPixel(out, w, h, image.channels, options.inspectX, options.inspectY);
+    }
+    return 0;
+}
 
+int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source)
+{
+    SnapshotImage image;
+    if (const int status = drawSnapshot(scene, options, source, image); status != 0)
+    {
+        return status;
+    }
+    return writeSnapshotImage(options.snapshotFile, image);
+}
+
+int writeSnapshotImage(const std::string& path, const SnapshotImage& image)
+{
+    std::string reason;
+    const bool written = image.channels == 1
+                             ? writePngGrey(path, image.width, image.height, image.bytes, &reason)
+                             : writePngRgb(path, image.width, image.height, image.bytes, &reason);
     if (!written)
     {
         std::fprintf(stderr, "umbrascope-lab: cannot write %s: %s\n", path.c_str(), reason.c_str());

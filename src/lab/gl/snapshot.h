@@ -18,3 +18,22 @@ bool openOffscreenTarget(int width, int height);
 // mesh is what the ray casts use. Prints the diff view's count on standard error. Returns the
 // exit status: 0 written, 1 when it could not be.
 int writeSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source);
+
+// A snapshot's picture as writeSnapshot writes it: rows bottom first, one grey byte a pixel
+// (channels 1: the mask and truth views) or three, RGB.
+struct SnapshotImage
+{
+    int width = 0;
+    int height = 0;
+    int channels = 3;
+    std::vector<unsigned char> bytes;
+};
+
+// What writeSnapshot does short of writing: the same frame drawn the same way, into image.
+// Returns 0, or 1 with a line on standard error when it could not be drawn.
+int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& source,
+                 SnapshotImage& image);
+
+// image written to path as writeSnapshot writes it (a grey PNG for one channel). Returns 0, or
+// 1 with a line on standard error.
+int writeSnapshotImage(const std::string& path, const SnapshotImage& image);

@@ -244,6 +244,12 @@ void drawCountImage(ImageTexture& texture, const LabScene& scene,
     drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
 }
 
+void drawWindowImage(ImageTexture& texture, const LabScene& scene,
+                     const std::vector<unsigned char>& rgb)
+{
+    drawImage(texture, scene.width, scene.height, GL_RGB, rgb.data());
+}
+
 void drawCountLegend(int width, int height)
 {
     struct Entry

@@ -60,6 +60,11 @@ void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& mask,
                     const std::vector<unsigned char>& counts);
 
+// Replaces the window's colour with rgb (a window's pixels, rows bottom first) through texture,
+// as drawCountImage does.
+void drawWindowImage(ImageTexture& texture, const LabScene& scene,
+                     const std::vector<unsigned char>& rgb);
+
 // The count colours' legend in the top right corner, at most legendWidth x legendHeight pixels.
 constexpr int legendWidth = 132;
 constexpr int legendHeight = 134;

@@ -8,6 +8,7 @@
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/inspect_pixels.h"
+#include "lab/gl/panes.h"
 
 #include <GL/freeglut.h>
 
@@ -42,6 +43,9 @@ struct LabWindow
     std::string baseTitle;
     int framesInPeriod = 0;
     Clock::time_point periodStart;
+
+    WindowPanes panes;            // the split frame's, while w shows it
+    Clock::time_point lastMotion; // the lights' last step while they move
 
     double lastFrameMs = -1.0;
     long printedTruth = -1; // the count last printed since the view went on, -1 for none
@@ -102,9 +106,11 @@ void display()
     // draws over what they left.
     const PixelPos pick = {lab.control.pickX, lab.control.pickY};
     const bool inWindow = pick.x < lab.shown->width && pick.y < lab.shown->height;
-    if (!lab.control.picked || !inWindow)
+    if (!lab.control.picked || !inWindow || lab.control.panesShown)
     {
+        // Over panes of several methods the pixel is marked, its stories not told.
         lab.stories.clear();
+        lab.control.storyDue = false;
     }
     else if (lab.storiesStale || lab.control.storyDue)
     {
@@ -119,12 +125,27 @@ void display()
             lab.control.storyDue = false;
         }
     }
-    const FrameResult frame =
-        drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
-    if (lab.control.picked && inWindow)
+    FrameResult frame;
+    if (lab.control.panesShown)
     {
-        const int band = lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
-        drawInspector(*lab.shown, pick, lab.stories, true, band);
+        // The picked pixel marked in every pane, at its place in the pane it lies in.
+        PanePixel mark;
+        if (lab.control.picked && inWindow)
+        {
+            mark = paneAt(layoutPanes(lab.shown->width, int(lab.control.panes.size())), pick.x,
+                          pick.y);
+        }
+        drawWindowPanes(lab.panes, *lab.shown, lab.control, *lab.source,
+                        mark.pane >= 0 ? &mark : nullptr);
+    }
+    else
+    {
+        frame = drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+        if (lab.control.picked && inWindow)
+        {
+            const int band = lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
+            drawInspector(*lab.shown, pick, lab.stories, true, band);
+        }
     }
     if (!lab.screenshotPath.empty())
     {
@@ -149,7 +170,17 @@ void reshape(int width, int height)
     glutPostRedisplay();
 }
 
-void idle() { glutPostRedisplay(); }
+void idle()
+{
+    // As umbrascope steps its lights: once more than 10 ms have passed since the last step.
+    const auto now = Clock::now();
+    if (lab.control.animating && now - lab.lastMotion > std::chrono::milliseconds(10))
+    {
+        stepLightMotion(lab.shown->motion, lab.shown->lights, lab.control.scale);
+        lab.lastMotion = now;
+    }
+    glutPostRedisplay();
+}
 
 // What a key changed beyond the frame: the title, the idle drawing, the truth line.
 void followUp(const LabControl& before, Method methodBefore)
@@ -158,9 +189,13 @@ void followUp(const LabControl& before, Method methodBefore)
     {
         lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method);
     }
-    if (lab.control.frameRate != before.frameRate)
+    if (lab.control.animating != before.animating)
     {
-        glutIdleFunc(lab.control.frameRate ? idle : nullptr);
+        lab.lastMotion = Clock::now();
+    }
+    if (lab.control.frameRate != before.frameRate || lab.control.animating != before.animating)
+    {
+        glutIdleFunc(lab.control.frameRate || lab.control.animating ? idle : nullptr);
         lab.framesInPeriod = 0;
         lab.periodStart = Clock::now();
     }
@@ -174,6 +209,10 @@ void followUp(const LabControl& before, Method methodBefore)
         lab.printedTruth = -1;
     }
     releaseFrameViews(lab.views, before, lab.control);
+    if (before.panesShown && !lab.control.panesShown)
+    {
+        releaseWindowPanes(lab.panes);
+    }
 }
 
 void keyboard(unsigned char key, int, int)
@@ -238,7 +277,7 @@ std::string labTitle(const std::string& meshName, Method method)
     return "Umbrascope lab - " + meshName + " - " + methodName(method);
 }
 
-int runWindow(LabScene& scene, const LabSource& labSource)
+int runWindow(LabScene& scene, const LabSource& labSource, const std::string& panes)
 {
     lab.shown = &scene;
     lab.source = &labSource;
@@ -249,6 +288,11 @@ int runWindow(LabScene& scene, const LabSource& labSource)
         (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : ""));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
+    std::string unused;
+    if (!panes.empty() && parsePanes(panes, lab.control.panes, unused))
+    {
+        lab.control.panesShown = true;
+    }
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
     lab.views = makeFrameViews(labSource, scene, true);
     lab.timer.open();
