@@ -54,6 +54,35 @@ for method in zpass zfail; do
     echo "docs/lab-inspect-$method.png"
 done
 
+# Which light, and why: the start camera (light 0, selected, out of view: its arrow at the
+# edge), each light's shadow in its colour (;), auto's reason beside the method with the eye in
+# light 0's volume (light 0 alone, so the bottom line has room for its full form), and the
+# magnifier (Tab) on a wrong pixel; 480 x 360.
+wide()
+{
+    local name=$1
+    shift
+    env -u DISPLAY "$lab" --mesh "$bunny" --size 480x360 "$@" --snapshot "docs/$name.png"
+    echo "docs/$name.png"
+}
+wide lab-window-start --view window
+wide lab-window-tint --camera 0 5 12 0 3 0 --view tint
+wide lab-window-why-auto "${inside[@]}" --light -3 6 2 --method auto --view window
+# Infinite volumes from the start camera: a few lone pixels of light 0 wrong off the boundaries.
+wide lab-window-magnifier --volumes infinite --magnify 1
+# Depth-fail's own parts in the volume view, on the cube: the near plane hatched where it lies
+# inside the volume (the eye beside the cube, one light), and the caps striped.
+cube()
+{
+    local name=$1
+    shift
+    env -u DISPLAY "$lab" --size 480x360 "$@" --snapshot "docs/$name.png"
+    echo "docs/$name.png"
+}
+cube lab-window-near-plane --camera 0.8 0.5 0 0.8 0.5 5 --light 3 5 -2 --method auto \
+    --view volumes-lines
+cube lab-window-caps "${around[@]}" --method zfail --view volumes-filled
+
 # The frame pass by pass, as the key n steps through it: the ambient pass, then for each
 # light its two counting passes (their counts as colours) and its lit pass.
 passes=7

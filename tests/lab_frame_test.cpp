@@ -2,17 +2,23 @@
 // Mesa (EGL, no X server) the frame as it stands after each pass against the whole frame, each
 // light's counts counted alone and the ambient pass alone.
 #include "lab/core/frame_passes.h"
+#include "lab/core/overlay_layout.h"
+#include "lab/core/tint.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
+#include "lab/gl/markers.h"
+#include "lab/gl/near_inside.h"
 #include "lab/gl/snapshot.h"
+#include "shadow/eye_inside.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -369,3 +375,210 @@ TEST_F(SteppedFrame, VolumesOverTheCountsKeepTheLegendsColours)
     EXPECT_GT(covered[1], 500);
     EXPECT_EQ(changed, 0);
 }
+
+namespace
+{
+// The tint view on the cube from behind its shadows: every pixel of light i's shadow alone (its
+// mask, counted alone) moves towards light i's colour and no other pixel changes; the picture
+// is tintShadows' of the plain frame, byte for byte.
+TEST_F(SteppedFrame, TheTintViewColoursEachLightsShadowInItsColour)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zfail, false);
+    scene.camera = {{0.0f, 5.0f, 12.0f}, {0.0f, 1.0f, 0.0f}};
+    initLabGl(scene);
+    FrameViews views = makeFrameViews(source, scene, false);
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false;
+    control.hud = false;
+
+    const auto frame = [&](bool tint)
+    {
+        control.windowViews.tint = tint;
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        return colour();
+    };
+    const std::vector<unsigned char> plain = frame(false);
+    const std::vector<unsigned char> tinted = frame(true);
+    std::vector<std::vector<unsigned char>> masks(2);
+    for (int i = 0; i < 2; i++)
+    {
+        std::vector<unsigned char> stencil;
+        renderLightCounts(views.gl, scene, i);
+        readLightMask(scene, masks[std::size_t(i)], stencil);
+    }
+    const std::vector<Rgb> colours(std::begin(lightViewColours), std::end(lightViewColours));
+    EXPECT_EQ(tinted, tintShadows(plain, masks, colours));
+
+    long alone[2] = {0, 0};
+    long changedElsewhere = 0;
+    for (std::size_t p = 0; p < masks[0].size(); p++)
+    {
+        const bool in0 = masks[0][p] == maskShadow;
+        const bool in1 = masks[1][p] == maskShadow;
+        const bool same = std::equal(&plain[p * 3], &plain[p * 3 + 3], &tinted[p * 3]);
+        if (in0 == in1)
+        {
+            changedElsewhere += !in0 && !same;
+            continue;
+        }
+        const std::size_t i = in0 ? 0 : 1;
+        const unsigned char want[3] = {lightViewColours[i].r, lightViewColours[i].g,
+                                       lightViewColours[i].b};
+        // Each channel halfway from the frame's towards the light's, within rounding.
+        bool towards = true;
+        for (int c = 0; c < 3; c++)
+        {
+            const int from = plain[p * 3 + std::size_t(c)];
+            const int got = tinted[p * 3 + std::size_t(c)];
+            towards = towards && std::abs(2 * got - (from + want[c])) <= 1;
+        }
+        alone[i] += towards;
+        EXPECT_TRUE(towards) << "pixel " << p << " in light " << i << "'s shadow alone";
+    }
+    EXPECT_GT(alone[0], 500);
+    EXPECT_GT(alone[1], 500);
+    EXPECT_EQ(changedElsewhere, 0);
+}
+} // namespace
+
+namespace
+{
+// Depth-pass from under the cube, inside light 0's volume: Tab's first two steps magnify the
+// first two pixels that differ from truth off the boundaries: each cell of the magnifier the
+// colour of its pixel round them in the frame it reads, the middle one theirs.
+TEST_F(SteppedFrame, TheMagnifierShowsEachDifferenceInTurnAsTheFrameHasIt)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zpass, false);
+    scene.camera = {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}};
+    initLabGl(scene);
+    FrameViews views = makeFrameViews(source, scene, true);
+    ASSERT_TRUE(views.rays);
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false;
+    control.hud = false;
+    control.windowViews.truth = true;
+
+    const auto frame = [&]
+    {
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        return drawLabFrame(views, scene, control, -1.0, nullptr);
+    };
+    const FrameResult plainResult = frame();
+    const std::vector<unsigned char> plain = colour();
+    ASSERT_GE(plainResult.truthOffBoundaryPixels.size(), 2u);
+
+    OverlayContent content;
+    content.magnifier = true;
+    const MagnifierLayout m =
+        layoutOverlays(size, size, content, [](const std::string&, int) { return 0; }).magnifier;
+    ASSERT_FALSE(m.rect.empty());
+    for (int k = 1; k <= 2; k++)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pressKey(control, scene, '\t').line, "");
+        const FrameResult result = frame();
+        const int p = plainResult.truthOffBoundaryPixels[std::size_t(k - 1)];
+        EXPECT_EQ(result.magnifierLine,
+                  magnifierLine(plainResult.truthOffBoundaryPixels, size, control.magnifier));
+        const std::vector<unsigned char> shown = colour();
+        // Each cell's middle pixel is the frame's pixel there (black beyond the window).
+        const int half = m.cells / 2;
+        long cellsOutside = 0;
+        for (int cy = 0; cy < m.cells; cy++)
+        {
+            for (int cx = 0; cx < m.cells; cx++)
+            {
+                const int x = m.rect.x + 1 + cx * m.zoom + m.zoom / 2;
+                const int y = m.rect.y + 1 + cy * m.zoom + m.zoom / 2;
+                const int fx = p % size - half + cx;
+                const int fy = p / size - half + cy;
+                const bool inside = fx >= 0 && fx < size && fy >= 0 && fy < size;
+                cellsOutside += !inside;
+                const unsigned char black[3] = {0, 0, 0};
+                const unsigned char* want =
+                    inside ? &plain[(std::size_t(fy) * size + std::size_t(fx)) * 3] : black;
+                const std::size_t q = (std::size_t(y) * size + std::size_t(x)) * 3;
+                EXPECT_TRUE(std::equal(&shown[q], &shown[q + 3], want))
+                    << "cell " << cx << ", " << cy;
+            }
+        }
+        SCOPED_TRACE(cellsOutside);
+    }
+    control.windowViews.truth = false;
+    EXPECT_EQ(pressKey(control, scene, '\t').line, "magnifier needs the truth view (g)");
+}
+} // namespace
+
+namespace
+{
+// The volume view's hatch for depth-fail: the stencil countNearPlaneInside leaves is nonzero
+// exactly where a pixel's ray starts on the near plane inside the light's volume, that is where
+// the segment from that start to the light crosses the cube (eyeInsideVolume), on a grid of
+// pixels away from that region's edge: the eye under the cube inside light 0's volume, the near
+// plane cutting light 1's, and the start camera, clear of both.
+TEST_F(SteppedFrame, TheNearPlaneIsHatchedWhereItLiesInsideTheVolume)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    struct Case
+    {
+        const char* name;
+        Camera camera;
+        int light;
+        bool some;
+    };
+    const Case cases[] = {
+        {"under the cube", {{0.0f, 0.5f, 0.0f}, {5.0f, 0.3f, 0.0f}}, 0, true},
+        {"near plane cutting", {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}}, 1, true},
+        {"start camera", {{0.0f, 4.0f, 8.0f}, {0.0f, 1.5f, 0.0f}}, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LabScene scene = sceneOf(source, Method::zfail, false);
+        scene.camera = c.camera;
+        initLabGl(scene);
+        FrameViews views = makeFrameViews(source, scene, false);
+        renderLabFrame(views.gl, scene);
+        ASSERT_TRUE(nearPlaneInsideShown(scene, c.light));
+        countNearPlaneInside(views.gl, scene, c.light);
+        std::vector<unsigned char> stencil(std::size_t(size) * size);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size, size, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+
+        const Vec3& light = scene.lights[std::size_t(c.light)];
+        const auto inside = [&](int x, int y)
+        {
+            const Ray ray = pixelRay(scene.camera, size, size, x, y);
+            const Vec3 start = {float(ray.origin[0]), float(ray.origin[1]), float(ray.origin[2])};
+            return eyeInsideVolume(scene.mesh->shadow, scene.mesh->box, light, start);
+        };
+        long in = 0;
+        long checked = 0;
+        for (int y = 1; y < size - 1; y += 7)
+        {
+            for (int x = 1; x < size - 1; x += 7)
+            {
+                const bool want = inside(x, y);
+                const bool edge = inside(x - 1, y) != want || inside(x + 1, y) != want ||
+                                  inside(x, y - 1) != want || inside(x, y + 1) != want;
+                if (edge)
+                {
+                    continue;
+                }
+                checked++;
+                in += want;
+                EXPECT_EQ(stencil[std::size_t(y) * size + std::size_t(x)] != 0, want)
+                    << "pixel " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(checked, 1500);
+        EXPECT_EQ(in > 0, c.some) << in;
+    }
+}
+} // namespace

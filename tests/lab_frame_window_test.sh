@@ -99,11 +99,14 @@ same "n n" step-5 --step 5
 same d delta-5 --view delta --step 5
 same BackSpace delta-4 --view delta --step 4
 same "j 2 Return" delta-2 --view delta --step 2
-# The delta view off and steps off (from pass 2, past the last of the 7), then a still click at
-# (100, 100): the camera line and a story a light, and the inspector over the frame as
-# --view window --inspect draws it at the same pixel, rows from the bottom.
-press "$wid" d n n n n n n
-lines_seen=$((lines_seen + 7))
+# Delta off, back past the first pass to live frames again, then ; for each light's shadow
+# tinted.
+same "d BackSpace BackSpace semicolon" tint --view tint
+# The tint view off, then a still click at (100, 100): the camera line and a story a light, and
+# the inspector over the frame as --view window --inspect draws it at the same pixel, rows from
+# the bottom.
+press "$wid" semicolon
+lines_seen=$((lines_seen + 1))
 wait_lines "$lines_seen" 20
 xdotool mousemove --window "$wid" 100 100 click 1
 lines_seen=$((lines_seen + 3))

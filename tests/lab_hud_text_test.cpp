@@ -79,6 +79,22 @@ TEST(HudText, TheVolumesReachAsAskedAndAsEachLightWasCounted)
     EXPECT_EQ(shortHudText(f)[0], "bunny00.off, 75408 polys | zpass, infinite");
 }
 
+// Where auto took depth-fail, the reason beside the method, in full and in brief.
+TEST(HudText, WhyAutoTookDepthFailBesideTheLightsMethod)
+{
+    HudFacts f = bunnyFacts();
+    f.choice.method = Method::autoSelect;
+    f.lights[0] = {true, {Depth::fail, false}, 2993, VolumeReach::clamped, ChoiceReason::eyeInside};
+    f.lights[1] = {
+        true, {Depth::fail, false}, 2682, VolumeReach::infinite, ChoiceReason::nearPlaneTouches};
+    EXPECT_EQ(hudText(f)[1], "L0: zfail, eye inside its volume, clamped, 2993 edges | L1: zfail, "
+                             "near plane may touch its volume, infinite, 2682 edges");
+    EXPECT_EQ(shortHudText(f)[1], "L0 zfail:eye 2993e | L1 zfail:near 2682e");
+    f.lights[1].reason = ChoiceReason::nearPlaneClear;
+    f.lights[1].countedWith.depth = Depth::pass;
+    EXPECT_EQ(shortHudText(f)[1], "L0 zfail:eye 2993e | L1 zpass 2682e");
+}
+
 // One polygon is no "polygons".
 TEST(HudText, OnePolygonInTheSingular)
 {

@@ -215,6 +215,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--view VIEW",
                                    "--mask-light I",
                                    "--step K",
+                                   "--magnify K",
                                    "--inspect X Y",
                                    "--max-file-size MIB",
                                    "--import-memory MIB",
@@ -254,7 +255,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
 TEST(LabOptions, AWrongViewNameListsTheViews)
 {
     const char* const windows = "window, volumes-lines, volumes-filled, silhouettes, counts, "
-                                "truth-overlay, delta, help";
+                                "truth-overlay, delta, help, tint";
     const std::string own = " is a view of its own and takes no others (the window's, joined "
                             "by commas: " +
                             std::string(windows) + ")";
@@ -290,7 +291,7 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         View view;
         WindowViews windowViews;
     };
-    WindowViews lines, filled, silhouettes, counts, truth, help, delta, several;
+    WindowViews lines, filled, silhouettes, counts, truth, help, delta, tint, several;
     lines.volumes = VolumeView::lines;
     filled.volumes = VolumeView::filled;
     silhouettes.silhouettes = true;
@@ -298,6 +299,7 @@ TEST(LabOptions, EveryViewNameSetsItsView)
     truth.truth = true;
     help.help = true;
     delta.delta = true;
+    tint.tint = true;
     several.counts = several.silhouettes = true;
     const Case cases[] = {
         {"shaded", View::shaded, {}},
@@ -313,6 +315,7 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         {"truth-overlay", View::window, truth},
         {"help", View::window, help},
         {"delta", View::window, delta},
+        {"tint", View::window, tint},
         {"counts,silhouettes", View::window, several},
         {"window,silhouettes,counts,window", View::window, several},
         {"volumes-lines,volumes-filled", View::window, filled}, // the last one given
@@ -333,5 +336,30 @@ TEST(LabOptions, EveryViewNameSetsItsView)
     for (std::string name; std::getline(names, name, ',');)
     {
         EXPECT_EQ(named.count(name), 1u) << "no case for --view " << name;
+    }
+}
+
+// --magnify K: the window's frame with the truth overlay and the magnifier at its K-th step,
+// with the window's views alone and only in a snapshot.
+TEST(LabOptions, MagnifyTakesTheTruthOverlayInTheWindowsFrame)
+{
+    LabOptions o;
+    std::string reason;
+    ASSERT_TRUE(parse({"--snapshot", "x.png", "--magnify", "3"}, o, reason)) << reason;
+    EXPECT_EQ(o.magnify, 3);
+    EXPECT_EQ(o.view, View::window);
+    EXPECT_TRUE(o.windowViews.truth);
+
+    const std::pair<std::vector<std::string>, const char*> refused[] = {
+        {{"--magnify", "3"}, "--magnify goes with --snapshot"},
+        {{"--snapshot", "x.png", "--view", "mask", "--magnify", "2"},
+         "--magnify goes with the window's views"},
+        {{"--snapshot", "x.png", "--magnify", "0"}, "--magnify takes a step number from 1: '0'"},
+    };
+    for (const auto& [words, why] : refused)
+    {
+        LabOptions r;
+        EXPECT_FALSE(parse(words, r, reason));
+        EXPECT_EQ(reason, why);
     }
 }

@@ -1,6 +1,8 @@
 // The lab's counting methods on real Mesa, each light's stencil mask held against ray-cast truth.
 #include "lab/core/cuts.h"
+#include "lab/core/input.h"
 #include "lab/core/source.h"
+#include "lab/core/truth_compare.h"
 #include "lab/gl/render.h"
 #include "lab/gl/snapshot.h"
 #include "meshio/load.h"
@@ -319,6 +321,96 @@ TEST(LabMethods, DepthFailHoldsWhereDepthPassBreaks)
                 EXPECT_GT(disagreements(countMaskOf(scene, c.light), truth, true), 1000)
                     << label << ", " << choiceName(choice);
             }
+        }
+    }
+}
+
+// The pixels the g line and --view diff name, read back from the line: (x, y) from the bottom
+// left.
+std::vector<std::pair<int, int>> namedPixels(const std::string& line)
+{
+    std::vector<std::pair<int, int>> pixels;
+    for (std::size_t at = line.find('('); at != std::string::npos; at = line.find('(', at + 1))
+    {
+        int x = -1;
+        int y = -1;
+        if (std::sscanf(line.c_str() + at, "(%d, %d)", &x, &y) == 2)
+        {
+            pixels.emplace_back(x, y);
+        }
+    }
+    return pixels;
+}
+
+// True when every one of the pixel's 8 neighbours in the image shows what it does in truth.
+bool offTruthsBoundary(const TruthImage& truth, int x, int y)
+{
+    const auto at = [&](int i, int j) { return std::size_t(j) * std::size_t(truth.width) + i; };
+    for (int j = std::max(0, y - 1); j <= std::min(truth.height - 1, y + 1); j++)
+    {
+        for (int i = std::max(0, x - 1); i <= std::min(truth.width - 1, x + 1); i++)
+        {
+            if (truth.lit[at(i, j)] != truth.lit[at(x, y)] ||
+                truth.surface[at(i, j)] != truth.surface[at(x, y)])
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Depth-pass from inside a volume, the fault the truth view is for: the first pixels the line
+// names are the first, bottom row first, where the mask and truth differ off truth's
+// boundaries, and the magnifier steps through every such pixel in that order. Depth-fail, right
+// there from the silhouette, names none.
+TEST(LabDiff, TheNamedPixelsAreTheFirstThatDifferOffTheBoundaries)
+{
+    for (const char* file : {"", "sphere966.off"})
+    {
+        Loaded m;
+        if (!load(file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        SCOPED_TRACE(*file ? file : "cube");
+        LabScene scene = sceneOf(m, underneath);
+        const TruthImage truth = castTruth(*m.rays, underneath, size, size, scene.lights[0]);
+
+        scene.choice = {Method::zpass, false};
+        const std::vector<unsigned char> mask = maskOf(scene, 0);
+        const TruthComparison wrong = compareWithTruth(mask, truth);
+        const std::vector<std::pair<int, int>> named =
+            namedPixels(firstDifferencesLine(wrong.offBoundaryPixels, size));
+        if (testFar == FarPlane::infinite)
+        {
+            ASSERT_EQ(named.size(), std::size_t(namedDifferences));
+        }
+        // Walked in the mask's order: every pixel that qualifies, the named ones first.
+        std::vector<int> qualify;
+        for (int y = 0; y < size; y++)
+        {
+            for (int x = 0; x < size; x++)
+            {
+                const std::size_t p = std::size_t(y) * size + std::size_t(x);
+                if (mask[p] != truth.lit[p] && offTruthsBoundary(truth, x, y))
+                {
+                    qualify.push_back(int(p));
+                }
+            }
+        }
+        EXPECT_EQ(wrong.offBoundaryPixels, qualify);
+        for (std::size_t k = 0; k < named.size() && k < qualify.size(); k++)
+        {
+            EXPECT_EQ(named[k], std::make_pair(qualify[k] % size, qualify[k] / size)) << k;
+        }
+
+        // Volumes per polygon leave sphere966.off one pixel from under it (LabPolygons).
+        if (testSource == VolumeSource::silhouette)
+        {
+            scene.choice = {Method::zfail, false};
+            const TruthComparison right = compareWithTruth(maskOf(scene, 0), truth);
+            EXPECT_EQ(firstDifferencesLine(right.offBoundaryPixels, size), "");
         }
     }
 }

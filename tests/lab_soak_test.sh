@@ -49,7 +49,7 @@ number='-?[0-9]+\.[0-9][0-9]'
 # A still left click's story of a light, as --inspect prints it.
 story_re='^[{]"pixel": \[[0-9]+, [0-9]+\], "light": [01], "counted": "(zpass|zfail|zpplus)", .*, "agrees": (true|false), .*[}]$'
 camera_re="^camera eye \\($number, $number, $number\\) target \\($number, $number, $number\\)\$"
-truth_re='^truth: ([0-9]+ pixels differ|1 pixel differs) \([0-9]+\.[0-9][0-9]%\)$'
+truth_re='^truth: (([0-9]+ pixels differ|1 pixel differs) \([0-9]+\.[0-9][0-9]%\)|first off the boundaries at \([0-9]+, [0-9]+\)(, \([0-9]+, [0-9]+\))*)$'
 expect() { printf '%s\n' "$@" >>"$work/want"; }
 said() { grep -cv '^truth: ' "$out"; }
 

@@ -24,6 +24,31 @@ TEST(StatusLines, TwoDecimalsAndNeverMinusZero)
     EXPECT_EQ(truthLine(0, 1), "truth: 0 pixels differ (0.00%)");
 }
 
+// The first pixels that differ off the boundaries, at most five, column and row from the
+// bottom left of an image 4 wide; none names nothing.
+TEST(StatusLines, FirstDifferencesByColumnAndRowAtMostFive)
+{
+    EXPECT_EQ(firstDifferencesLine({0, 11}, 4), "first off the boundaries at (0, 0), (3, 2)");
+    EXPECT_EQ(firstDifferencesLine({1, 5, 6, 9, 14, 15, 17}, 4),
+              "first off the boundaries at (1, 0), (1, 1), (2, 1), (1, 2), (2, 3)");
+    EXPECT_EQ(firstDifferencesLine({}, 4), "");
+}
+
+// The magnifier's k-th step: the k-th pixel, round again after the last; none without pixels.
+TEST(StatusLines, TheMagnifierStepsThroughThePixelsAndRoundAgain)
+{
+    const std::vector<int> pixels = {1, 5, 14};
+    const std::pair<int, int> steps[] = {{1, 1}, {2, 5}, {3, 14}, {4, 1}, {0, -1}};
+    for (const auto& [k, want] : steps)
+    {
+        EXPECT_EQ(magnifiedPixel(pixels, k), want) << k;
+    }
+    EXPECT_EQ(magnifiedPixel({}, 1), -1);
+    EXPECT_EQ(magnifierLine(pixels, 4, 3), "magnifier at (2, 3), 3 of 3 off the boundaries");
+    EXPECT_EQ(magnifierLine(pixels, 4, 5), "magnifier at (1, 1), 2 of 3 off the boundaries");
+    EXPECT_EQ(magnifierLine({}, 4, 1), "magnifier: no pixel differs off the boundaries");
+}
+
 // A count of exactly one takes the singular, in every line that counts pixels, polygons or
 // lights.
 TEST(StatusLines, OneInTheSingularEveryOtherCountInThePlural)

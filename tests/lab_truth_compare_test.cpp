@@ -33,6 +33,7 @@ TEST(CompareWithTruth, CountsEveryDisagreementAndThoseOffTheBoundariesApart)
     EXPECT_EQ(got.differ, 3);
     EXPECT_EQ(got.offBoundary, 2);
     EXPECT_EQ(got.offBoundary, disagreements(mask, truth, true));
+    EXPECT_EQ(got.offBoundaryPixels, (std::vector<int>{0, 11}));
     ASSERT_EQ(got.overlay.size(), 48u);
     const auto rgba = [&](int p)
     { return std::vector<unsigned char>(&got.overlay[p * 4], &got.overlay[p * 4 + 4]); };

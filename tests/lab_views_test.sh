@@ -18,8 +18,11 @@ source "$(dirname "$0")/e2e_lib.sh"
 # The views' colours (src/lab/views.h, src/lab/markers.h) and the count view's (countColour).
 light0=255,80,80
 light1=80,110,255
+rim0=128,40,40
+rim1=40,55,128
 marker_edge=0,0,0
 marker_ring=255,255,255
+marker_label=240,240,240
 mesh_outline=255,255,255
 silhouette=255,255,0
 silhouette_edge=20,20,20
@@ -136,11 +139,13 @@ key m "method zfail"
 grab lines_zfail
 red=$(gain plain_zpass lines_zfail $light0)
 blue=$(gain plain_zpass lines_zfail $light1)
-stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zfail.png" $light0/$light1 $scene_rect)
-# The same lines dashed: about half their pixels.
+stray=$("$probe" other "$work/plain_zpass.png" "$work/lines_zfail.png" $light0/$light1/$rim0/$rim1 $scene_rect)
+rims=$(($(gain plain_zpass lines_zfail $rim0) + $(gain plain_zpass lines_zfail $rim1)))
+# The same lines dashed: about half their pixels; and the dark caps' rims in their own colours.
 [ "$stray" -eq 0 ] && [ $((10 * red)) -lt $((8 * red_zpass)) ] && [ $((10 * red)) -gt $((2 * red_zpass)) ] &&
-    [ $((10 * blue)) -lt $((8 * blue_zpass)) ] && [ $((10 * blue)) -gt $((2 * blue_zpass)) ] ||
-    fail "zfail lines: $red and $blue pixels in the lights' colours (want 20-80% of zpass's $red_zpass and $blue_zpass), $stray other changes"
+    [ $((10 * blue)) -lt $((8 * blue_zpass)) ] && [ $((10 * blue)) -gt $((2 * blue_zpass)) ] &&
+    [ "$rims" -gt 50 ] ||
+    fail "zfail lines: $red and $blue pixels in the lights' colours (want 20-80% of zpass's $red_zpass and $blue_zpass), $rims of the rims (want > 50), $stray other changes"
 key a "volumes of the selected light"
 grab lines_one
 red_one=$(gain plain_zpass lines_one $light0)
@@ -179,22 +184,29 @@ ok "count view: the snapshot's count picture pixel for pixel with the mesh's out
 # -- Truth with the eye in light 0's volume from the start: the snapshots' off-boundary counts --
 key c "counts off"
 inside=(--camera 0.5 0.4 -0.3 3 1 -3)
-declare -A snap
+declare -A snap first
 for method in zpass zfail auto; do
     snap[$method]=$(snapshot_diff "${inside[@]}" --method $method)
     [ -n "${snap[$method]}" ] || fail "no count from the $method snapshot: $(cat "$work/snap.err")"
+    # The pixels it names, as the window's truth line names them.
+    first[$method]=$(sed -n 's/^diff: \(first off the boundaries at .*\)$/truth: \1/p' "$work/snap.err")
 done
 [ "${snap[zpass]}" -gt 1000 ] || fail "the zpass snapshot from inside the volume is right: ${snap[zpass]}"
+[ -n "${first[zpass]}" ] || fail "the zpass snapshot names no pixel: $(cat "$work/snap.err")"
 open_lab "${inside[@]}" --method zpass
-key g "truth on" "$(truth_line_for "${snap[zpass]}")"
+key g "truth on" "$(truth_line_for "${snap[zpass]}")" "${first[zpass]}"
+# Tab magnifies the first pixel named, then the second, of all that differ off the boundaries.
+at() { sed -n "s/^truth: first off the boundaries at \(([0-9]*, [0-9]*)\), \(([0-9]*, [0-9]*)\).*/\\$1/p" <<<"${first[zpass]}"; }
+key Tab "magnifier at $(at 1), 1 of ${snap[zpass]} off the boundaries"
+key Tab "magnifier at $(at 2), 2 of ${snap[zpass]} off the boundaries"
 # A new line only when the count changed.
 press "$wid" m
 expect "method zfail"
-[ "${snap[zfail]}" -eq "${snap[zpass]}" ] || expect "$(truth_line_for "${snap[zfail]}")"
+[ "${snap[zfail]}" -eq "${snap[zpass]}" ] || expect "$(truth_line_for "${snap[zfail]}")" ${first[zfail]:+"${first[zfail]}"}
 check "truth under zfail"
 press "$wid" m
 expect "method auto"
-[ "${snap[auto]}" -eq "${snap[zfail]}" ] || expect "$(truth_line_for "${snap[auto]}")"
+[ "${snap[auto]}" -eq "${snap[zfail]}" ] || expect "$(truth_line_for "${snap[auto]}")" ${first[auto]:+"${first[auto]}"}
 check "truth under auto"
 ok "truth view from inside light 0's volume: zpass ${snap[zpass]}, zfail ${snap[zfail]}, auto ${snap[auto]} pixels off the boundaries, as the snapshots count them"
 
@@ -212,11 +224,13 @@ cp "$out" "$work/want"
 eye=$(tail -n 1 "$out")
 ok "moved in: '$eye'"
 press "$wid" g
-wait_lines 19 30
-inside_zpass=$(tail -n 1 "$out" | sed -n 's/^truth: \([0-9]*\) pixels\{0,1\} differs\{0,1\} (.*)$/\1/p')
+wait_lines 20 30
+inside_zpass=$(tail -n 2 "$out" | head -n 1 | sed -n 's/^truth: \([0-9]*\) pixels\{0,1\} differs\{0,1\} (.*)$/\1/p')
 [ -n "$inside_zpass" ] && [ "$inside_zpass" -gt 1000 ] ||
-    fail "zpass with the eye in the volume: '$(tail -n 1 "$out")', want more than 1000 pixels"
-expect "truth on" "$(tail -n 1 "$out")"
+    fail "zpass with the eye in the volume: '$(tail -n 2 "$out" | head -n 1)', want more than 1000 pixels"
+tail -n 1 "$out" | grep -Eqx 'truth: first off the boundaries at \([0-9]+, [0-9]+\)(, \([0-9]+, [0-9]+\)){4}' ||
+    fail "zpass with the eye in the volume names no five pixels: '$(tail -n 1 "$out")'"
+expect "truth on" "$(tail -n 2 "$out" | head -n 1)" "$(tail -n 1 "$out")"
 grab truth_zpass
 magenta=$(count "$work/truth_zpass.png" $truth $scene_rect)
 [ "$magenta" -gt 1000 ] || fail "only $magenta magenta pixels with zpass wrong in $inside_zpass"
@@ -252,9 +266,10 @@ grab no_markers
 red=$(gain no_markers markers $light0)
 blue=$(gain no_markers markers $light1)
 ring=$(gain no_markers markers $marker_ring)
-stray=$("$probe" other "$work/no_markers.png" "$work/markers.png" $light0/$light1/$marker_edge/$marker_ring $scene_rect)
-[ "$red" -eq 49 ] && [ "$blue" -eq 49 ] && [ "$ring" -eq 104 ] && [ "$stray" -eq 0 ] ||
-    fail "markers: $red and $blue pixels in the lights' colours (want 49 each), a ring of $ring (want 104), $stray other changes (want 0)"
+labels=$(gain no_markers markers $marker_label)
+stray=$("$probe" other "$work/no_markers.png" "$work/markers.png" $light0/$light1/$marker_edge/$marker_ring/$marker_label $scene_rect)
+[ "$red" -eq 49 ] && [ "$blue" -eq 49 ] && [ "$ring" -eq 104 ] && [ "$labels" -gt 20 ] && [ "$stray" -eq 0 ] ||
+    fail "markers: $red and $blue pixels in the lights' colours (want 49 each), a ring of $ring (want 104), labels of $labels (want more than 20), $stray other changes (want 0)"
 key l "selected light 1"
 key 2 "light 1 off"
 key k "markers on"
@@ -265,7 +280,7 @@ ring=$(gain no_markers markers_one $marker_ring)
 # Light 1 off: hollow, 11 x 11 less its 7 x 7 middle.
 [ "$red" -eq 49 ] && [ "$blue" -eq 72 ] && [ "$ring" -eq 104 ] ||
     fail "light 1 off and selected: $red pixels of light 0's marker (want 49), $blue of light 1's (want 72), a ring of $ring (want 104)"
-ok "markers: a 7 x 7 square in each light's colour, the selected one in a ring of 104 pixels; hollow (72 pixels) for a light that is off; k hides them"
+ok "markers: a 7 x 7 square in each light's colour, labelled, the selected one in a ring of 104 pixels; hollow (72 pixels) for a light that is off; k hides them"
 
 # -- The heads-up line inside a small window, even with the truth view's count; b hides it --
 band=0,$((h - 46)),$w,$h

@@ -85,6 +85,43 @@ Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch,
     return {depth, choice.twoSided, !closed && !choice.twoSided};
 }
 
+ChoiceReason choiceReason(MethodChoice choice, bool nearPlaneMayTouch, bool eyeInside,
+                          bool lightInNearPlane)
+{
+    const MethodName& row = methodNameRow(choice.method);
+    if (row.nearPlaneMayTouch == Depth::passFromLight && lightInNearPlane)
+    {
+        return ChoiceReason::lightInNearPlane;
+    }
+    // Only a row whose side depends on the near plane has a reason beyond being asked.
+    if (row.nearPlaneMayTouch == row.clear)
+    {
+        return ChoiceReason::asked;
+    }
+    if (!nearPlaneMayTouch)
+    {
+        return ChoiceReason::nearPlaneClear;
+    }
+    return eyeInside ? ChoiceReason::eyeInside : ChoiceReason::nearPlaneTouches;
+}
+
+const char* reasonText(ChoiceReason reason, bool brief)
+{
+    switch (reason)
+    {
+    case ChoiceReason::eyeInside:
+        return brief ? "eye" : "eye inside its volume";
+    case ChoiceReason::nearPlaneTouches:
+        return brief ? "near" : "near plane may touch its volume";
+    case ChoiceReason::lightInNearPlane:
+        return brief ? "light" : "light in the near plane's plane";
+    case ChoiceReason::asked:
+    case ChoiceReason::nearPlaneClear:
+        break;
+    }
+    return "";
+}
+
 bool nearPlaneMayTouchVolume(const Camera& camera, double aspect, const Vec3& light,
                              const Bounds& box)
 {

@@ -155,6 +155,28 @@ std::string choiceName(MethodChoice choice);
 Counting countingFor(MethodChoice choice, bool closed, bool nearPlaneMayTouch,
                      bool lightInNearPlane = false);
 
+// Why a light is counted on the depth side countingFor gives: the choice names that side
+// (asked), auto found the near plane clear of the light's volume, or it may touch it, the eye
+// itself inside it among those; or depth-pass from the light lies in the near plane's plane.
+enum class ChoiceReason
+{
+    asked,
+    nearPlaneClear,
+    nearPlaneTouches,
+    eyeInside,
+    lightInNearPlane,
+};
+
+// The reason for countingFor(choice, ..., nearPlaneMayTouch, lightInNearPlane). eyeInside
+// (eyeInsideVolume, eye_inside.h) only names a touch more closely: it changes no choice.
+ChoiceReason choiceReason(MethodChoice choice, bool nearPlaneMayTouch, bool eyeInside,
+                          bool lightInNearPlane = false);
+
+// The reason in words, for the heads-up line: "" for asked and nearPlaneClear (nothing to tell
+// beyond the method), "eye inside its volume", "near plane may touch its volume", "light in the
+// near plane's plane"; brief, "eye", "near", "light".
+const char* reasonText(ChoiceReason reason, bool brief);
+
 // True when the near plane's rectangle may touch the light's volume of a mesh inside box: the
 // near-clip volume (the pyramid from the light to that rectangle) meets the box. Conservative:
 // a touch is never missed, and a light in the near plane's own plane always counts as one.

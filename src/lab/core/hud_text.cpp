@@ -28,10 +28,13 @@ std::string lightsText(const HudFacts& f, bool brief)
     {
         const HudLight& light = f.lights[i];
         lights += (i ? " | L" : "L") + std::to_string(i) + (brief ? " " : ": ");
-        lights += light.on ? std::string(depthName(light.countedWith.depth)) +
-                                 (brief ? " " : std::string(", ") + reachName(light.reach) + ", ") +
-                                 std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
-                           : "off";
+        const std::string why = reasonText(light.reason, brief);
+        const std::string method = std::string(depthName(light.countedWith.depth)) +
+                                   (why.empty() ? "" : (brief ? ":" : ", ") + why);
+        lights += light.on
+                      ? method + (brief ? " " : std::string(", ") + reachName(light.reach) + ", ") +
+                            std::to_string(light.silhouetteEdges) + (brief ? "e" : " edges")
+                      : "off";
     }
     return lights;
 }

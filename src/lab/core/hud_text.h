@@ -15,6 +15,7 @@ struct HudLight
     Counting countedWith; // what its last frame counted it with
     int silhouetteEdges = 0;
     VolumeReach reach = VolumeReach::infinite; // how far its last frame's volume reached
+    ChoiceReason reason = ChoiceReason::asked; // why it was counted so (reasonForLight)
 };
 
 // What the heads-up line tells; a negative time is one not known yet.
@@ -38,7 +39,8 @@ struct HudFacts
 
 // The heads-up text, top line first: the mesh, the method, the volumes' reach and, when it is
 // not the infinite one, the far plane (", far clamp"); each light's
-// method (what auto picked), reach (in the full text) and silhouette edges; the selection, the
+// method (what auto picked, and why where it picked depth-fail: reasonText), reach (in the full
+// text) and silhouette edges; the selection, the
 // truth view's counts and the frame's times.
 std::array<std::string, 3> hudText(const HudFacts& facts);
 

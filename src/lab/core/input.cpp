@@ -201,7 +201,9 @@ const std::vector<KeyRow>& keyTable()
          "volumes: off, as lines (the silhouette and the sides' outline edges, hidden behind the "
          "scene), filled translucent (lines over the counts, whose colours a side would blend); "
          "each light's in its colour, solid for a light counted by depth-pass, dashed lines or "
-         "dotted sides for depth-fail",
+         "dotted sides for depth-fail, with its caps striped (filled) or its dark cap's rim "
+         "dash-dot in a darker colour through the scene (lines: on the clamp plane for a clamped "
+         "volume), and hatched where the near plane lies inside its volume",
          "`volumes off`, `volumes lines` or `volumes filled`"},
         {KeyAction::volumesOfSelected, "a", "`a`", "a: volumes: all or selected",
          "`v` shows the volumes of every light that is on, or the selected light's alone",
@@ -222,6 +224,10 @@ const std::vector<KeyRow>& keyTable()
          "magenta where the selected light's stencil result differs from ray-cast truth (dim "
          "magenta on a boundary), and the count",
          "`truth on` or `truth off`"},
+        {KeyAction::view, ";", "`;`", ";: shadows in their lights' colours",
+         "each light's shadow tinted halfway to its light's colour (its marker's), a pixel in "
+         "several lights' shadows to the mean of theirs",
+         "`tint on` or `tint off`"},
         {KeyAction::markers, "k", "`k`", "k: light markers",
          "the lights' markers on or off: a square in each light's colour where it is (hollow "
          "while it is off), the selected light's ringed in white, over everything (on at start; "
@@ -277,6 +283,14 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
          "drawing continuously, the frame rate in the title",
          "`frame rate on` or `frame rate off`"},
+        {KeyAction::magnifier, "\t", "Tab", "Tab: magnify the next difference",
+         "with the truth view (`g`) on, a magnifier at the right shows the next pixel that "
+         "differs from truth off the boundaries (bottom row first, round to the first after the "
+         "last), 8 times over with its neighbours, ringed in cyan there and in the frame",
+         "once the frame is drawn, `magnifier at (x, y), K of N off the boundaries` (or "
+         "`magnifier: "
+         "no pixel differs off the boundaries`); without the truth view, `magnifier needs the "
+         "truth view (g)`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
         {KeyAction::pick, "", "left click", "click: a pixel's story",
@@ -292,7 +306,8 @@ const std::vector<KeyRow>& keyTable()
          "count changed",
          "", "",
          "`truth: N pixels differ (P%)`, P the share of the window's "
-         "pixels"},
+         "pixels; then, when some differ off the boundaries, `truth: first off the boundaries at "
+         "(x, y), ...`, the first five from the bottom row up (x, y from the bottom left)"},
         {KeyAction::other, "", "any other key", "", "",
          "`key <code> does nothing`, or `special key <code> does nothing` (GLUT's codes); a "
          "letter is the same key in either case"},
@@ -472,6 +487,15 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         control.jumping = true;
         control.jumpTo.clear();
         result.line = "jump to";
+        break;
+    case KeyAction::magnifier:
+        // The line, which names the pixel, comes with the frame that finds it.
+        if (!control.windowViews.truth)
+        {
+            result.line = "magnifier needs the truth view (g)";
+            break;
+        }
+        control.magnifier++;
         break;
     case KeyAction::frameRate:
         control.frameRate = !control.frameRate;
@@ -663,6 +687,42 @@ std::string cameraLine(const Camera& camera)
 std::string countOf(long n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string firstDifferencesLine(const std::vector<int>& pixels, int width)
+{
+    if (pixels.empty() || width < 1)
+    {
+        return "";
+    }
+    std::string line = "first off the boundaries at ";
+    for (std::size_t k = 0; k < pixels.size() && k < std::size_t(namedDifferences); k++)
+    {
+        line += (k ? ", (" : "(") + std::to_string(pixels[k] % width) + ", " +
+                std::to_string(pixels[k] / width) + ")";
+    }
+    return line;
+}
+
+int magnifiedPixel(const std::vector<int>& pixels, int k)
+{
+    if (pixels.empty() || k < 1)
+    {
+        return -1;
+    }
+    return pixels[std::size_t(k - 1) % pixels.size()];
+}
+
+std::string magnifierLine(const std::vector<int>& pixels, int width, int k)
+{
+    const int p = magnifiedPixel(pixels, k);
+    if (p < 0 || width < 1)
+    {
+        return "magnifier: no pixel differs off the boundaries";
+    }
+    return "magnifier at (" + std::to_string(p % width) + ", " + std::to_string(p / width) + "), " +
+           std::to_string(std::size_t(k - 1) % pixels.size() + 1) + " of " +
+           std::to_string(pixels.size()) + " off the boundaries";
 }
 
 std::string truthLine(long differ, long pixels)

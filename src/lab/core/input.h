@@ -45,6 +45,7 @@ struct LabControl
     std::string jumpTo;   // the digits typed since j
     bool markers = true;  // the lights' markers
     bool hud = true;      // the heads-up line
+    int magnifier = 0;    // Tab: the truth view's k-th pixel off the boundaries magnified; 0 none
 
     std::vector<Pane> panes;  // what w splits the frame into
     bool panesShown = false;  // the frame split into panes
@@ -119,6 +120,7 @@ enum class KeyAction
     panes,
     lightsEye,
     animate,
+    magnifier,
     quit,
     pick,      // no key: a left click without a drag
     clearPick, // x: the inspector off
@@ -195,6 +197,23 @@ std::string countOf(long n, const char* one, const char* many);
 
 // "truth: N pixels differ (P%)" ("1 pixel differs"), P the share of pixels, two decimals.
 std::string truthLine(long differ, long pixels);
+
+// How many of the pixels that differ off the boundaries firstDifferencesLine names.
+constexpr int namedDifferences = 5;
+
+// "first off the boundaries at (x, y), (x, y), ...": the first namedDifferences of pixels
+// (TruthComparison::offBoundaryPixels of an image width wide), x and y from the bottom left;
+// "" for none. After "truth: " in the window, after "diff: " for a snapshot.
+std::string firstDifferencesLine(const std::vector<int>& pixels, int width);
+
+// The pixel the magnifier shows at its k-th step (k from 1): the k-th of pixels
+// (TruthComparison::offBoundaryPixels), going round from the first after the last; -1 for none.
+int magnifiedPixel(const std::vector<int>& pixels, int k);
+
+// "magnifier at (x, y), K of N off the boundaries" for magnifiedPixel(pixels, k) in an image
+// width wide, K its place among the N; "magnifier: no pixel differs off the boundaries" for
+// none.
+std::string magnifierLine(const std::vector<int>& pixels, int width, int k);
 
 // The window's first line: "lab: NAME, N polygons, closed|open, method M, N lights".
 std::string startLine(const std::string& name, int polygons, bool closed, Method method,

@@ -446,6 +446,18 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
+        {"--magnify", "K", 1, "a step number", Heading::views,
+         "the window's truth overlay with the magnifier as Tab pressed K times shows it", false,
+         false,
+         [](Parse& p, Values v, std::string& r)
+         {
+             if (!parseInt(v[0], p.o.magnify) || p.o.magnify < 1)
+             {
+                 r = "--magnify takes a step number from 1: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
         {"--inspect", "X Y", 2, "a pixel's X and Y", Heading::views,
          "the pixel's story for each light: its crossings, counts and truth, one JSON line a "
          "light",
@@ -664,6 +676,25 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
         reason = "--panes: the snapshot's width, " + std::to_string(o.width) +
                  ", is no multiple of its " + std::to_string(panes.size()) + " panes";
         return false;
+    }
+    // The magnifier shows the truth overlay's pixels, in the window's frame.
+    if (o.magnify > 0)
+    {
+        if (o.snapshotFile.empty())
+        {
+            reason = "--magnify goes with --snapshot";
+            return false;
+        }
+        if (!viewGiven)
+        {
+            o.view = View::window;
+        }
+        if (o.view != View::window)
+        {
+            reason = "--magnify goes with the window's views";
+            return false;
+        }
+        o.windowViews.truth = true;
     }
     if (o.inspectX >= o.width || o.inspectY >= o.height)
     {

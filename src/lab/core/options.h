@@ -53,6 +53,7 @@ struct LabOptions
     int step = 0;      // --step: the frame after its first K passes; 0 the whole frame
     std::string panes; // --panes, as given (parsePanes reads it, panes.h); empty for none
     int animate = 0;   // --animate: the lights after this many steps of their motion
+    int magnify = 0;   // --magnify: the truth overlay with the magnifier at its K-th step; 0 none
     // --inspect: the window pixel (from the bottom left) whose story is told; -1 for none.
     int inspectX = -1;
     int inspectY = -1;

@@ -1,6 +1,7 @@
 // The lab's scene made from a mesh, and each light's counting chosen: no GL call.
 #include "lab/core/scene_state.h"
 
+#include "shadow/eye_inside.h"
 #include "shadow/near_start.h"
 
 #include <algorithm>
@@ -92,6 +93,21 @@ Counting countingForLight(const LabScene& scene, int light)
     const bool oneLayer =
         scene.mesh->shadow.closed && scene.volumesFrom == VolumeSource::silhouette;
     return countingFor(scene.choice, oneLayer, mayTouch, inNearPlane);
+}
+
+ChoiceReason reasonForLight(const LabScene& scene, int light)
+{
+    const Vec3& position = scene.lights[std::size_t(light)];
+    const double aspect = double(scene.width) / double(scene.height);
+    const bool mayTouch = scene.choice.method == Method::autoSelect &&
+                          nearPlaneMayTouchVolume(scene.camera, aspect, position, scene.mesh->box);
+    NearStart start;
+    const bool inNearPlane = scene.choice.method == Method::zpplus &&
+                             !nearStartFrom(scene.camera, aspect, position, start);
+    // Each triangle against the eye's ray only when the answer names a touch.
+    const bool inside = mayTouch && eyeInsideVolume(scene.mesh->shadow, scene.mesh->box, position,
+                                                    scene.camera.eye);
+    return choiceReason(scene.choice, mayTouch, inside, inNearPlane);
 }
 
 VolumeReach reachForLight(const LabScene& scene, int light, Counting counting)

@@ -66,6 +66,10 @@ LabScene makeLabScene(const Mesh& mesh, Orientation orientation, const LabOption
 // plane's plane (nearStartFrom refuses it).
 Counting countingForLight(const LabScene& scene, int light);
 
+// Why light i is counted as countingForLight says: choiceReason of the same inputs, and for a
+// touch whether the eye lies inside the light's volume (eyeInsideVolume).
+ChoiceReason reasonForLight(const LabScene& scene, int light);
+
 // How far light i's volume reaches when counted by counting: infinite when the session says
 // so, clamped where clampedCountsAsInfinite finds that counts what the infinite volume counts
 // for this light, mesh, eye and method, else infinite.

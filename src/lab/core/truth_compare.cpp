@@ -21,6 +21,10 @@ TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const T
         result.differ++;
         const Rgb& c = boundary[p] ? truthBoundaryColour : truthColour;
         result.offBoundary += !boundary[p];
+        if (!boundary[p])
+        {
+            result.offBoundaryPixels.push_back(int(p));
+        }
         unsigned char* out = &result.overlay[p * 4];
         out[0] = c.r;
         out[1] = c.g;

@@ -21,6 +21,9 @@ struct TruthComparison
     long differ = 0;      // every pixel where they disagree
     long offBoundary = 0; // those of them away from truth's boundaries (boundaryPixels)
     std::vector<unsigned char> overlay;
+    // The offBoundary pixels themselves, as indices into the mask (row * width + column, rows
+    // bottom first), in that order: what the lines name and the magnifier steps through.
+    std::vector<int> offBoundaryPixels;
 };
 
 // mask holds readLightMask's encoding, one value per pixel of truth.

@@ -22,6 +22,7 @@ struct WindowViews
     bool truth = false;       // where the selected light's stencil result differs from truth
     bool help = false;
     bool delta = false; // while stepping: where the stepped pass changed the counts
+    bool tint = false;  // each light's shadow in its colour
 
     bool operator==(const WindowViews&) const = default;
 };
@@ -93,6 +94,11 @@ inline constexpr WindowViewRow windowViewTable[] = {
      {{"help", "on"}, {nullptr, nullptr}},
      viewSetting<&WindowViews::help>,
      setViewSetting<&WindowViews::help>},
+    {';',
+     "tint",
+     {{"tint", "on"}, {nullptr, nullptr}},
+     viewSetting<&WindowViews::tint>,
+     setViewSetting<&WindowViews::tint>},
 };
 
 // The --view name of the window's frame alone, which every view is drawn over.

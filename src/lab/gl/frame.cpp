@@ -4,16 +4,21 @@
 #include "lab/gl/markers.h"
 
 #include "lab/core/frame_passes.h"
+#include "lab/core/overlay_layout.h"
 #include "lab/core/step_delta.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/hud.h"
+#include "lab/gl/magnifier.h"
 #include "lab/gl/markers.h"
+#include "lab/gl/near_inside.h"
 #include "lab/gl/stepper.h"
+#include "lab/gl/volume_caps.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -71,9 +76,10 @@ HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabContr
     facts.far = scene.farPlane;
     for (std::size_t i = 0; i < scene.lights.size(); i++)
     {
-        facts.lights.push_back({bool(scene.lightOn[i]), scene.countedWith[i],
-                                int(scene.volumes[i].silhouette.size() / 2),
-                                scene.volumes[i].reach});
+        facts.lights.push_back(
+            {bool(scene.lightOn[i]), scene.countedWith[i],
+             int(scene.volumes[i].silhouette.size() / 2), scene.volumes[i].reach,
+             scene.lightOn[i] ? reasonForLight(scene, int(i)) : ChoiceReason::asked});
     }
     facts.selected = control.selected;
     facts.frameMs = frameMs;
@@ -131,6 +137,23 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         glCullFace(GL_BACK);
         glDisable(GL_STENCIL_TEST);
     }
+    // The tint view counts each light alone first, as the count view does the selected one.
+    const bool tint = shown.tint && step == 0 && !shown.counts;
+    if (tint)
+    {
+        views.tintMasks.assign(scene.lights.size(), {});
+        std::vector<unsigned char> counts;
+        for (std::size_t i = 0; i < scene.lights.size(); i++)
+        {
+            if (scene.lightOn[i])
+            {
+                renderLightCounts(views.gl, scene, int(i));
+                readLightMask(scene, views.tintMasks[i], counts);
+            }
+        }
+        glCullFace(GL_BACK);
+        glDisable(GL_STENCIL_TEST);
+    }
     const CountedHook readSelected = [&](int light)
     {
         if (light == selected)
@@ -163,6 +186,10 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
                    timer && step == 0 ? timer->hook() : nullptr, inFrame ? readSelected : nullptr,
                    delta && countingStep ? readBefore : nullptr);
 
+    if (tint)
+    {
+        drawTintImage(views.tintTexture, scene, views.tintMasks);
+    }
     if (stepCounts || delta)
     {
         // The counts in the stencil are the last counted light's up to this pass.
@@ -201,6 +228,16 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     const VolumeView volumes =
         imageShown && shown.volumes == VolumeView::filled ? VolumeView::lines : shown.volumes;
     drawVolumes(scene, volumes, control.volumesOfSelected ? control.selected : -1);
+    // Depth-fail's own parts: its caps apart from the sides, and the near plane inside a volume.
+    for (int i = 0; volumes != VolumeView::off && i < int(scene.lights.size()); i++)
+    {
+        if ((!control.volumesOfSelected || i == control.selected) && i < maxLights &&
+            nearPlaneInsideShown(scene, i))
+        {
+            drawVolumeCaps(scene, i, volumes);
+            drawNearPlaneInside(views.gl, scene, i);
+        }
+    }
     if (shown.silhouettes)
     {
         drawSilhouettes(scene, selectedVolume(views, scene, control.selected), views.open);
@@ -210,55 +247,81 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         comparison = truthView(views, scene, control.selected);
     }
+    // Every overlay laid out at once, so none covers another.
+    const int font = hudFontSize(scene.width);
+    const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
+    OverlayContent content;
+    if (control.hud)
+    {
+        content.hud = fitHudText(hudFacts(views, scene, control, comparison, frameMs,
+                                          timer ? timer->last() : PassTimes{}),
+                                 scene.width, measure);
+        if (step > 0)
+        {
+            // The stepped pass in place of the mesh's line: its name holds the method.
+            content.hud[0] = stepLine(scene, step);
+        }
+    }
+    // A counting pass stepped to shows the light it counts; the count view, the selected one.
+    content.legendLight = !countsShown ? -1 : selected;
+    if (stepCounts && passes[std::size_t(step - 1)].light >= 0)
+    {
+        content.legendLight = passes[std::size_t(step - 1)].light;
+    }
+    if (shown.help)
+    {
+        content.help = helpLines();
+    }
+    const int magnified = shown.truth && control.magnifier > 0
+                              ? magnifiedPixel(comparison.offBoundaryPixels, control.magnifier)
+                              : -1;
+    content.magnifier = magnified >= 0;
+    const OverlayLayout layout =
+        layoutOverlays(scene.width, scene.height, content, bitmapTextWidth);
+    // Before the other overlays, so it shows the frame and the truth view alone.
+    drawMagnifier(layout.magnifier, scene, magnified);
+
     if (imageShown)
     {
         // The occluder's outline tells where the mesh lies among the counts.
         drawMeshOutline(scene);
         if (countsShown)
         {
-            drawCountLegend(scene.width, scene.height);
+            drawCountLegend(layout.legend, scene.width, scene.height);
         }
     }
     else if (control.markers)
     {
         drawLightMarkers(scene, control.selected);
     }
-    const int font = hudFontSize(scene.width);
-    const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
-    std::vector<std::string> hud;
-    if (control.hud)
-    {
-        hud = fitHudText(hudFacts(views, scene, control, comparison, frameMs,
-                                  timer ? timer->last() : PassTimes{}),
-                         scene.width, measure);
-        if (step > 0)
-        {
-            // The stepped pass in place of the mesh's line: its name holds the method.
-            hud[0] = stepLine(scene, step);
-        }
-    }
     if (step > 0)
     {
         // The list in the top left, clear of the legend and of the heads-up band.
-        const int roomWidth = scene.width - (countsShown ? legendWidth : 0);
-        const int bottom = hud.empty() ? 0 : hudBandHeight(int(hud.size()), font);
+        const int roomWidth = layout.legend.rect.empty() ? scene.width : layout.legend.rect.x - 1;
+        const int bottom = layout.hud.empty() ? 0 : layout.hud.y + layout.hud.height;
         const StepListLayout list = layStepList(passCosts, step, roomWidth, scene.height - bottom,
                                                 lineHeightOf(font), measure);
         drawStepList(list, 0, scene.height, scene.width, scene.height, font);
     }
     if (control.hud)
     {
-        drawHud(hud, scene.width, scene.height);
+        drawHud(layout.hudLines, scene.width, scene.height);
     }
     if (shown.help)
     {
-        drawHelp(scene.width, scene.height);
+        drawHelp(layout.help, scene.width, scene.height);
     }
 
     FrameResult result;
     result.truthShown = shown.truth && views.rays;
     result.truthOffBoundary = comparison.offBoundary;
     result.truthDiffer = comparison.differ;
+    if (shown.truth && views.rays && control.magnifier > 0)
+    {
+        result.magnifierLine =
+            magnifierLine(comparison.offBoundaryPixels, scene.width, control.magnifier);
+    }
+    result.truthOffBoundaryPixels = std::move(comparison.offBoundaryPixels);
     return result;
 }
 
@@ -279,6 +342,11 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     {
         std::vector<unsigned char>().swap(views.mask);
         std::vector<unsigned char>().swap(views.counts);
+    }
+    if (!on.tint && was.tint)
+    {
+        std::vector<std::vector<unsigned char>>().swap(views.tintMasks);
+        releaseImage(views.tintTexture);
     }
     if (now.step == 0 && before.step != 0)
     {

@@ -8,6 +8,7 @@
 #include "lab/gl/views.h"
 #include "truth/truth.h"
 
+#include <string>
 #include <vector>
 
 // What the frame keeps from one frame to the next: the GL objects it draws from, the mesh's
@@ -40,6 +41,10 @@ struct FrameViews
     // The count image's and the truth overlay's textures.
     ImageTexture countTexture;
     ImageTexture truthTexture;
+
+    // The tint view's masks, one per light (empty for a light that is off), and its texture.
+    std::vector<std::vector<unsigned char>> tintMasks;
+    ImageTexture tintTexture;
 };
 
 // The views of scene, made from source; with truth, the ray caster too (a moment's work on a
@@ -52,6 +57,8 @@ struct FrameResult
     bool truthShown = false;
     long truthOffBoundary = 0;
     long truthDiffer = 0;
+    std::vector<int> truthOffBoundaryPixels; // TruthComparison::offBoundaryPixels
+    std::string magnifierLine;               // with the magnifier on: magnifierLine's
 };
 
 // One frame of scene into the current framebuffer with control's views: the selected light

@@ -2,13 +2,10 @@
 // has no GLUT).
 #include "lab/gl/hud.h"
 
-#include "lab/core/input.h"
 #include "lab/gl/bitmap_text.h"
 #include "lab/gl/render.h"
 
 #include <GL/gl.h>
-
-#include <algorithm>
 
 namespace
 {
@@ -63,40 +60,25 @@ void drawHud(const std::vector<std::string>& lines, int width, int height)
     endPanel();
 }
 
-void drawHelp(int width, int height)
+void drawHelp(const HelpLayout& help, int width, int height)
 {
-    const std::vector<std::string> lines = helpLines();
-    const int size = hudFontSize(width);
-    const int lineHeight = lineHeightOf(size);
-    // As many columns as it takes to keep clear of the bottom line.
-    const int room = height - hudBandHeight(3, size) - 10;
-    const int perColumn = std::max(1, std::min(int(lines.size()), room / lineHeight));
-    const int columns = (int(lines.size()) + perColumn - 1) / perColumn;
-
-    std::vector<int> left = {0};
-    for (int c = 0; c < columns; c++)
+    if (help.rect.empty())
     {
-        int widest = 0;
-        for (int k = c * perColumn; k < std::min(int(lines.size()), (c + 1) * perColumn); k++)
-        {
-            widest = std::max(widest, bitmapTextWidth(lines[std::size_t(k)], size));
-        }
-        left.push_back(left.back() + widest + 16);
+        return;
     }
-    const int panelHeight = perColumn * lineHeight + 10;
-
     loadWindowSpace(width, height);
     beginPanel();
 
+    const PixelRect& r = help.rect;
     glColor4ub(0, 0, 0, 190);
-    glRecti(0, height - panelHeight, left.back(), height);
+    glRecti(r.x, r.y, r.x + r.width, r.y + r.height);
 
-    for (std::size_t k = 0; k < lines.size(); k++)
+    for (std::size_t k = 0; k < help.lines.size(); k++)
     {
-        const int column = int(k) / perColumn;
-        const int row = int(k) % perColumn;
-        text(left[std::size_t(column)] + 8, height - 4 - lineHeight + 3 - row * lineHeight,
-             lines[k], size);
+        const int column = int(k) / help.perColumn;
+        const int row = int(k) % help.perColumn;
+        text(help.columnLeft[std::size_t(column)] + 8,
+             height - 4 - help.lineHeight + 3 - row * help.lineHeight, help.lines[k], help.font);
     }
 
     endPanel();

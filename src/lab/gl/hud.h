@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lab/core/hud_text.h"
+#include "lab/core/overlay_layout.h"
 
 #include <string>
 #include <vector>
@@ -14,5 +15,6 @@ int bitmapTextWidth(const std::string& text, int fontSize);
 // modelview; every other state as renderLabFrame leaves it.
 void drawHud(const std::vector<std::string>& lines, int width, int height);
 
-// The keys' help in a panel at the window's top left. Leaves the state as drawHud does.
-void drawHelp(int width, int height);
+// The keys' help as help lays it out (layoutOverlays), in a panel at the window's top left.
+// Leaves the state as drawHud does.
+void drawHelp(const HelpLayout& help, int width, int height);

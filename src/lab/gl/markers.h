@@ -19,15 +19,14 @@ constexpr Rgb lightViewColours[maxLights] = {
 constexpr Rgb markerRingColour = {255, 255, 255};  // round the selected light's marker
 constexpr Rgb markerEdgeColour = {0, 0, 0};        // round every marker, so it reads on any colour
 constexpr Rgb meshOutlineColour = {255, 255, 255}; // the mesh's outline over the count view
+constexpr Rgb markerLabelColour = {240, 240, 240}; // each marker's label, "L0"
 
-// The marker's sides in pixels: the light's colour, its dark edge, the selected light's ring.
-constexpr int markerSize = 7;
-constexpr int markerEdgeSize = 11;
-constexpr int markerRingSize = 15;
-
-// A square at each light, in its colour with a dark edge (hollow, an edge in its colour round a
-// dark middle, for a light that is off), the selected light's in a white ring, over everything.
-// Expects and leaves the state renderLabFrame leaves; loads the scene's camera.
+// A square at each light in view (markerSizes: 7 pixels up to a 1199-pixel window, growing
+// with it), in its colour with a dark edge (hollow, an edge in its colour round a dark middle,
+// for a light that is off), the selected light's in a white ring; an arrow at the window's edge
+// towards each light out of view, in the same colours; each labelled "L0", "L1", ...;
+// over everything (placeLightMarks says where). Expects the state renderLabFrame leaves and
+// leaves it so, but for window space in the matrices.
 void drawLightMarkers(const LabScene& scene, int selected);
 
 // The mesh's outline seen from the scene's eye (the edges between polygons that face it and

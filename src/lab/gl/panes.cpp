@@ -2,6 +2,8 @@
 // window each drawn into one framebuffer object and copied to its place, then labelled.
 #include "lab/gl/panes.h"
 
+#include "lab/core/overlay_layout.h"
+
 #include "lab/gl/bitmap_text.h"
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
@@ -258,7 +260,10 @@ void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& cont
     }
     if (control.windowViews.help)
     {
-        drawHelp(shown.width, height);
+        OverlayContent content;
+        content.help = helpLines();
+        drawHelp(layoutOverlays(shown.width, height, content, bitmapTextWidth).help, shown.width,
+                 height);
     }
 }
 

@@ -63,6 +63,7 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     control.selected = options.maskLight;
     control.windowViews = options.windowViews;
     control.step = options.step;
+    control.magnifier = options.magnify;
 
     const bool truth = options.windowViews.truth;
     FrameViews views = makeFrameViews(source, scene, truth);
@@ -188,6 +189,11 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
                          countOf(comparison.differ, "pixel differs", "pixels differ").c_str(),
                          100.0 * double(comparison.differ) / double(pixels),
                          comparison.offBoundary);
+            const std::string first = firstDifferencesLine(comparison.offBoundaryPixels, w);
+            if (!first.empty())
+            {
+                std::fprintf(stderr, "diff: %s\n", first.c_str());
+            }
             out = rgb;
         }
     }

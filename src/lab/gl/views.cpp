@@ -1,11 +1,14 @@
 // The volume, silhouette, count and truth views, drawn over the frame renderLabFrame left.
 #include "lab/gl/views.h"
 
+#include "lab/core/tint.h"
 #include "lab/core/volume_outline.h"
 #include "lab/gl/bitmap_text.h"
 #include "lab/gl/markers.h"
 
 #include <GL/gl.h>
+
+#include <iterator>
 
 namespace
 {
@@ -250,27 +253,24 @@ void drawWindowImage(ImageTexture& texture, const LabScene& scene,
     drawImage(texture, scene.width, scene.height, GL_RGB, rgb.data());
 }
 
-void drawCountLegend(int width, int height)
+void drawTintImage(ImageTexture& texture, const LabScene& scene,
+                   const std::vector<std::vector<unsigned char>>& masks)
 {
-    struct Entry
+    std::vector<unsigned char> rgb(std::size_t(scene.width) * std::size_t(scene.height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, scene.width, scene.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    const std::vector<Rgb> colours(std::begin(lightViewColours), std::end(lightViewColours));
+    drawImage(texture, scene.width, scene.height, GL_RGB, tintShadows(rgb, masks, colours).data());
+}
+
+void drawCountLegend(const LegendLayout& legend, int width, int height)
+{
+    if (legend.rect.empty())
     {
-        unsigned char count;
-        bool surface;
-        const char* label;
-    };
-    static const Entry entries[] = {
-        {0, true, "0: lit"},
-        {1, true, "1"},
-        {2, true, "2"},
-        {3, true, "3"},
-        {4, true, "4"},
-        {5, true, "5 and more"},
-        {200, true, "wrapped below 0"},
-        {0, false, "no surface"},
-    };
-    const int row = 14;
-    const int left = width - legendWidth;
-    const int top = height;
+        return;
+    }
+    const PixelRect& r = legend.rect;
+    const int top = r.y + r.height;
 
     loadWindowSpace(width, height);
     beginOverlay();
@@ -278,30 +278,31 @@ void drawCountLegend(int width, int height)
 
     // A dark panel, so the labels read over any colour.
     glColor3ub(20, 20, 24);
-    glRecti(left, top - legendHeight, width, top);
+    glRecti(r.x, r.y, r.x + r.width, top);
 
     glColor3ub(230, 230, 230);
-    glRasterPos2i(left + 6, top - 14);
-    drawBitmapText("stencil count");
+    glRasterPos2i(r.x + 6, top - legend.row);
+    drawBitmapText(legend.title.c_str(), legend.font);
 
-    int y = top - 14 - row;
-    for (const Entry& e : entries)
+    for (int k = 0; k < int(legend.labels.size()); k++)
     {
+        const LegendEntry& e = legendEntries[k];
+        const int x = r.x + 6 + k / legend.rowsPerColumn * legend.column;
+        const int y = top - legend.row * (k % legend.rowsPerColumn + 2);
         unsigned char rgb[3];
         countColour(e.count, e.surface, rgb);
         glColor3ubv(rgb);
-        glRecti(left + 6, y - 2, left + 18, y + 10);
+        glRecti(x, y - 2, x + legend.swatch, y - 2 + legend.swatch);
         // A black swatch needs an outline to be seen on the dark panel.
         glColor3ub(120, 120, 120);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        glRecti(left + 6, y - 2, left + 18, y + 10);
+        glRecti(x, y - 2, x + legend.swatch, y - 2 + legend.swatch);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
         // The raster colour is taken when the position is set.
         glColor3ub(230, 230, 230);
-        glRasterPos2i(left + 24, y);
-        drawBitmapText(e.label);
-        y -= row;
+        glRasterPos2i(x + legend.swatch + 6, y);
+        drawBitmapText(legend.labels[std::size_t(k)].c_str(), legend.font);
     }
 
     glEnable(GL_DEPTH_TEST);

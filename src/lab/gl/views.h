@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lab/core/input.h"
+#include "lab/core/overlay_layout.h"
 #include "lab/core/truth_compare.h"
 #include "lab/gl/render.h"
 
@@ -66,9 +67,19 @@ void drawWindowImage(ImageTexture& texture, const LabScene& scene,
                      const std::vector<unsigned char>& rgb);
 
 // The count colours' legend in the top right corner, at most legendWidth x legendHeight pixels.
+// Replaces the window's colour with itself tinted by tintShadows: each light's shadow, as masks
+// (readLightMask's, one per light, empty for a light that is off) show it, towards the light's
+// colour in lightViewColours. Reads the colour back from the current framebuffer, draws through
+// texture; the depth and stencil buffers keep what they hold. Leaves window space in the
+// matrices and no texture bound.
+void drawTintImage(ImageTexture& texture, const LabScene& scene,
+                   const std::vector<std::vector<unsigned char>>& masks);
+
+// The count colours' legend as legend lays it out (layoutOverlays): in the top right corner, at
+// most legendWidth x legendHeight pixels, titled with its light.
 constexpr int legendWidth = 132;
 constexpr int legendHeight = 134;
-void drawCountLegend(int width, int height);
+void drawCountLegend(const LegendLayout& legend, int width, int height);
 
 // Draws comparison.overlay over the window's colour, opaque where it is not transparent,
 // through texture. Leaves window space in the matrices, no texture bound and the alpha test off.

@@ -54,6 +54,7 @@ struct LabWindow
     std::vector<PixelStory> stories;
     bool storiesStale = true;
     std::string screenshotPath; // written at the end of the next frame
+    int printedMagnifier = 0;   // the magnifier's step whose line was printed last
 };
 LabWindow lab;
 
@@ -157,7 +158,16 @@ void display()
     if (frame.truthShown && frame.truthOffBoundary != lab.printedTruth)
     {
         say(truthLine(frame.truthOffBoundary, long(lab.shown->width) * long(lab.shown->height)));
+        const std::string first =
+            firstDifferencesLine(frame.truthOffBoundaryPixels, lab.shown->width);
+        say(first.empty() ? first : "truth: " + first);
         lab.printedTruth = frame.truthOffBoundary;
+    }
+    // Once per step of the magnifier, when its frame has found the pixel.
+    if (!frame.magnifierLine.empty() && lab.control.magnifier != lab.printedMagnifier)
+    {
+        say(frame.magnifierLine);
+        lab.printedMagnifier = lab.control.magnifier;
     }
     countFrame();
 }
@@ -207,6 +217,7 @@ void followUp(const LabControl& before, Method methodBefore)
     if (lab.control.windowViews.truth && !before.windowViews.truth)
     {
         lab.printedTruth = -1;
+        lab.printedMagnifier = 0;
     }
     releaseFrameViews(lab.views, before, lab.control);
     if (before.panesShown && !lab.control.panesShown)
