@@ -46,6 +46,13 @@ inside=(--camera 0.5 0.4 -0.3 3 1 -3)
 snap lab-window-truth-zpass "${inside[@]}" --method zpass --view truth-overlay
 snap lab-window-truth-auto "${inside[@]}" --method auto --view truth-overlay
 snap lab-diff "${inside[@]}" --method zpass --view diff
+# And through the inspector at the pixel (160, 30) of that view, at twice the size so that the
+# story fits beside the frame: depth-pass, then depth-fail.
+for method in zpass zfail; do
+    env -u DISPLAY "$lab" --mesh "$bunny" --size 640x480 "${inside[@]}" --method "$method" \
+        --view window --inspect 320 60 --snapshot "docs/lab-inspect-$method.png" >/dev/null
+    echo "docs/lab-inspect-$method.png"
+done
 
 # Which light, and why: the start camera (light 0, selected, out of view: its arrow at the
 # edge), each light's shadow in its colour (;), auto's reason beside the method with the eye in

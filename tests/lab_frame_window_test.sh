@@ -57,11 +57,19 @@ same()
 {
     local keys=$1 view=$2
     shift 2
-    local rows=$((h - band - top))
     press "$wid" $keys
     lines_seen=$((lines_seen + $(wc -w <<<"$keys")))
     wait_lines "$lines_seen" 20
     grab "$view"
+    held "$view" "$@"
+}
+
+# held VIEW [SNAPSHOT ARGS...]: the grab VIEW.png against --snapshot with ARGS.
+held()
+{
+    local view=$1
+    shift
+    local rows=$((h - band - top))
     "$bin" --size ${w}x$h "${camera[@]}" --method zfail "$@" --snapshot "$work/snap.png" \
         2>"$work/snap.err" || fail "snapshot $view $*: $(cat "$work/snap.err")"
     # Mesa's window and its framebuffer object round a rare shaded pixel apart by 1/255:
@@ -94,5 +102,16 @@ same "j 2 Return" delta-2 --view delta --step 2
 # Delta off, back past the first pass to live frames again, then ; for each light's shadow
 # tinted.
 same "d BackSpace BackSpace semicolon" tint --view tint
+# The tint view off, then a still click at (100, 100): the camera line and a story a light, and
+# the inspector over the frame as --view window --inspect draws it at the same pixel, rows from
+# the bottom.
+press "$wid" semicolon
+lines_seen=$((lines_seen + 1))
+wait_lines "$lines_seen" 20
+xdotool mousemove --window "$wid" 100 100 click 1
+lines_seen=$((lines_seen + 3))
+wait_lines "$lines_seen" 20
+grab inspector
+held inspector --view window --inspect 100 219
 close_window "$wid" 10 >/dev/null
 echo "all passed"

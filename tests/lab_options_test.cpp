@@ -243,6 +243,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--mask-light I",
                                    "--step K",
                                    "--magnify K",
+                                   "--inspect X Y",
                                    "--max-file-size MIB",
                                    "--import-memory MIB",
                                    "--import-seconds S",

@@ -87,3 +87,58 @@ TEST(PressButton, AZoomDuringADragIsKeptAndTheDragGoesOnFromIt)
     EXPECT_NEAR(distance(scene.camera), distance(start) * 0.9, 1e-5);
 }
 } // namespace
+
+namespace
+{
+// A left press and release at one spot with no motion away from it picks that pixel (rows from
+// the bottom) and prints the camera line as any drag's end does; a drag, even one that comes
+// back, a pan and the right button pick nothing; x clears the pick.
+TEST(PressButton, AStillLeftClickPicksThePixelUnderIt)
+{
+    struct Case
+    {
+        const char* what;
+        int button;
+        bool shift;
+        // Motion events between press and release, in order; -1 for none.
+        int moveX, moveY, thenX, thenY;
+        int upX, upY;
+        bool picks;
+    };
+    const Case cases[] = {
+        {"still left", buttonLeft, false, -1, -1, -1, -1, 30, 20, true},
+        {"left moved nowhere", buttonLeft, false, 30, 20, -1, -1, 30, 20, true},
+        {"left dragged", buttonLeft, false, -1, -1, -1, -1, 31, 20, false},
+        {"left up back at the start", buttonLeft, false, 40, 25, -1, -1, 30, 20, false},
+        {"left moved and back", buttonLeft, false, 40, 25, 30, 20, 30, 20, false},
+        {"shift + left", buttonLeft, true, -1, -1, -1, -1, 30, 20, false},
+        {"right", buttonRight, false, -1, -1, -1, -1, 30, 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LabScene scene = twoLights();
+        LabControl control = makeLabControl(scene, 1.0f, true);
+        pressButton(control, scene, c.button, true, 30, 20, c.shift);
+        if (c.moveX >= 0)
+        {
+            movePointer(control, scene, c.moveX, c.moveY);
+        }
+        if (c.thenX >= 0)
+        {
+            movePointer(control, scene, c.thenX, c.thenY);
+        }
+        const std::string line = pressButton(control, scene, c.button, false, c.upX, c.upY, false);
+        EXPECT_EQ(line, cameraLine(scene.camera));
+        EXPECT_EQ(control.picked, c.picks);
+        EXPECT_EQ(control.storyDue, c.picks);
+        if (c.picks)
+        {
+            EXPECT_EQ(control.pickX, 30);
+            EXPECT_EQ(control.pickY, scene.height - 1 - 20);
+            EXPECT_EQ(pressKey(control, scene, 'x').line, "inspector cleared");
+            EXPECT_FALSE(control.picked);
+        }
+    }
+}
+} // namespace

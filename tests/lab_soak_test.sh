@@ -46,6 +46,8 @@ RANDOM=$seed
 # (mawk, Debian's awk, has no interval expressions such as {2}.) Truth lines come after frames whose count changed, at times of the frames' choosing: each is
 # checked for its form and otherwise left out of the comparison.
 number='-?[0-9]+\.[0-9][0-9]'
+# A still left click's story of a light, as --inspect prints it.
+story_re='^[{]"pixel": \[[0-9]+, [0-9]+\], "light": [01], "counted": "(zpass|zfail|zpplus)", .*, "agrees": (true|false), .*[}]$'
 camera_re="^camera eye \\($number, $number, $number\\) target \\($number, $number, $number\\)\$"
 truth_re='^truth: (([0-9]+ pixels differ|1 pixel differs) \([0-9]+\.[0-9][0-9]%\)|first off the boundaries at \([0-9]+, [0-9]+\)(, \([0-9]+, [0-9]+\))*)$'
 expect() { printf '%s\n' "$@" >>"$work/want"; }
@@ -62,14 +64,16 @@ check()
         sleep 0.02
     done
     # Through the environment: awk would take the backslashes of a -v value as escapes.
-    camera=$camera_re truth=$truth_re awk '
-        BEGIN { camera = ENVIRON["camera"]; truth = ENVIRON["truth"] }
+    camera=$camera_re truth=$truth_re story=$story_re awk '
+        BEGIN { camera = ENVIRON["camera"]; truth = ENVIRON["truth"]; story = ENVIRON["story"] }
         NR == FNR { want[++n] = $0; next }
         /^truth: / { if ($0 !~ truth) { print "not a truth line: " $0; bad = 1; exit } next }
         {
             i++
             if (i > n) { print "line " i " is one too many: " $0; bad = 1; exit }
-            if (want[i] == "<camera>" ? $0 !~ camera || index($0, "-0.00") : $0 != want[i]) {
+            if (want[i] == "<story>") wrong = $0 !~ story
+            else wrong = want[i] == "<camera>" ? $0 !~ camera || index($0, "-0.00") : $0 != want[i]
+            if (wrong) {
                 print "line " i ": got \"" $0 "\", want \"" want[i] "\""; bad = 1; exit
             }
         }
@@ -125,7 +129,7 @@ key_line()
         esac
         line="light $i at ($(quarters "${lx[i]}"), $(quarters "${ly[i]}"), $(quarters "${lz[i]}"))"
         ;;
-    x) line="key 120 does nothing" ;;
+    x) line="inspector cleared" ;;
     Return) line="key 13 does nothing" ;;
     u) line="key 117 does nothing" ;;
     F5) line="special key 5 does nothing" ;;
@@ -153,6 +157,7 @@ press_keys()
 
 drags=0
 wheels=0
+picks=0
 on_screen() { local v=$1; ((v < 0)) && v=0; ((v > 4095)) && v=4095; echo $v; }
 # pointer_action: a drag (left, right or shift + left) or wheel clicks, at random places in the
 # window; the pointer may leave it while a button is down, as the X server lets it.
@@ -168,6 +173,16 @@ pointer_action()
         check "after $clicks wheel clicks at $size"
         return
     fi
+    if [ $((RANDOM % 4)) -eq 0 ]; then
+        # A still left click: the camera line, then a story for each light that is on.
+        xdotool mousemove --window "$wid" $x $y click 1
+        expect "<camera>"
+        local i
+        for i in 0 1; do [ "${light_on[i]}" -eq 1 ] && expect "<story>"; done
+        picks=$((picks + 1))
+        check "after a still click at ($x, $y) at $size"
+        return
+    fi
     local button=1 modifier=
     case $((RANDOM % 3)) in
     1) button=3 ;;
@@ -181,6 +196,13 @@ pointer_action()
         mousemove --window "$wid" $x2 $y2 mouseup $button 2> >(grep -v 'XGetInputFocus returned' >&2)
     [ -n "$modifier" ] && xdotool keyup $modifier
     expect "<camera>"
+    # Kept on the screen, the motions may all land where the press was (a small window at the
+    # corner): a left one is then a still click, and tells its stories.
+    if [ $button -eq 1 ] && [ -z "$modifier" ] && [ "$x1,$y1,$x2,$y2" = "$x,$y,$x,$y" ]; then
+        local i
+        for i in 0 1; do [ "${light_on[i]}" -eq 1 ] && expect "<story>"; done
+        picks=$((picks + 1))
+    fi
     drags=$((drags + 1))
     check "after a drag with button $button ${modifier:+and $modifier} at $size"
 }
@@ -453,7 +475,7 @@ sample_within
 
 check_drawing
 truths=$(grep -c '^truth: ' "$out")
-ok "$presses key presses, $drags drags, $wheels wheel clicks in all, each followed by exactly its line; $truths truth lines, each of the right form"
+ok "$presses key presses, $drags drags, $wheels wheel clicks, $picks still clicks in all, each followed by exactly its line; $truths truth lines, each of the right form"
 ok "$resizes resizes (1x1 and 4096x4096 among them), $sized of them drawn at; $(fps_titles) frame-rate titles"
 ok "the lab's own heap at 600x600: blocks ${block_samples[*]}, none more than $block_bound over the first; bytes ${samples[*]}, none more than $byte_bound over the first"
 ok "(every caller's heap bytes at the same moments, not compared: ${all_samples[*]})"

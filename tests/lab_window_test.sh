@@ -152,7 +152,7 @@ steps=(
     "y|camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
     "M|method zpplus" "V|volumes lines" "V|volumes filled" "V|volumes off" "M|method zpass"
     "M|method zfail" "M|method auto"
-    "x|key 120 does nothing" "at|key 64 does nothing" "Return|key 13 does nothing"
+    "x|inspector cleared" "at|key 64 does nothing" "Return|key 13 does nothing"
     "u|key 117 does nothing" "F2|pipeline shaders" "F2|pipeline fixed"
     "F5|special key 5 does nothing" "Home|special key 106 does nothing"
     "w|panes on: zpass, zfail, truth" "w|panes off" "space|lights moving" "space|lights paused"
@@ -253,11 +253,20 @@ expect "camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
 check "r after the drags"
 ok "r: the start camera again"
 
-# A click without motion is a drag of nothing; the middle button does nothing.
+# A click without motion is a drag of nothing, and picks the pixel under it (y from the top in
+# X, from the bottom in the story): each light's story is the line --snapshot --inspect prints
+# for the same scene. The middle button does nothing.
+stories=$("$bin" --size 400x300 --snapshot "$work/inspect.png" --inspect 50 249)
+[ "$(printf '%s\n' "$stories" | grep -c '^{"pixel": \[50, 249\], "light": [01],')" -eq 2 ] ||
+    fail "--inspect 50 249 did not print a story for each light: $stories"
 xdotool mousemove --window "$wid" 50 50 click 2 click 1
 expect "camera eye (0.00, 4.00, 8.00) target (0.00, 1.50, 0.00)"
+while IFS= read -r story; do expect "$story"; done <<<"$stories"
 check "clicks"
-ok "a left click prints the camera unchanged; a middle click prints nothing"
+press "$wid" x
+expect "inspector cleared"
+check "x after a click"
+ok "a left click prints the camera unchanged and the pixel's stories as --inspect does; x clears it; a middle click prints nothing"
 
 # -- The ways out --
 # The key's release goes to a window already gone: xdotool's complaint about it is no fault.
@@ -302,12 +311,12 @@ for way in Escape close; do
         same_output "$work/want" "Escape printed something"
         ok "one light: 'light 1 absent', l stays on light 0; Escape: exit status 0"
     else
-        # Caps Lock on (x arrives as X, 88): the letters are still the lab's keys. The lock is
+        # Caps Lock on (x arrives as X): the letters are still the lab's keys. The lock is
         # the server's own state, so these go through XTEST to the focused window; last, since a
         # key the server still holds when its window goes would repeat into the next program.
         xdotool windowfocus "$wid" 2>/dev/null
         xdotool key Caps_Lock x m l Caps_Lock m 2> >(grep -v 'XGetInputFocus returned' >&2)
-        expect "key 88 does nothing" "method auto" "selected light 0" "method zpplus"
+        expect "inspector cleared" "method auto" "selected light 0" "method zpplus"
         check "Caps Lock"
         ok "with Caps Lock on, m and l do what they do without it"
         close_window "$wid" 10

@@ -241,38 +241,84 @@ bool lightReaches(const TruthScene& truth, const Vec3d& p, const Vec3d& n, doubl
     return ray.tfar >= 0.0f;
 }
 
+// What one pixel sees and whether the light reaches it, with the triangle seen and the hit
+// point and normal the shadow ray leaves from.
+struct PixelHit
+{
+    unsigned char surface = surfaceNone;
+    unsigned char lit = maskUnseen;
+    int triangle = -1;
+    Vec3d point{}, normal{};
+    double offset = 0.0;
+};
+
+PixelHit castPixel(const TruthScene& truth, const Camera& camera, int width, int height,
+                   const Vec3d& light, int px, int py)
+{
+    PixelHit out;
+    const Ray ray = pixelRay(camera, width, height, px, py);
+    unsigned id = 0;
+    const double tMesh = meshDistance(truth, ray, id);
+    const double tFloor = floorDistance(ray);
+    const double t = std::min(tMesh, tFloor);
+    if (t == INFINITY)
+    {
+        return out;
+    }
+    const Vec3d origin = {ray.origin[0], ray.origin[1], ray.origin[2]};
+    const Vec3d direction = {ray.direction[0], ray.direction[1], ray.direction[2]};
+    const Vec3d p = origin + direction * t;
+    const bool onMesh = tMesh <= tFloor;
+    Vec3d n = onMesh ? truth.normals[id] : Vec3d{0.0, 1.0, 0.0};
+    double offset = onMesh ? truth.offsets[id] : 0.0;
+    // A sheet seen from behind shows its other side, which faces the other way.
+    if (onMesh && truth.bothSides && dot(n, direction) > 0.0)
+    {
+        n = n * -1.0;
+        offset = -offset;
+    }
+    out.surface = onMesh ? surfaceMesh : surfaceFloor;
+    out.lit = lightReaches(truth, p, n, offset, light) ? maskLit : maskShadow;
+    out.triangle = onMesh ? int(id) : -1;
+    out.point = p;
+    out.normal = n;
+    out.offset = offset;
+    return out;
+}
+
 void castRow(const TruthScene& truth, const Camera& camera, const Vec3d& light, int py,
              TruthImage& image)
 {
     for (int px = 0; px < image.width; px++)
     {
         const std::size_t i = std::size_t(py) * std::size_t(image.width) + std::size_t(px);
-        const Ray ray = pixelRay(camera, image.width, image.height, px, py);
-        unsigned id = 0;
-        const double tMesh = meshDistance(truth, ray, id);
-        const double tFloor = floorDistance(ray);
-        const double t = std::min(tMesh, tFloor);
-        if (t == INFINITY)
-        {
-            image.surface[i] = surfaceNone;
-            image.lit[i] = maskUnseen;
-            continue;
-        }
-        const Vec3d origin = {ray.origin[0], ray.origin[1], ray.origin[2]};
-        const Vec3d direction = {ray.direction[0], ray.direction[1], ray.direction[2]};
-        const Vec3d p = origin + direction * t;
-        const bool onMesh = tMesh <= tFloor;
-        Vec3d n = onMesh ? truth.normals[id] : Vec3d{0.0, 1.0, 0.0};
-        double offset = onMesh ? truth.offsets[id] : 0.0;
-        // A sheet seen from behind shows its other side, which faces the other way.
-        if (onMesh && truth.bothSides && dot(n, direction) > 0.0)
-        {
-            n = n * -1.0;
-            offset = -offset;
-        }
-        image.surface[i] = onMesh ? surfaceMesh : surfaceFloor;
-        image.lit[i] = lightReaches(truth, p, n, offset, light) ? maskLit : maskShadow;
+        const PixelHit hit = castPixel(truth, camera, image.width, image.height, light, px, py);
+        image.surface[i] = hit.surface;
+        image.lit[i] = hit.lit;
     }
+}
+
+// The first triangle (either side) the shadow ray from p, of normal n, meets on its way to the
+// light, or -1.
+int firstBlocker(const TruthScene& truth, const Vec3d& p, const Vec3d& n, const Vec3d& light)
+{
+    const Vec3d start = p + n * (shadowRayOffset / std::sqrt(dot(n, n)));
+    const Vec3d toLight = light - start;
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    RTCRayHit hit{};
+    hit.ray.org_x = float(start.x);
+    hit.ray.org_y = float(start.y);
+    hit.ray.org_z = float(start.z);
+    hit.ray.dir_x = float(toLight.x);
+    hit.ray.dir_y = float(toLight.y);
+    hit.ray.dir_z = float(toLight.z);
+    hit.ray.tnear = 0.0f;
+    hit.ray.tfar = 1.0f;
+    hit.ray.mask = ~0u;
+    hit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(truth.scene, &context, &hit);
+    return hit.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1 : int(hit.hit.primID);
 }
 } // namespace
 
@@ -360,4 +406,33 @@ long disagreements(const std::vector<unsigned char>& mask, const TruthImage& tru
         }
     }
     return count;
+}
+
+TruthPixel castTruthPixel(const TruthScene& scene, const Camera& camera, int width, int height,
+                          const Vec3& light, int px, int py)
+{
+    const Vec3d l = widen(light);
+    const PixelHit hit = castPixel(scene, camera, width, height, l, px, py);
+    TruthPixel out;
+    out.surface = hit.surface;
+    out.lit = hit.lit;
+    out.triangle = hit.triangle;
+    out.point[0] = hit.point.x;
+    out.point[1] = hit.point.y;
+    out.point[2] = hit.point.z;
+    out.facesAway = hit.surface != surfaceNone && !(dot(hit.normal, l) - hit.offset > 0.0);
+    if (hit.lit == maskShadow && !out.facesAway)
+    {
+        out.blocker = firstBlocker(scene, hit.point, hit.normal, l);
+    }
+    // boundaryPixels' rule on the neighbours inside the image.
+    for (int qy = std::max(py - 1, 0); qy <= std::min(py + 1, height - 1); qy++)
+    {
+        for (int qx = std::max(px - 1, 0); qx <= std::min(px + 1, width - 1); qx++)
+        {
+            const PixelHit other = castPixel(scene, camera, width, height, l, qx, qy);
+            out.boundary = out.boundary || other.lit != hit.lit || other.surface != hit.surface;
+        }
+    }
+    return out;
 }

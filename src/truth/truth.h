@@ -58,6 +58,23 @@ struct TruthImage
 TruthImage castTruth(const TruthScene& scene, const Camera& camera, int width, int height,
                      const Vec3& light, int threads = 0);
 
+// One pixel as castTruth sees it, and why: the triangle seen (Embree's primitive, which is
+// ShadowMesh's triangle of that number) or -1 off the mesh, the first triangle the shadow ray
+// meets (-1 when none does: lit, or the surface turns from the light, facesAway), and whether
+// boundaryPixels would mark it, from its neighbours cast alike.
+struct TruthPixel
+{
+    unsigned char surface = surfaceNone;
+    unsigned char lit = maskUnseen;
+    int triangle = -1;
+    int blocker = -1;
+    bool facesAway = false;
+    bool boundary = false;
+    double point[3] = {0.0, 0.0, 0.0}; // the hit, where the shadow ray leaves from
+};
+TruthPixel castTruthPixel(const TruthScene& scene, const Camera& camera, int width, int height,
+                          const Vec3& light, int px, int py);
+
 // 1 where one of the pixel's 8 neighbours inside the image differs from it in lit or in
 // surface, 0 elsewhere; same size and order as the image.
 std::vector<unsigned char> boundaryPixels(const TruthImage& truth);

@@ -3,6 +3,7 @@
 
 #include "lab/core/camera_control.h"
 #include "lab/core/frame_passes.h"
+#include "lab/core/inspect.h"
 #include "lab/core/objects.h"
 
 #include <algorithm>
@@ -338,6 +339,14 @@ const std::vector<KeyRow>& keyTable()
          "the object's line, `no object selected`, or `no scene objects`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
+        {KeyAction::pick, "", "left click", "click: a pixel's story",
+         "picks the pixel under the pointer and marks it: its story for each light that is on "
+         "(what the eye sees, every volume face its ray crosses, the pass that counts it and "
+         "whether its depth test lets it, the counts, truth's verdict) over the frame, the crossed "
+         "faces outlined, truth's shadow ray in white",
+         "the camera line, then one JSON line per light that is on (as `--inspect` prints)"},
+        {KeyAction::clearPick, "x", "`x`", "x: clear the picked pixel",
+         "clears the picked pixel and its story", "`inspector cleared`"},
         {KeyAction::truthLine, "",
          "the truth view's first frame, and each later one whose "
          "count changed",
@@ -586,8 +595,14 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::quit:
         result.quit = true;
         break;
+    case KeyAction::clearPick:
+        control.picked = false;
+        control.storyDue = false;
+        result.line = clearedLine();
+        break;
     case KeyAction::orbit:
     case KeyAction::pan:
+    case KeyAction::pick:
     case KeyAction::moveLight:
     case KeyAction::moveObject:
     case KeyAction::truthLine:
@@ -710,6 +725,14 @@ std::string pressButton(LabControl& control, LabScene& scene, int button, bool d
     {
         // The release's own position ends the drag, whatever motion events came before it.
         scene.camera = draggedCamera(drag, x, y);
+        const bool still = x == drag.startX && y == drag.startY && !drag.moved;
+        if (drag.mode == Drag::orbit && still && x >= 0 && y >= 0 && x < scene.width &&
+            y < scene.height)
+        {
+            control.picked = control.storyDue = true;
+            control.pickX = x;
+            control.pickY = scene.height - 1 - y;
+        }
         drag = Drag{};
         return cameraLine(scene.camera);
     }
@@ -725,6 +748,7 @@ bool movePointer(LabControl& control, LabScene& scene, int x, int y)
     }
     drag.lastX = x;
     drag.lastY = y;
+    drag.moved = drag.moved || x != drag.startX || y != drag.startY;
     scene.camera = draggedCamera(drag, x, y);
     return true;
 }

@@ -23,6 +23,7 @@ struct Drag
     int button = -1;
     int startX = 0, startY = 0;
     int lastX = 0, lastY = 0;
+    bool moved = false; // a motion away from the start came since: no click
     Camera start{};
 };
 
@@ -56,6 +57,12 @@ struct LabControl
     bool animating = false;   // the lights moving (space)
 
     Drag drag;
+
+    // The inspector: a left click without a drag picks a window pixel (from the bottom left),
+    // whose story is shown and, the frame after the click (storyDue), printed; x clears it.
+    bool picked = false;
+    int pickX = 0, pickY = 0;
+    bool storyDue = false;
 };
 
 // The control state of a scene at start: light 0 selected, every view off but the markers and
@@ -123,6 +130,8 @@ enum class KeyAction
     selectObject, // a scene's objects: ] next, [ previous
     moveObject,   // Shift + arrows, through pressShiftSpecialKey
     turnObject,   // , and .
+    pick,         // no key: a left click without a drag
+    clearPick,    // x: the inspector off
     truthLine,    // no key: the truth view's own line
     other,        // no key: every key the table does not name
 };
@@ -181,7 +190,10 @@ std::string objectLine(int object, const SceneObject& placed);
 
 // A button going down or up at (x, y). Left begins an orbit, right or shift + left a pan, each
 // until that button comes up, which moves the camera to (x, y) and gives the camera line. A
-// wheel button going down zooms one step and gives the camera line. Anything else: no line.
+// left orbit that comes up where it went down with no motion between is a click besides: it
+// picks the pixel under it (y counted from the top, as GLUT gives it) for the inspector, its
+// story due. A wheel button going down zooms one step and gives the camera line. Anything
+// else: no line.
 std::string pressButton(LabControl& control, LabScene& scene, int button, bool down, int x, int y,
                         bool shift);
 

@@ -498,6 +498,21 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
+        {"--inspect", "X Y", 2, "a pixel's X and Y", Heading::views,
+         "the pixel's story for each light: its crossings, counts and truth, one JSON line a "
+         "light",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         {
+             if (!parseInt(v[0], p.o.inspectX) || !parseInt(v[1], p.o.inspectY) ||
+                 p.o.inspectX < 0 || p.o.inspectY < 0)
+             {
+                 r = "--inspect takes a window pixel, X and Y from 0: " + quoted(v[0]) + " " +
+                     quoted(v[1]);
+                 return false;
+             }
+             return true;
+         }},
         {"--max-file-size", "MIB", 1, "a size in MiB", Heading::limits,
          "largest mesh or sidecar file read (default: 512)", false, true,
          [](Parse& p, Values v, std::string& r)
@@ -678,6 +693,11 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
             reason = "--view, --mask-light and --step go with --snapshot";
             return false;
         }
+        if (name == "--inspect" && o.snapshotFile.empty())
+        {
+            reason = "--inspect goes with --snapshot (in the window a left click picks a pixel)";
+            return false;
+        }
         viewGiven = viewGiven || name == "--view";
         o.lightsGiven = o.lightsGiven || name == "--light";
         o.cameraGiven = o.cameraGiven || name == "--camera";
@@ -741,6 +761,13 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
             return false;
         }
         o.windowViews.truth = true;
+    }
+    if (o.inspectX >= o.width || o.inspectY >= o.height)
+    {
+        reason = "--inspect: pixel (" + std::to_string(o.inspectX) + ", " +
+                 std::to_string(o.inspectY) + ") lies outside the " + std::to_string(o.width) +
+                 "x" + std::to_string(o.height) + " window";
+        return false;
     }
     // A scene file's lights are known only once it is read (takeSceneSettings).
     const bool lightsLater = !o.sceneFile.empty() && !o.lightsGiven;

@@ -69,6 +69,9 @@ struct LabOptions
     // --light and --camera were given: a scene file's own then yield to them.
     bool lightsGiven = false;
     bool cameraGiven = false;
+    // --inspect: the window pixel (from the bottom left) whose story is told; -1 for none.
+    int inspectX = -1;
+    int inspectY = -1;
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

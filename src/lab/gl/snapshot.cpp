@@ -2,8 +2,10 @@
 #include "lab/gl/snapshot.h"
 
 #include "image/png.h"
+#include "lab/core/hud_text.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
+#include "lab/gl/inspect_pixels.h"
 #include "lab/gl/markers.h"
 #include "lab/gl/shader_frame.h"
 #include "truth/truth.h"
@@ -53,8 +55,10 @@ namespace
 {
 // The window's frame with the options' views, as the window would show it with those keys
 // pressed: the second frame, the steady one.
+// With stories, the inspector drawn over it as the window draws it at the inspected pixel.
 std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& options,
-                                       const LabSource& source, bool& castable)
+                                       const LabSource& source, bool& castable,
+                                       const std::vector<PixelStory>& stories)
 {
     LabControl control = makeLabControl(scene, source.scale, true);
     control.selected = options.maskLight;
@@ -67,6 +71,11 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     castable = !truth || views.rays;
     drawLabFrame(views, scene, control, -1.0, nullptr);
     drawLabFrame(views, scene, control, -1.0, nullptr);
+    if (options.inspectX >= 0)
+    {
+        const int band = control.hud ? hudBandHeight(3, hudFontSize(scene.width)) : 0;
+        drawInspector(scene, {options.inspectX, options.inspectY}, stories, true, band);
+    }
     return readColour(scene.width, scene.height);
 }
 } // namespace
@@ -112,6 +121,21 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
         std::fprintf(stderr, "umbrascope-lab: a shader does not build: %s\n", reason.c_str());
         return 1;
     }
+
+    // The inspected pixel's stories first, each light counted alone; the view is drawn after,
+    // from its own ambient pass, and marked at the pixel.
+    const bool inspect = options.inspectX >= 0;
+    std::vector<PixelStory> stories;
+    if (inspect)
+    {
+        const TruthScenePtr rays = makeTruthScene(source.mesh, source.report.orientation);
+        stories = inspectPixels(gl, scene, rays.get(), {{options.inspectX, options.inspectY}});
+        for (const PixelStory& story : stories)
+        {
+            std::printf("%s\n", storyJson(story).c_str());
+        }
+        std::fflush(stdout);
+    }
     if (options.view == View::shaded)
     {
         // The second frame is the steady one, as in a window that keeps drawing.
@@ -131,7 +155,8 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
     else if (options.view == View::window)
     {
         bool castable = true;
-        const std::vector<unsigned char> rgb = windowFrame(scene, options, source, castable);
+        const std::vector<unsigned char> rgb =
+            windowFrame(scene, options, source, castable, stories);
         if (!castable)
         {
             std::fputs(noCaster, stderr);
@@ -199,6 +224,12 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
             }
             out = rgb;
         }
+    }
+    // The window's view has the inspector, its ring included, drawn over it as the window
+    // draws it; any other is marked here.
+    if (inspect && options.view != View::window)
+    {
+        markPixel(out, w, h, image.channels, options.inspectX, options.inspectY);
     }
     return 0;
 }

@@ -3,9 +3,11 @@
 #include "lab/gl/window.h"
 
 #include "image/png.h"
+#include "lab/core/hud_text.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
+#include "lab/gl/inspect_pixels.h"
 #include "lab/gl/panes.h"
 #include "lab/gl/shader_window.h"
 
@@ -47,7 +49,11 @@ struct LabWindow
     Clock::time_point lastMotion; // the lights' last step while they move
 
     double lastFrameMs = -1.0;
-    long printedTruth = -1;     // the count last printed since the view went on, -1 for none
+    long printedTruth = -1; // the count last printed since the view went on, -1 for none
+    // The picked pixel's stories, told again only after an event that may change them, so
+    // frames drawn continuously count no light twice.
+    std::vector<PixelStory> stories;
+    bool storiesStale = true;
     std::string screenshotPath; // written at the end of the next frame
     int printedMagnifier = 0;   // the magnifier's step whose line was printed last
 };
@@ -98,10 +104,41 @@ void writeScreenshot(const LabScene& scene)
 void display()
 {
     const auto start = Clock::now();
+    // The picked pixel's stories, counted light by light before the frame, which then
+    // draws over what they left.
+    const PixelPos pick = {lab.control.pickX, lab.control.pickY};
+    const bool inWindow = pick.x < lab.shown->width && pick.y < lab.shown->height;
+    if (!lab.control.picked || !inWindow || lab.control.panesShown)
+    {
+        // Over panes of several methods the pixel is marked, its stories not told.
+        lab.stories.clear();
+        lab.control.storyDue = false;
+    }
+    else if (lab.storiesStale || lab.control.storyDue)
+    {
+        lab.stories = inspectPixels(lab.views.gl, *lab.shown, lab.views.rays.get(), {pick});
+        lab.storiesStale = false;
+        if (lab.control.storyDue)
+        {
+            for (const PixelStory& story : lab.stories)
+            {
+                say(storyJson(story));
+            }
+            lab.control.storyDue = false;
+        }
+    }
     FrameResult frame;
     if (lab.control.panesShown)
     {
-        drawWindowPanes(lab.panes, *lab.shown, lab.control, *lab.source, nullptr);
+        // The picked pixel marked in every pane, at its place in the pane it lies in.
+        PanePixel mark;
+        if (lab.control.picked && inWindow)
+        {
+            mark = paneAt(layoutPanes(lab.shown->width, int(lab.control.panes.size())), pick.x,
+                          pick.y);
+        }
+        drawWindowPanes(lab.panes, *lab.shown, lab.control, *lab.source,
+                        mark.pane >= 0 ? &mark : nullptr);
     }
     else if (lab.shown->pipeline == Pipeline::shaders)
     {
@@ -110,6 +147,11 @@ void display()
     else
     {
         frame = drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
+        if (lab.control.picked && inWindow)
+        {
+            const int band = lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
+            drawInspector(*lab.shown, pick, lab.stories, true, band);
+        }
     }
     if (!lab.screenshotPath.empty())
     {
@@ -137,6 +179,7 @@ void display()
 
 void reshape(int width, int height)
 {
+    lab.storiesStale = true;
     lab.shown->width = width > 0 ? width : 1;
     lab.shown->height = height > 0 ? height : 1;
     glutPostRedisplay();
@@ -204,6 +247,7 @@ void followUp(const LabControl& before, Method methodBefore)
 
 void keyboard(unsigned char key, int, int)
 {
+    lab.storiesStale = true;
     const LabControl before = lab.control;
     const Method methodBefore = lab.shown->choice.method;
     const KeyResult result = pressKey(lab.control, *lab.shown, key);
@@ -222,6 +266,7 @@ void keyboard(unsigned char key, int, int)
 
 void special(int key, int, int)
 {
+    lab.storiesStale = true;
     std::string reason;
     if (key == GLUT_KEY_F2 && !openShaders(reason))
     {
@@ -247,6 +292,7 @@ void special(int key, int, int)
 
 void mouse(int button, int state, int x, int y)
 {
+    lab.storiesStale = true;
     const bool shift = (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0;
     const std::string line =
         pressButton(lab.control, *lab.shown, button, state == GLUT_DOWN, x, y, shift);
@@ -259,6 +305,7 @@ void mouse(int button, int state, int x, int y)
 
 void motion(int x, int y)
 {
+    lab.storiesStale = true;
     if (movePointer(lab.control, *lab.shown, x, y))
     {
         glutPostRedisplay();
