@@ -158,6 +158,8 @@ cli_cases=(
     "--snapshot x.png --view counts,count|^--view: 'count' is a view of its own and takes no others \(the window's, joined by commas: window, volumes-lines, .*, help\)$"
     "--snapshot x.png --view dif|^--view: unknown view 'dif' \(one of shaded, mask, truth, diff, count; or the window's, joined by commas: window, volumes-lines, .*, help\)$"
     "--snapshot x.png --step 0|^--step takes a pass number from 1: '0'$"
+    "--turntable 0|^--turntable needs degrees a frame from -180 to 180, not 0: '0'$"
+    "--turntable 1 --snapshot x.png|^--turntable turns the window's eye: it does not go with --snapshot$"
     "--up w|^--up: unknown value 'w'"
     "--size 0x10|^--size must be WxH, each from 1 to 8192"
     "--max-file-size 0|^--max-file-size needs a size in MiB"

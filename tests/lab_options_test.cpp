@@ -210,6 +210,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--far infinite|clamp",
                                    "--volumes-from silhouette|polygons",
                                    "--size WxH",
+                                   "--turntable DEG",
                                    "--view VIEW",
                                    "--mask-light I",
                                    "--step K",

@@ -247,7 +247,7 @@ int runLab(const LabOptions& options, char* programName)
     {
         return writeSnapshot(scene, options, source);
     }
-    return runWindow(scene, source);
+    return runWindow(scene, source, options.turntable);
 }
 } // namespace
 

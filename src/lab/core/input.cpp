@@ -193,6 +193,10 @@ const std::vector<KeyRow>& keyTable()
         {KeyAction::frameRate, "f", "`f`", "f: frame rate in the title",
          "drawing continuously, the frame rate in the title",
          "`frame rate on` or `frame rate off`"},
+        {KeyAction::turntable, "z", "`z`", "z: turntable",
+         "the turntable on or off: drawing continuously, the eye turns about the target by "
+         "`--turntable`'s degrees each frame (1 when not given), moving to the left",
+         "`turntable D degrees a frame` or `turntable off`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
         {KeyAction::truthLine, "",
@@ -367,6 +371,12 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         control.frameRate = !control.frameRate;
         result.line = onOff("frame rate", control.frameRate);
         break;
+    case KeyAction::turntable:
+        control.turntable = control.turntable == 0.0f ? control.turntableStep : 0.0f;
+        result.line = control.turntable == 0.0f
+                          ? "turntable off"
+                          : "turntable " + formatNumber(control.turntable) + " degrees a frame";
+        break;
     case KeyAction::zoom:
         result.line = setCamera(control, scene, zoomCamera(scene.camera, key != '-'));
         break;
@@ -385,6 +395,16 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         break;
     }
     return result;
+}
+
+bool turnTurntable(LabControl& control, LabScene& scene)
+{
+    if (control.turntable == 0.0f || control.drag.mode != Drag::none)
+    {
+        return false;
+    }
+    scene.camera = turnCamera(scene.camera, control.turntable);
+    return true;
 }
 
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)

@@ -41,6 +41,8 @@ struct LabControl
     int step = 0;        // n: the frame after its first step passes (frame_passes.h); 0 live frames
     bool markers = true; // the lights' markers
     bool hud = true;     // the heads-up line
+    float turntable = 0.0f; // z: degrees the eye turns each frame, drawing continuously; 0 still
+    float turntableStep = 1.0f; // what z turns it on at: --turntable's degrees, else 1
 
     Drag drag;
 };
@@ -98,6 +100,7 @@ enum class KeyAction
     screenshot,
     step,
     frameRate,
+    turntable,
     quit,
     truthLine, // no key: the truth view's own line
     other,     // no key: every key the table does not name
@@ -138,6 +141,11 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
 // The screenshot's file name for a local time: umbrascope-lab-YYYYMMDD-HHMMSS.png, with "-N"
 // before the extension for N > 1.
 std::string screenshotName(const std::tm& local, int n);
+
+// One frame's turn of the turntable: the camera turned by control.turntable degrees about its
+// target (turnCamera), unless a drag is in progress, which sets the camera itself. True when
+// it moved.
+bool turnTurntable(LabControl& control, LabScene& scene);
 
 // A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
 // move the selected light, F1 turns the help on or off as h does; Shift, Control, Alt and Super

@@ -50,7 +50,8 @@ struct LabOptions
     bool help = false;                      // --help: the usage on stdout, nothing else
     bool version = false;                   // --version
     WindowViews windowViews;                // --view with the window's views' names
-    int step = 0; // --step: the frame after its first K passes; 0 the whole frame
+    int step = 0;           // --step: the frame after its first K passes; 0 the whole frame
+    float turntable = 0.0f; // --turntable: degrees the window's eye turns a frame; 0 still
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

@@ -107,6 +107,9 @@ void display()
         lab.printedTruth = frame.truthOffBoundary;
     }
     countFrame();
+
+    // The next frame's view; the idle callback asks for it.
+    turnTurntable(lab.control, *lab.shown);
 }
 
 void reshape(int width, int height)
@@ -125,9 +128,13 @@ void followUp(const LabControl& before, Method methodBefore)
     {
         lab.baseTitle = labTitle(lab.source->name, lab.shown->choice.method);
     }
+    const bool continuous = lab.control.frameRate || lab.control.turntable != 0.0f;
+    if (continuous != (before.frameRate || before.turntable != 0.0f))
+    {
+        glutIdleFunc(continuous ? idle : nullptr);
+    }
     if (lab.control.frameRate != before.frameRate)
     {
-        glutIdleFunc(lab.control.frameRate ? idle : nullptr);
         lab.framesInPeriod = 0;
         lab.periodStart = Clock::now();
     }
@@ -201,7 +208,7 @@ std::string labTitle(const std::string& meshName, Method method)
     return "Umbrascope lab - " + meshName + " - " + methodName(method);
 }
 
-int runWindow(LabScene& scene, const LabSource& labSource)
+int runWindow(LabScene& scene, const LabSource& labSource, float turntable)
 {
     lab.shown = &scene;
     lab.source = &labSource;
@@ -212,6 +219,11 @@ int runWindow(LabScene& scene, const LabSource& labSource)
         (scene.volumesFrom == VolumeSource::polygons ? ", volumes from polygons" : ""));
 
     lab.control = makeLabControl(scene, labSource.scale, hasTwoSidedStencil());
+    if (turntable != 0.0f)
+    {
+        lab.control.turntable = lab.control.turntableStep = turntable;
+        glutIdleFunc(idle);
+    }
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
     lab.views = makeFrameViews(labSource, scene, true);
     lab.timer.open();
