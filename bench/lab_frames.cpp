@@ -29,8 +29,14 @@
 // memory, then -no-cuts for every pass drawing the whole mesh and -no-scissor for every volume
 // counted over the whole window (each adds its own words to arrays), then -infinite for
 // volumes reaching to infinity instead of clamped ones, then -far-clamp for a finite far plane
-// with depth clamping and -polygons for one volume per polygon (each adds its word to arrays).
+// with depth clamping and -polygons for one volume per polygon (each adds its word to arrays),
+// then -truth for the window's frame with the truth view on (the differences from ray-cast
+// truth drawn over it, no heads-up line, no markers; the pass times and CPU columns are then the
+// shaded passes' alone) and -orbit for the eye turning 1 degree a frame about the target as
+// --turntable 1 turns it (each adds its word to arrays). Every setting starts from --camera.
+#include "lab/core/camera_control.h"
 #include "lab/core/source.h"
+#include "lab/gl/frame.h"
 #include "lab/gl/render.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -58,6 +64,8 @@ struct Setting
     VolumeReach volumes = VolumeReach::clamped;
     FarPlane far = FarPlane::infinite;
     VolumeSource volumesFrom = VolumeSource::silhouette;
+    bool truth = false;
+    bool orbit = false;
 };
 
 struct Result
@@ -76,7 +84,10 @@ struct Result
 };
 
 LabScene* scene = nullptr;
-LabGl* gl = nullptr; // the GL objects of the window's context
+FrameViews* views = nullptr; // the window's frame: its GL objects and the truth view's
+LabGl* gl = nullptr;         // views's GL objects
+LabControl control;          // the truth view alone on, for the -truth settings
+const Setting* current = nullptr;
 bool reshaped = false;
 
 // The frames are drawn by main's loops; GLUT wants a display callback all the same.
@@ -94,12 +105,30 @@ double seconds(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// One frame as the lab's window draws it: the frame, the swap, the window's events.
+// The setting's next view: one degree more of the turntable when it orbits.
+void nextView()
+{
+    if (current->orbit)
+    {
+        scene->camera = turnCamera(scene->camera, 1.0);
+    }
+}
+
+// One frame as the lab's window draws it: the frame (with the truth view over it for -truth),
+// the swap, the window's events.
 void drawFrame()
 {
-    renderLabFrame(*gl, *scene);
+    if (current->truth)
+    {
+        drawLabFrame(*views, *scene, control, -1.0, nullptr);
+    }
+    else
+    {
+        renderLabFrame(*gl, *scene);
+    }
     glutSwapBuffers();
     glutMainLoopEvent();
+    nextView();
 }
 
 // -- GPU pass timers: a ring of frames of queries, each read three frames after its own --
@@ -237,6 +266,7 @@ void timeFrames(double period, Result& result)
 
         glutSwapBuffers();
         glutMainLoopEvent();
+        nextView();
         frame++;
     }
     result.timedFps = double(frame) / seconds(start);
@@ -323,6 +353,8 @@ bool cutSuffix(std::string& text, const std::string& suffix)
 bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
+    setting.orbit = cutSuffix(method, "-orbit");
+    setting.truth = cutSuffix(method, "-truth");
     setting.volumesFrom =
         cutSuffix(method, "-polygons") ? VolumeSource::polygons : VolumeSource::silhouette;
     setting.far = cutSuffix(method, "-far-clamp") ? FarPlane::clamp : FarPlane::infinite;
@@ -334,8 +366,10 @@ bool parseSetting(const std::string& text, Setting& setting)
     return parseMethod(method, setting.choice.method);
 }
 
-void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
+void apply(LabScene& labScene, LabGl& labGl, const Setting& setting, const Camera& camera)
 {
+    current = &setting;
+    labScene.camera = camera;
     labScene.choice = setting.choice;
     labScene.volumeReach = setting.volumes;
     labScene.farPlane = setting.far;
@@ -353,6 +387,8 @@ std::string arraysName(const Setting& setting)
     name += setting.scissor ? "" : " no-scissor";
     name += setting.far == FarPlane::clamp ? " far-clamp" : "";
     name += setting.volumesFrom == VolumeSource::polygons ? " polygons" : "";
+    name += setting.truth ? " truth" : "";
+    name += setting.orbit ? " orbit" : "";
     return name;
 }
 
@@ -443,6 +479,7 @@ int main(int argc, char** argv)
     }
     options.width = options.height = sizes.front();
     LabScene labScene = makeLabScene(source.mesh, source.report.orientation, options);
+    const Camera startCamera = labScene.camera;
     scene = &labScene;
     const std::size_t slash = source.name.find_last_of('/');
     const std::string name =
@@ -457,8 +494,20 @@ int main(int argc, char** argv)
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     initLabGl(labScene);
-    LabGl labGl;
+    // The ray caster only when a setting draws the truth view: it is a moment's work.
+    bool truth = false;
+    for (const Setting& setting : settings)
+    {
+        truth = truth || setting.truth;
+    }
+    FrameViews frameViews = makeFrameViews(source, labScene, truth);
+    views = &frameViews;
+    LabGl& labGl = frameViews.gl;
     gl = &labGl;
+    control = makeLabControl(labScene, source.scale, true);
+    control.windowViews.truth = true;
+    control.markers = false;
+    control.hud = false;
     for (TimedFrame& slot : ring)
     {
         glGenQueries(queriesPerFrame, slot.queries);
@@ -493,7 +542,7 @@ int main(int argc, char** argv)
         {
             for (std::size_t s = 0; s < settings.size(); s++)
             {
-                apply(labScene, labGl, settings[s]);
+                apply(labScene, labGl, settings[s], startCamera);
                 // A frame or two in the new setting before the clock: its first frame may
                 // compile state the others reuse.
                 drawFrame();
@@ -511,7 +560,7 @@ int main(int argc, char** argv)
         }
         for (std::size_t s = 0; s < settings.size(); s++)
         {
-            apply(labScene, labGl, settings[s]);
+            apply(labScene, labGl, settings[s], startCamera);
             drawFrame();
             Result& r = results[s];
             timeFrames(timedPeriod, r);

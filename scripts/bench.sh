@@ -103,6 +103,14 @@ echo "== Depth-pass from the light against depth-pass and depth-fail, eye outsid
 XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_zpplus.sh build-bench/bench/lab_frames \
     "$work/labzpplus.csv" cube "$meshes/bunny00.off"
 
+# The 10^6 sphere's open counterpart: the upper half of a sphere of 12 409^2 triangles.
+big_bowl_polygons=$(build-bench/bench/sphere_off 409 "$work/big-bowl.off" --bowl)
+big_bowl=$root/build-bench/bowl-$big_bowl_polygons.off
+mv "$work/big-bowl.off" "$big_bowl"
+echo "== The lab standing and orbiting, with and without the truth view" >&2
+XVFB_SCREEN=1900x1900x24 tests/with_xvfb.sh bench/lab_orbit.sh build-bench/bench/lab_frames \
+    "$work/laborbit.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big" "$big_bowl"
+
 echo "== The lab's volumes clamped and infinite, per method, size and raster threads" >&2
 XVFB_SCREEN=1300x1300x24 tests/with_xvfb.sh bench/lab_reach.sh build-bench/bench/lab_frames \
     "$work/labreach.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big"
