@@ -50,10 +50,19 @@ TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
     {
         views.truth = castTruth(*views.rays, key.camera, key.width, key.height, key.light);
         views.castFor = key;
+        views.castSerial++;
     }
-    comparison = compareWithTruth(views.mask, views.truth);
-    drawTruthOverlay(views.truthTexture, scene, comparison);
-    return comparison;
+    // Compared again, and its overlay sent to the texture again, only when a new read-back or
+    // a new cast came in.
+    if (views.comparedMask != views.maskSerial || views.comparedCast != views.castSerial)
+    {
+        views.comparison = compareWithTruth(views.mask, views.truth);
+        views.comparedMask = views.maskSerial;
+        views.comparedCast = views.castSerial;
+        views.comparisonSerial++;
+    }
+    drawTruthOverlay(views.truthTexture, scene, views.comparison, views.comparisonSerial);
+    return views.comparison;
 }
 
 HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabControl& control,
@@ -112,13 +121,23 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     // then replaces its colour and leaves the very same depths for the views drawn over it).
     const int selected = control.selected;
     const WindowViews& shown = control.windowViews;
-    const bool readCounts = shown.counts || shown.truth;
+    // Read again only when what it depends on changed.
+    const LightMaskKey maskKey = lightMaskKey(scene, selected);
+    const bool readCounts =
+        (shown.counts || shown.truth) && !(views.maskHeld && views.maskFor == maskKey);
     const bool inFrame = readCounts && step == 0 && scene.lightOn[std::size_t(selected)] &&
                          maskReadDrawsNothing(scene, selected);
+    const auto readMask = [&]
+    {
+        readLightMask(scene, views.mask, views.counts);
+        views.maskFor = maskKey;
+        views.maskHeld = true;
+        views.maskSerial++;
+    };
     if (readCounts && !inFrame)
     {
         renderLightCounts(views.gl, scene, selected);
-        readLightMask(scene, views.mask, views.counts);
+        readMask();
 
         // Depth-pass counting leaves front faces culled, and the ambient pass draws under the
         // cull face it finds: back to the one renderLabFrame itself leaves.
@@ -130,7 +149,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         if (light == selected)
         {
             scene.countedLight = light;
-            readLightMask(scene, views.mask, views.counts);
+            readMask();
         }
     };
 
@@ -212,6 +231,8 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     if (!on.truth && was.truth)
     {
         views.truth = TruthImage{};
+        views.comparison = TruthComparison{};
+        views.comparedCast = 0;
         releaseImage(views.truthTexture);
     }
     if ((!on.counts && was.counts) || (!on.counts && now.step == 0 && before.step != 0))
@@ -222,6 +243,7 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     {
         std::vector<unsigned char>().swap(views.mask);
         std::vector<unsigned char>().swap(views.counts);
+        views.maskHeld = false;
     }
     if (now.step == 0 && before.step != 0)
     {

@@ -21,7 +21,8 @@ struct FrameViews
     std::vector<int> open;
     TruthScenePtr rays; // null without a ray caster: the truth view then says so
 
-    // The cast and what it was cast for: the camera, the size and the light.
+    // The cast and what it was cast for: the camera, the size and the light; castSerial counts
+    // the casts made.
     struct CastKey
     {
         Camera camera{};
@@ -30,12 +31,22 @@ struct FrameViews
         Vec3 light{};
     } castFor;
     TruthImage truth;
+    unsigned long castSerial = 0;
 
-    // The selected light's stencil result, read back in the frames that need it, and the
-    // counts as a stepped frame's counting pass left them.
+    // The selected light's stencil result, read back in the frames that need it and kept while
+    // what it depends on stays (maskFor; held false when there is none), maskSerial counting
+    // the read-backs; and the counts as a stepped frame's counting pass left them.
     std::vector<unsigned char> mask, counts;
+    LightMaskKey maskFor{};
+    bool maskHeld = false;
+    unsigned long maskSerial = 0;
     std::vector<unsigned char> stepMask, stepCounts;
     LightVolume offLightVolume;
+
+    // The truth view's comparison of mask with truth, made for the read-back and the cast of
+    // those serials (0: none), and its serial, which the overlay's texture holds once drawn.
+    TruthComparison comparison;
+    unsigned long comparedMask = 0, comparedCast = 0, comparisonSerial = 0;
 
     // The count image's and the truth overlay's textures.
     ImageTexture countTexture;

@@ -48,6 +48,7 @@ struct ImageTexture
     unsigned name = 0; // 0: none yet
     int width = 0;
     int height = 0;
+    unsigned long holds = 0; // the stamp of the image it holds (drawTruthOverlay); 0 unknown
 };
 
 // Deletes the texture, a window's worth of memory; the next drawing makes another.
@@ -66,6 +67,8 @@ constexpr int legendHeight = 134;
 void drawCountLegend(int width, int height);
 
 // Draws comparison.overlay over the window's colour, opaque where it is not transparent,
-// through texture. Leaves window space in the matrices, no texture bound and the alpha test off.
+// through texture. A stamp other than 0 names the overlay: when texture already holds that
+// stamp at this size, the overlay is not sent again. Leaves window space in the matrices, no
+// texture bound and the alpha test off.
 void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
-                      const TruthComparison& comparison);
+                      const TruthComparison& comparison, unsigned long stamp = 0);
