@@ -1,10 +1,15 @@
 // The triangles a sheet's lit pass keeps, and the window rectangle a light's shadow can reach,
 // worked out by hand.
+#include "lab/core/camera_control.h"
 #include "lab/core/cuts.h"
+#include "scene/generated.h"
+#include "shadow/mesh_volume.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -221,4 +226,113 @@ TEST(PixelCentreCut, KeepsTrianglesThatMayHoldAPixelCentre)
             EXPECT_EQ(corners.size(), c.kept ? 3u : 0u) << c.what << ", at infinity";
         }
     }
+}
+
+namespace
+{
+// A cube sphere of 43,200 triangles on the floor, and the same mesh with its corners alone, as
+// a mesh made by hand is: no positions to place once, each corner placed by itself.
+struct DenseSphere
+{
+    LabScene scene;
+    LabMesh cornersAlone;
+};
+
+DenseSphere denseSphere()
+{
+    Mesh sphere = cubeSphere(60, true);
+    for (Vec3& p : sphere.positions)
+    {
+        p.y += 1.0f;
+    }
+    DenseSphere d{makeLabScene(sphere, orientationOf(sphere, true), LabOptions{}), {}};
+    d.cornersAlone.corners = d.scene.mesh->corners;
+    d.cornersAlone.normals = d.scene.mesh->normals;
+    return d;
+}
+
+// Each triangle's answer on its own, one call each: what the lists over the cores must join.
+std::vector<unsigned> oneByOne(std::size_t triangles,
+                               const std::function<bool(unsigned first)>& keeps)
+{
+    std::vector<unsigned> corners;
+    for (unsigned t = 0; t < triangles; t++)
+    {
+        if (keeps(3 * t))
+        {
+            corners.insert(corners.end(), {3 * t, 3 * t + 1, 3 * t + 2});
+        }
+    }
+    return corners;
+}
+} // namespace
+
+// Along a turntable's views, near and far, at two window sizes: the pixel-centre cut with the
+// sphere's positions placed once equals the cut placing every corner by itself, and the lists
+// made over the cores (facing the eye, lit from a light, a sheet's side lit) equal each
+// triangle's own answer in order.
+TEST(PixelCentreCut, TheSameAlongMovingViewsWhateverWayItIsMade)
+{
+    const DenseSphere d = denseSphere();
+    const LabMesh& mesh = *d.scene.mesh;
+    const std::size_t triangles = mesh.corners.size() / 9;
+    const Vec3 light = {-3.0f, 6.0f, 2.0f};
+    Camera camera = {{0.0f, 2.5f, 4.0f}, {0.0f, 1.0f, 0.0f}};
+    long cut = 0;
+    for (int view = 0; view < 6; view++)
+    {
+        SCOPED_TRACE(view);
+        std::vector<unsigned> facing;
+        trianglesFacingEye(mesh, camera.eye, facing);
+        const auto single = [&](unsigned first) -> std::vector<unsigned> {
+            return {first, first + 1, first + 2};
+        };
+        EXPECT_EQ(facing, oneByOne(triangles,
+                                   [&](unsigned first)
+                                   {
+                                       LabMesh one;
+                                       one.corners.assign(&mesh.corners[3 * first],
+                                                          &mesh.corners[3 * first + 9]);
+                                       std::vector<unsigned> kept;
+                                       trianglesFacingEye(one, camera.eye, kept);
+                                       return !kept.empty();
+                                   }));
+        std::vector<unsigned> lit;
+        trianglesLitFrom(mesh, facing, light, lit);
+        std::vector<unsigned> litAlone;
+        for (std::size_t k = 0; k < facing.size(); k += 3)
+        {
+            std::vector<unsigned> kept;
+            trianglesLitFrom(mesh, single(facing[k]), light, kept);
+            litAlone.insert(litAlone.end(), kept.begin(), kept.end());
+        }
+        EXPECT_EQ(lit, litAlone);
+        std::vector<unsigned> sheet;
+        sheetTrianglesLitFrom(mesh, camera.eye, light, sheet);
+        EXPECT_EQ(sheet, oneByOne(triangles,
+                                  [&](unsigned first)
+                                  {
+                                      LabMesh one;
+                                      one.corners.assign(&mesh.corners[3 * first],
+                                                         &mesh.corners[3 * first + 9]);
+                                      one.normals.assign(&mesh.normals[3 * first],
+                                                         &mesh.normals[3 * first + 9]);
+                                      std::vector<unsigned> kept;
+                                      sheetTrianglesLitFrom(one, camera.eye, light, kept);
+                                      return !kept.empty();
+                                  }));
+
+        for (const auto& [width, height] : {std::pair{64, 48}, {300, 200}})
+        {
+            std::vector<unsigned> once = facing;
+            keepTrianglesOnPixelCentres(mesh, camera, width, height, once);
+            std::vector<unsigned> each = facing;
+            keepTrianglesOnPixelCentres(d.cornersAlone, camera, width, height, each);
+            EXPECT_EQ(once, each) << width << "x" << height;
+            cut += long(facing.size() - once.size());
+        }
+        camera = turnCamera(camera, 13.0);
+        camera = view % 2 ? zoomCamera(camera, true) : camera;
+    }
+    EXPECT_GT(cut, 0); // not a test of cuts that keep everything
 }

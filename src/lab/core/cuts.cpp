@@ -132,20 +132,10 @@ bool windowPoint(const WindowTransform& t, const float* p, double pw, double out
     return true;
 }
 
-// False only when the triangle of points[corner[0..2]] (each of stride floats: x, y, z, and w
-// when stride is 4, else w = 1) holds no pixel centre of the window even grown by pixelMargin.
-bool mayCoverPixelCentre(const float* points, int stride, const WindowTransform& t,
-                         const unsigned* corner)
+// False only when the triangle of window points p holds no pixel centre of the window even
+// grown by pixelMargin.
+bool mayCoverPixelCentre(const WindowTransform& t, const double p[3][2])
 {
-    double p[3][2];
-    for (int k = 0; k < 3; k++)
-    {
-        const float* point = points + std::size_t(stride) * corner[k];
-        if (!windowPoint(t, point, stride == 4 ? double(point[3]) : 1.0, p[k]))
-        {
-            return true;
-        }
-    }
     // The centres i + 0.5 inside the bounds grown by the margin, clamped to the window's.
     int from[2], to[2];
     const double size[2] = {t.width, t.height};
@@ -197,8 +187,78 @@ bool mayCoverPixelCentre(const float* points, int stride, const WindowTransform&
     return false;
 }
 
+// Into corners, in order, the corners of each item 0 .. count - 1 that keep(item, out) takes
+// (writing its three corners to out): the items in stretches over the machine's cores, each
+// stretch's kept corners a list of its own, then the lists joined in order.
+template <class Keep>
+void gatherTriangles(std::size_t count, std::vector<unsigned>& corners, const Keep& keep)
+{
+    const int chunks = int(std::min<std::size_t>(64, (count + 16383) / 16384));
+    std::vector<std::vector<unsigned>> parts(static_cast<std::size_t>(chunks));
+    const auto stretch = [&](int c) { return count * std::size_t(c) / std::size_t(chunks); };
+    if (chunks > 0)
+    {
+        runChunks(chunks, 0,
+                  [&](int c)
+                  {
+                      std::vector<unsigned>& part = parts[std::size_t(c)];
+                      unsigned triangle[3];
+                      for (std::size_t i = stretch(c); i < stretch(c + 1); i++)
+                      {
+                          if (keep(i, triangle))
+                          {
+                              part.insert(part.end(), triangle, triangle + 3);
+                          }
+                      }
+                  });
+    }
+    std::size_t total = 0;
+    for (const std::vector<unsigned>& part : parts)
+    {
+        total += part.size();
+    }
+    corners.clear();
+    corners.reserve(total);
+    for (const std::vector<unsigned>& part : parts)
+    {
+        corners.insert(corners.end(), part.begin(), part.end());
+    }
+}
+
+// Each point's window position (windowPoint), made once for the triangles of a dense mesh
+// that share it, on the machine's cores: ok 0 where windowPoint gave none.
+struct WindowPoints
+{
+    std::vector<double> xy;
+    std::vector<unsigned char> ok;
+};
+
+void placePoints(const std::vector<Vec3>& positions, const WindowTransform& t, WindowPoints& out)
+{
+    const std::size_t count = positions.size();
+    out.xy.resize(2 * count);
+    out.ok.resize(count);
+    const int chunks = int(std::min<std::size_t>(64, (count + 16383) / 16384));
+    runChunks(chunks, 0,
+              [&](int c)
+              {
+                  const std::size_t from = count * std::size_t(c) / std::size_t(chunks);
+                  const std::size_t to = count * std::size_t(c + 1) / std::size_t(chunks);
+                  for (std::size_t i = from; i < to; i++)
+                  {
+                      const float p[3] = {positions[i].x, positions[i].y, positions[i].z};
+                      out.ok[i] = windowPoint(t, p, 1.0, &out.xy[2 * i]);
+                  }
+              });
+}
+
+// points: stride floats a point (x, y, z, and w when stride is 4, else w = 1), corners[k] the
+// number of the point; or, with shared (whose positions[index[corner]] are those very points),
+// the window points of shared placed once each.
 void keepOnPixelCentres(const float* points, int stride, const Camera& camera, int width,
-                        int height, std::vector<unsigned>& corners)
+                        int height, std::vector<unsigned>& corners,
+                        const std::vector<Vec3>* shared = nullptr,
+                        const std::vector<int>* index = nullptr)
 {
     WindowTransform t;
     const Matrix4 view = viewMatrix(camera);
@@ -207,6 +267,37 @@ void keepOnPixelCentres(const float* points, int stride, const Camera& camera, i
     t.clipSize = product(projection, view, true);
     t.width = width;
     t.height = height;
+    // Worth placing every point once when the corners outnumber them.
+    WindowPoints placed;
+    const bool once = shared && corners.size() > 2 * shared->size();
+    if (once)
+    {
+        placePoints(*shared, t, placed);
+    }
+    const auto cover = [&](const unsigned* corner)
+    {
+        double p[3][2];
+        for (int k = 0; k < 3; k++)
+        {
+            if (once)
+            {
+                const std::size_t i = std::size_t((*index)[corner[k]]);
+                if (!placed.ok[i])
+                {
+                    return true;
+                }
+                p[k][0] = placed.xy[2 * i];
+                p[k][1] = placed.xy[2 * i + 1];
+                continue;
+            }
+            const float* point = points + std::size_t(stride) * corner[k];
+            if (!windowPoint(t, point, stride == 4 ? double(point[3]) : 1.0, p[k]))
+            {
+                return true;
+            }
+        }
+        return mayCoverPixelCentre(t, p);
+    };
     // In chunks over the machine's cores, each kept in place within its own stretch, then the
     // stretches closed up in order.
     const std::size_t triangles = corners.size() / 3;
@@ -219,7 +310,7 @@ void keepOnPixelCentres(const float* points, int stride, const Camera& camera, i
                   std::size_t to = 3 * stretch(c);
                   for (std::size_t k = 3 * stretch(c); k < 3 * stretch(c + 1); k += 3)
                   {
-                      if (mayCoverPixelCentre(points, stride, t, &corners[k]))
+                      if (cover(&corners[k]))
                       {
                           corners[to++] = corners[k];
                           corners[to++] = corners[k + 1];
@@ -242,7 +333,12 @@ void keepOnPixelCentres(const float* points, int stride, const Camera& camera, i
 void keepTrianglesOnPixelCentres(const LabMesh& mesh, const Camera& camera, int width, int height,
                                  std::vector<unsigned>& corners)
 {
-    keepOnPixelCentres(mesh.corners.data(), 3, camera, width, height, corners);
+    // Corner k of the mesh is position shadow.triangles[k], bit for bit (makeLabScene's mesh;
+    // one made otherwise has its corners placed one by one).
+    const bool indexed = mesh.shadow.triangles.size() * 3 == mesh.corners.size();
+    keepOnPixelCentres(mesh.corners.data(), 3, camera, width, height, corners,
+                       indexed ? &mesh.shadow.positions : nullptr,
+                       indexed ? &mesh.shadow.triangles : nullptr);
 }
 
 void keepHomogeneousTrianglesOnPixelCentres(const std::vector<float>& points, const Camera& camera,
@@ -253,55 +349,52 @@ void keepHomogeneousTrianglesOnPixelCentres(const std::vector<float>& points, co
 
 void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsigned>& corners)
 {
-    corners.clear();
-    const std::size_t triangles = mesh.corners.size() / 9;
-    for (std::size_t t = 0; t < triangles; t++)
-    {
-        if (sideInView(mesh, t, eye) >= 0)
-        {
-            const unsigned first = unsigned(3 * t);
-            corners.insert(corners.end(), {first, first + 1, first + 2});
-        }
-    }
+    gatherTriangles(mesh.corners.size() / 9, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const unsigned first = unsigned(3 * t);
+                        out[0] = first;
+                        out[1] = first + 1;
+                        out[2] = first + 2;
+                        return sideInView(mesh, t, eye) >= 0;
+                    });
 }
 
 void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEye,
                       const Vec3& light, std::vector<unsigned>& corners)
 {
-    corners.clear();
-    for (std::size_t k = 0; k + 2 < facingEye.size(); k += 3)
-    {
-        bool lit = false;
-        for (std::size_t j = 0; j < 3 && !lit; j++)
-        {
-            lit = cornerMayBeLit(mesh, facingEye[k + j], light, 1);
-        }
-        if (lit)
-        {
-            corners.insert(corners.end(), {facingEye[k], facingEye[k + 1], facingEye[k + 2]});
-        }
-    }
+    // Read whole before corners is written: the two may be one list.
+    std::vector<unsigned> lit;
+    gatherTriangles(facingEye.size() / 3, lit,
+                    [&](std::size_t k, unsigned out[3])
+                    {
+                        bool may = false;
+                        for (std::size_t j = 0; j < 3; j++)
+                        {
+                            out[j] = facingEye[3 * k + j];
+                            may = may || cornerMayBeLit(mesh, out[j], light, 1);
+                        }
+                        return may;
+                    });
+    corners.swap(lit);
 }
 
 void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& light,
                            std::vector<unsigned>& corners)
 {
-    corners.clear();
-    const std::size_t triangles = mesh.corners.size() / 9;
-    for (std::size_t t = 0; t < triangles; t++)
-    {
-        const int side = sideInView(mesh, t, eye);
-        const unsigned first = unsigned(3 * t);
-        bool lit = side == 0;
-        for (unsigned k = 0; k < 3 && !lit; k++)
-        {
-            lit = cornerMayBeLit(mesh, first + k, light, side);
-        }
-        if (lit)
-        {
-            corners.insert(corners.end(), {first, first + 1, first + 2});
-        }
-    }
+    gatherTriangles(mesh.corners.size() / 9, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const int side = sideInView(mesh, t, eye);
+                        const unsigned first = unsigned(3 * t);
+                        bool lit = side == 0;
+                        for (unsigned k = 0; k < 3; k++)
+                        {
+                            out[k] = first + k;
+                            lit = lit || cornerMayBeLit(mesh, first + k, light, side);
+                        }
+                        return lit;
+                    });
 }
 
 void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles)
