@@ -336,3 +336,71 @@ TEST(PixelCentreCut, TheSameAlongMovingViewsWhateverWayItIsMade)
     }
     EXPECT_GT(cut, 0); // not a test of cuts that keep everything
 }
+
+// Grouped by place, the triangles facing the eye are those each triangle's own test keeps:
+// eyes far off, skimming the surface, inside the sphere, straight above, along a turntable.
+TEST(TrianglesFacingEye, GroupsKeepWhatEachTriangleWould)
+{
+    const DenseSphere d = denseSphere();
+    const LabMesh& mesh = *d.scene.mesh;
+    TriangleGroups groups;
+    groupTriangles(mesh, groups);
+    EXPECT_EQ(groups.meshSerial, mesh.serial);
+    EXPECT_EQ(groups.bounds.size(), (mesh.corners.size() / 9 + 255) / 256);
+    std::vector<Vec3> eyes = {{0.0f, 4.0f, 8.0f},  {0.0f, 1.0f, 40.0f}, {0.0f, 1.0f, 1.02f},
+                              {0.3f, 1.2f, 0.1f},  {0.0f, 9.0f, 0.0f},  {0.0f, 2.05f, 0.0f},
+                              {1.5f, -0.5f, 0.2f}, {0.7f, 1.0f, 0.72f}};
+    // Skimming the surface, where groups a few of their own sizes away lie near the horizon.
+    for (const float height : {1.01f, 1.03f, 1.1f})
+    {
+        eyes.push_back({0.0f, 1.0f, height});
+        eyes.push_back({0.6f * height, 1.0f + 0.8f * height, 0.0f});
+    }
+    Camera camera = {{0.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f}};
+    for (int view = 0; view < 8; view++)
+    {
+        eyes.push_back(camera.eye);
+        camera = turnCamera(camera, 11.0);
+    }
+    for (const Vec3& eye : eyes)
+    {
+        SCOPED_TRACE(testing::Message() << eye.x << " " << eye.y << " " << eye.z);
+        std::vector<unsigned> each, grouped;
+        trianglesFacingEye(mesh, eye, each);
+        trianglesFacingEye(mesh, groups, eye, grouped);
+        EXPECT_EQ(grouped, each);
+    }
+
+    // A flat square of 80 x 80 cells facing up, the eye a little under its plane: every normal
+    // is one, and only where each triangle lies decides whether it is kept.
+    Mesh flat;
+    for (int z = 0; z <= 80; z++)
+    {
+        for (int x = 0; x <= 80; x++)
+        {
+            flat.positions.push_back({0.05f * float(x) - 2.0f, 0.5f, 0.05f * float(z) - 2.0f});
+        }
+    }
+    for (int z = 0; z < 80; z++)
+    {
+        for (int x = 0; x < 80; x++)
+        {
+            const int a = z * 81 + x;
+            const int cell[4] = {a, a + 81, a + 82, a + 1};
+            addFace(flat, cell, 4);
+        }
+    }
+    const LabScene square = makeLabScene(flat, orientationOf(flat, false), LabOptions{});
+    groupTriangles(*square.mesh, groups);
+    long kept = 0;
+    for (const Vec3& eye : {Vec3{0.0f, 0.45f, 3.0f}, Vec3{2.5f, 0.4f, 0.3f}})
+    {
+        std::vector<unsigned> each, grouped;
+        trianglesFacingEye(*square.mesh, eye, each);
+        trianglesFacingEye(*square.mesh, groups, eye, grouped);
+        EXPECT_EQ(grouped, each);
+        kept += long(each.size());
+    }
+    EXPECT_GT(kept, 0); // the line runs across the square
+    EXPECT_LT(kept, 2 * 3 * 2 * 6400);
+}

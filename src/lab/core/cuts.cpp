@@ -37,17 +37,26 @@ void towards(const float* from, const Vec3& to, double out[3])
     out[2] = double(to.z) - from[2];
 }
 
-// +1 when the eye lies clearly on the side triangle t's counter-clockwise normal points to (the
-// GL draws it as a front face), -1 clearly on the other (a back face), 0 when it may be either.
-int sideInView(const LabMesh& mesh, std::size_t t, const Vec3& eye)
+// Triangle t's counter-clockwise normal, not normalised.
+void triangleNormal(const LabMesh& mesh, std::size_t t, double n[3])
 {
     const float* a = &mesh.corners[9 * t];
     const float* b = a + 3;
     const float* c = a + 6;
     const double ab[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
     const double ac[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-    const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
-                         ab[0] * ac[1] - ab[1] * ac[0]};
+    n[0] = ab[1] * ac[2] - ab[2] * ac[1];
+    n[1] = ab[2] * ac[0] - ab[0] * ac[2];
+    n[2] = ab[0] * ac[1] - ab[1] * ac[0];
+}
+
+// +1 when the eye lies clearly on the side triangle t's counter-clockwise normal points to (the
+// GL draws it as a front face), -1 clearly on the other (a back face), 0 when it may be either.
+int sideInView(const LabMesh& mesh, std::size_t t, const Vec3& eye)
+{
+    const float* a = &mesh.corners[9 * t];
+    double n[3];
+    triangleNormal(mesh, t, n);
     double view[3];
     towards(a, eye, view);
     const double side = dot(n, view);
@@ -394,6 +403,133 @@ void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& lig
                             lit = lit || cornerMayBeLit(mesh, first + k, light, side);
                         }
                         return lit;
+                    });
+}
+
+void groupTriangles(const LabMesh& mesh, TriangleGroups& groups)
+{
+    groupTrianglesByPlace(mesh, groups.triangles);
+    const std::size_t count =
+        (groups.triangles.size() + seenGroupTriangles - 1) / seenGroupTriangles;
+    groups.bounds.assign(count, TriangleGroups::Bound{});
+    runChunks(int(std::min<std::size_t>(64, count)), 0,
+              [&](int c)
+              {
+                  const int chunks = int(std::min<std::size_t>(64, count));
+                  for (std::size_t g = count * std::size_t(c) / std::size_t(chunks);
+                       g < count * std::size_t(c + 1) / std::size_t(chunks); g++)
+                  {
+                      const std::size_t from = g * seenGroupTriangles;
+                      const std::size_t to =
+                          std::min(groups.triangles.size(), from + seenGroupTriangles);
+                      TriangleGroups::Bound& b = groups.bounds[g];
+                      // The ball: about the first corners' box centre, out to the farthest.
+                      double low[3] = {INFINITY, INFINITY, INFINITY};
+                      double high[3] = {-INFINITY, -INFINITY, -INFINITY};
+                      double sum[3] = {0.0, 0.0, 0.0};
+                      bool normals = true;
+                      for (std::size_t k = from; k < to; k++)
+                      {
+                          const std::size_t t = groups.triangles[k];
+                          const float* a = &mesh.corners[9 * t];
+                          double n[3];
+                          triangleNormal(mesh, t, n);
+                          const double length = std::sqrt(dot(n, n));
+                          normals = normals && length > 0.0 && std::isfinite(length);
+                          for (int i = 0; i < 3; i++)
+                          {
+                              low[i] = std::min(low[i], double(a[i]));
+                              high[i] = std::max(high[i], double(a[i]));
+                              sum[i] += length > 0.0 ? n[i] / length : 0.0;
+                          }
+                      }
+                      double radius = 0.0;
+                      for (int i = 0; i < 3; i++)
+                      {
+                          b.centre[i] = 0.5 * (low[i] + high[i]);
+                      }
+                      const double axisLength = std::sqrt(dot(sum, sum));
+                      double spread = 0.0;
+                      for (std::size_t k = from; k < to; k++)
+                      {
+                          const std::size_t t = groups.triangles[k];
+                          const float* a = &mesh.corners[9 * t];
+                          double off[3];
+                          for (int i = 0; i < 3; i++)
+                          {
+                              off[i] = double(a[i]) - b.centre[i];
+                          }
+                          radius = std::max(radius, std::sqrt(dot(off, off)));
+                          if (axisLength > 0.0)
+                          {
+                              double n[3];
+                              triangleNormal(mesh, t, n);
+                              const double along =
+                                  dot(n, sum) / (std::sqrt(dot(n, n)) * axisLength);
+                              spread = std::max(spread, std::acos(std::clamp(along, -1.0, 1.0)));
+                          }
+                      }
+                      // A little wider than measured, for the roundings of the measuring.
+                      b.radius = radius * (1.0 + 1e-9) + 1e-12;
+                      for (int i = 0; i < 3; i++)
+                      {
+                          b.axis[i] = axisLength > 0.0 ? sum[i] / axisLength : 0.0;
+                      }
+                      b.spread = normals && axisLength > 0.0 ? spread + 1e-9 : 4.0;
+                  }
+              });
+    groups.meshSerial = mesh.serial;
+}
+
+void trianglesFacingEye(const LabMesh& mesh, const TriangleGroups& groups, const Vec3& eye,
+                        std::vector<unsigned>& corners)
+{
+    // A triangle is left out when the angle between its normal and the way to the eye from its
+    // first corner is past acos(-eyeMargin); a group's angles all lie within its cone's spread
+    // and its ball's angular radius of the angle between the axis and the way to the ball's
+    // centre. Decided whole only that much and a thousandth of a radian clear of the line.
+    const double line = std::acos(-eyeMargin);
+    const double clear = 1e-3;
+    const std::size_t triangles = mesh.corners.size() / 9;
+    std::vector<unsigned char> keep(triangles);
+    const std::size_t count = groups.bounds.size();
+    const int chunks = int(std::min<std::size_t>(64, count));
+    runChunks(
+        chunks, 0,
+        [&](int c)
+        {
+            for (std::size_t g = count * std::size_t(c) / std::size_t(chunks);
+                 g < count * std::size_t(c + 1) / std::size_t(chunks); g++)
+            {
+                const TriangleGroups::Bound& b = groups.bounds[g];
+                const double d[3] = {double(eye.x) - b.centre[0], double(eye.y) - b.centre[1],
+                                     double(eye.z) - b.centre[2]};
+                const double distance = std::sqrt(dot(d, d));
+                int whole = 0; // 1 all kept, -1 all left out, 0 each its own
+                if (b.spread < 3.0 && distance > 2.0 * b.radius && distance > 0.0)
+                {
+                    const double angle =
+                        std::acos(std::clamp(dot(b.axis, d) / distance, -1.0, 1.0));
+                    const double wide = b.spread + std::asin(b.radius / distance);
+                    whole = angle + wide < line - clear ? 1 : angle - wide > line + clear ? -1 : 0;
+                }
+                const std::size_t from = g * seenGroupTriangles;
+                const std::size_t to = std::min(groups.triangles.size(), from + seenGroupTriangles);
+                for (std::size_t k = from; k < to; k++)
+                {
+                    const std::size_t t = groups.triangles[k];
+                    keep[t] = whole != 0 ? whole > 0 : sideInView(mesh, t, eye) >= 0;
+                }
+            }
+        });
+    gatherTriangles(triangles, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const unsigned first = unsigned(3 * t);
+                        out[0] = first;
+                        out[1] = first + 1;
+                        out[2] = first + 2;
+                        return keep[t] != 0;
                     });
 }
 

@@ -47,6 +47,32 @@ constexpr std::size_t seenGroupTriangles = 256;
 // together share a group whatever their order in the file.
 void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles);
 
+// The mesh's triangles in groups of seenGroupTriangles lying close together, as
+// groupTrianglesByPlace orders them, each with what bounds it: a ball holding its triangles'
+// first corners, and a cone holding the ways they face.
+struct TriangleGroups
+{
+    unsigned long meshSerial = 0; // LabMesh::serial of the mesh they were made for, 0 none
+    std::vector<unsigned> triangles;
+    struct Bound
+    {
+        double centre[3];
+        double radius;
+        double axis[3]; // unit length
+        double spread;  // the cone's half-angle in radians; above pi when no cone is known
+    };
+    std::vector<Bound> bounds; // one per group
+};
+
+// Groups mesh's triangles (a sort of them all: build once per mesh).
+void groupTriangles(const LabMesh& mesh, TriangleGroups& groups);
+
+// trianglesFacingEye's very corners, found a group at a time: a group whose bounds put it
+// clearly on one side of the eye decided whole, the others triangle by triangle, over the
+// machine's cores. groups must be made for mesh.
+void trianglesFacingEye(const LabMesh& mesh, const TriangleGroups& groups, const Vec3& eye,
+                        std::vector<unsigned>& corners);
+
 // Keeps in corners (triangles 3t, 3t + 1, 3t + 2, as the functions above give them) only the
 // triangles t marked in seen.
 void keepSeenTriangles(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners);

@@ -137,7 +137,22 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
     const ViewBits view = viewBitsOf(scene);
     if (!cutIsCurrent(held.eyeCut, view, eye))
     {
-        inView(held.eyeCorners);
+        // From the second view of a closed mesh on, a group at a time: the grouping's sort is
+        // left out of the first frame.
+        if (!sheets && held.groups.meshSerial != mesh.serial && held.eyeCut.filled)
+        {
+            groupTriangles(mesh, held.groups);
+        }
+        if (!sheets && held.groups.meshSerial == mesh.serial)
+        {
+            trianglesFacingEye(mesh, held.groups, eye, held.eyeCorners);
+            keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height,
+                                        held.eyeCorners);
+        }
+        else
+        {
+            inView(held.eyeCorners);
+        }
         fillCut(held.eyeCut, held.eyeCorners, view, eye);
     }
     const CutBuffer* cut = &held.eyeCut;

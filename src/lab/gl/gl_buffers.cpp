@@ -83,7 +83,7 @@ LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
       meshSerial(std::exchange(other.meshSerial, 0ul)), lights(std::move(other.lights)),
       eyeCorners(std::move(other.eyeCorners)), eyeCut(std::exchange(other.eyeCut, CutBuffer())),
-      seen(std::exchange(other.seen, SeenGroups()))
+      seen(std::exchange(other.seen, SeenGroups())), groups(std::move(other.groups))
 {
     other.lights.clear();
 }
@@ -101,6 +101,7 @@ LabBuffers& LabBuffers::operator=(LabBuffers&& other) noexcept
         eyeCorners = std::move(other.eyeCorners);
         eyeCut = std::exchange(other.eyeCut, CutBuffer());
         seen = std::exchange(other.seen, SeenGroups());
+        groups = std::move(other.groups);
     }
     return *this;
 }

@@ -4,6 +4,7 @@
 // cuts' element buffers (cut_buffers.h) and the seen triangles' queries (seen_queries.h) too.
 #pragma once
 
+#include "lab/core/cuts.h"
 #include "lab/core/scene_state.h"
 #include "lab/gl/cut_buffers.h"
 #include "lab/gl/seen_queries.h"
@@ -59,6 +60,8 @@ struct LabBuffers
     CutBuffer eyeCut;
     // A set of sheets' triangles seen in the latest view.
     SeenGroups seen;
+    // A closed mesh's triangles by place, for the eye's cut of a view after the first.
+    TriangleGroups groups;
 
     LabBuffers() = default;
     LabBuffers(const LabBuffers&) = delete;
