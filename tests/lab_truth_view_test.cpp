@@ -157,12 +157,16 @@ TEST_F(LabTruthView, KeptViewsEqualFreshOnesAfterEveryKindOfChange)
         LabScene scene = makeLabScene(source.mesh, source.report.orientation, options);
         initLabGl(scene);
 
-        FrameViews kept = makeFrameViews(source, scene, true);
-        ASSERT_TRUE(kept.rays);
+        // As the window makes them: the ray caster made by the truth view's first frame.
+        FrameViews kept = makeFrameViews(source, scene, false);
+        kept.raysLater = true;
         TruthScenePtr spare = makeTruthScene(source.mesh, source.report.orientation);
         LabControl control = makeLabControl(scene, source.scale, true);
+        draw(kept, scene, control);
+        EXPECT_FALSE(kept.rays) << "made before the truth view was shown";
         control.windowViews.truth = true;
         draw(kept, scene, control);
+        ASSERT_TRUE(kept.rays);
 
         bool wrongSomewhere = false;
         for (const auto& [what, change] : changes)

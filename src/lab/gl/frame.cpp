@@ -40,6 +40,11 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
 TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
 {
     TruthComparison comparison;
+    if (views.raysLater)
+    {
+        views.rays = makeTruthScene(views.source->mesh, views.source->report.orientation);
+        views.raysLater = false;
+    }
     if (!views.rays)
     {
         return comparison;

@@ -20,6 +20,9 @@ struct FrameViews
     const LabSource* source = nullptr;
     std::vector<int> open;
     TruthScenePtr rays; // null without a ray caster: the truth view then says so
+    // True until the truth view is first drawn, which then makes rays: a moment's work on a
+    // large mesh, and memory, that a window never showing the view does without.
+    bool raysLater = false;
 
     // The cast and what it was cast for: the camera, the size and the light; castSerial counts
     // the casts made.

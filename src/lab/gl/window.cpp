@@ -225,7 +225,9 @@ int runWindow(LabScene& scene, const LabSource& labSource, float turntable)
         glutIdleFunc(idle);
     }
     lab.baseTitle = labTitle(labSource.name, scene.choice.method);
-    lab.views = makeFrameViews(labSource, scene, true);
+    // The ray caster once the truth view is first shown.
+    lab.views = makeFrameViews(labSource, scene, false);
+    lab.views.raysLater = true;
     lab.timer.open();
 
     glutDisplayFunc(display);
