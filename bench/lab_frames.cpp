@@ -30,9 +30,11 @@
 // counted over the whole window (each adds its own words to arrays), then -infinite for
 // volumes reaching to infinity instead of clamped ones, then -far-clamp for a finite far plane
 // with depth clamping and -polygons for one volume per polygon (each adds its word to arrays),
-// then -truth for the window's frame with the truth view on (the differences from ray-cast
-// truth drawn over it, no heads-up line, no markers; the pass times and CPU columns are then the
-// shaded passes' alone) and -orbit for the eye turning 1 degree a frame about the target as
+// then -shared-vertices for every cut indexed into the mesh's buffer rather than a small one drawn
+// from its own copy of its corners, then -truth for the window's frame with the truth view on (the
+// differences from ray-cast truth drawn over it, no heads-up line, no markers; the pass times and
+// CPU columns are then the shaded passes' alone) and -orbit for the eye turning 1 degree a frame
+// about the target as
 // --turntable 1 turns it (each adds its word to arrays). Every setting starts from --camera.
 #include "lab/core/camera_control.h"
 #include "lab/core/source.h"
@@ -66,6 +68,7 @@ struct Setting
     VolumeSource volumesFrom = VolumeSource::silhouette;
     bool truth = false;
     bool orbit = false;
+    bool cutVertices = true;
 };
 
 struct Result
@@ -354,6 +357,7 @@ bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
     setting.orbit = cutSuffix(method, "-orbit");
+    setting.cutVertices = !cutSuffix(method, "-shared-vertices");
     setting.truth = cutSuffix(method, "-truth");
     setting.volumesFrom =
         cutSuffix(method, "-polygons") ? VolumeSource::polygons : VolumeSource::silhouette;
@@ -377,6 +381,7 @@ void apply(LabScene& labScene, LabGl& labGl, const Setting& setting, const Camer
     labGl.buffered = setting.buffered;
     labGl.cuts = setting.cuts;
     labGl.scissor = setting.scissor;
+    labGl.cutVertices = setting.cutVertices;
 }
 
 // The arrays column: buffers or client, then what the setting turned off.
@@ -387,6 +392,7 @@ std::string arraysName(const Setting& setting)
     name += setting.scissor ? "" : " no-scissor";
     name += setting.far == FarPlane::clamp ? " far-clamp" : "";
     name += setting.volumesFrom == VolumeSource::polygons ? " polygons" : "";
+    name += setting.cutVertices ? "" : " shared-vertices";
     name += setting.truth ? " truth" : "";
     name += setting.orbit ? " orbit" : "";
     return name;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -1072,23 +1073,34 @@ TEST(LabCuts, MovingViewsGiveTheSamePixelsWithTheSavingsOnAndOff)
         LabScene saving = sceneOf(m, outside);
         saving.choice.method = c.method;
         LabScene whole = saving;
+        LabScene indexed = saving;
         LabGl plain;
         plain.cuts = false;
         plain.scissor = false;
+        // The cuts indexed into the mesh's buffer rather than drawn from their own.
+        LabGl shared;
+        shared.cutVertices = false;
         for (int view = 0; view < 5; view++)
         {
             const std::string label = std::string(c.file) + ", " + methodName(c.method) +
                                       ", view " + std::to_string(view);
             const Views want = viewsOf(plain, whole);
-            const Views got = viewsOf(*gl, saving);
-            EXPECT_TRUE(got.shaded == want.shaded) << label << ": shaded";
-            for (int light = 0; light < 2; light++)
+            for (auto& [drawn, scene, how] :
+                 {std::tuple<LabGl&, LabScene&, const char*>{*gl, saving, "own vertices"},
+                  {shared, indexed, "indexed"}})
             {
-                EXPECT_TRUE(got.counts[light] == want.counts[light]) << label << ", " << light;
-                EXPECT_TRUE(got.masks[light] == want.masks[light]) << label << ", " << light;
+                const Views got = viewsOf(drawn, scene);
+                EXPECT_TRUE(got.shaded == want.shaded) << label << ", " << how << ": shaded";
+                for (int light = 0; light < 2; light++)
+                {
+                    EXPECT_TRUE(got.counts[light] == want.counts[light])
+                        << label << ", " << how << ", " << light;
+                    EXPECT_TRUE(got.masks[light] == want.masks[light])
+                        << label << ", " << how << ", " << light;
+                }
             }
             // Moved on before the next view's first frame, as the turntable moves it.
-            saving.camera = whole.camera = turnCamera(saving.camera, 6.0);
+            saving.camera = whole.camera = indexed.camera = turnCamera(saving.camera, 6.0);
         }
     }
 }

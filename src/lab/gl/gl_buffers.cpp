@@ -31,9 +31,11 @@ void deleteAll(LabBuffers& buffers)
         deleteName(light.vertices);
         deleteName(light.indices);
         deleteName(light.litCut.indices);
+        deleteName(light.litCut.vertices);
         deleteName(light.capCut.indices);
     }
     deleteName(buffers.eyeCut.indices);
+    deleteName(buffers.eyeCut.vertices);
     buffers.eyeCut = CutBuffer();
     SeenGroups& seen = buffers.seen;
     if (!seen.queries.empty())

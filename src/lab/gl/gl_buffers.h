@@ -97,6 +97,10 @@ struct LabGl
     // where the GL offers separate stencil operations; false: culled with the rest, as the lab
     // first counted them, kept so a test can show the lone pixels that left.
     bool thinSidesApart = true;
+    // true: a cut of a pass of at most a quarter of the mesh's triangles is drawn from a copy
+    // of its corners in a buffer of its own (drawMeshCut); false: indexed into the mesh's
+    // buffer. The same pixels; false is kept to weigh and hold them side by side.
+    bool cutVertices = true;
     // Drawn from client memory: the lists of this frame.
     std::vector<unsigned> eyeCorners, litCorners;
 };
