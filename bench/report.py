@@ -517,8 +517,10 @@ ORBIT_SIDE = "600"
 # The arrays column of each setting, and the name its ratio to standing is shown under.
 ORBIT_KINDS = {"standing": "buffers", "orbiting": "buffers orbit", "truth": "buffers truth",
                "truth orbiting": "buffers truth orbit"}
-# Each ratio to standing and its least, at ORBIT_SIDE.
+# Each ratio to standing and its least, at ORBIT_SIDE, and how its goal names it.
 ORBIT_TARGETS = {"orbiting": 0.9, "truth": 0.9, "truth orbiting": 0.5}
+ORBIT_GOALS = {"orbiting": "orbiting", "truth": "with the truth view, standing,",
+               "truth orbiting": "with the truth view, orbiting,"}
 
 
 def orbit_figures(rows):
@@ -546,7 +548,8 @@ def orbit_goals(figures):
     for kind, target in ORBIT_TARGETS.items():
         worst = min(shown, key=lambda f: f["ratio"][kind])
         every = span([f["ratio"][kind] for f in shown], "{:.2f}".format)
-        rows.append((f"The lab {kind} over standing, {ORBIT_SIDE}×{ORBIT_SIDE}, auto, both lights,"
+        rows.append((f"The lab {ORBIT_GOALS[kind]} over standing without it,"
+                     f" {ORBIT_SIDE}×{ORBIT_SIDE}, auto, both lights,"
                      f" LP_NUM_THREADS=3, the lowest of {len(shown)} meshes"
                      f" (`{worst['mesh']}`; all {every})", f"at least {target:g}",
                      f"{worst['ratio'][kind]:.2f}", worst["ratio"][kind] >= target))

@@ -10,13 +10,15 @@
 # the benchmark markers of README.md, and prints the section.
 # Takes about twenty minutes here; not part of the test suite. `bench.sh bytes` measures the
 # lab's memory per polygon alone (bench/lab_bytes.sh, two minutes) and rewrites only that
-# section of bench/results.md.
+# section of bench/results.md; `bench.sh orbit` the lab standing and orbiting, without and with
+# the truth view, alone (bench/lab_orbit.sh, four minutes), and rewrites only its figures in
+# bench/results.md and the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 only=${1:-}
-if [ -n "$only" ] && [ "$only" != bytes ]; then
-    echo "usage: scripts/bench.sh [bytes]" >&2
+if [ -n "$only" ] && [ "$only" != bytes ] && [ "$only" != orbit ]; then
+    echo "usage: scripts/bench.sh [bytes|orbit]" >&2
     exit 2
 fi
 
@@ -40,6 +42,22 @@ if [ "$only" = bytes ]; then
     bench/lab_bytes.sh build-bench/umbrascope-lab build-bench/bench/load_memory \
         build-bench/bench/sphere_off "$work"
     python3 bench/report.py --bytes "$work"
+    exit 0
+fi
+if [ "$only" = orbit ]; then
+    cmake --build build-bench -j "$(umbra_jobs)" --target lab_frames sphere_off >/dev/null
+    work=$PWD/build-bench/run-orbit
+    rm -rf "$work"
+    mkdir -p "$work"
+    meshes=$(scripts/fetch_meshes.sh build-bench)
+    big=$work/sphere-$(build-bench/bench/sphere_off 289 "$work/sphere.off").off
+    mv "$work/sphere.off" "$big"
+    big_bowl=$work/bowl-$(build-bench/bench/sphere_off 409 "$work/bowl.off" --bowl).off
+    mv "$work/bowl.off" "$big_bowl"
+    echo "== The lab standing and orbiting, with and without the truth view" >&2
+    XVFB_SCREEN=1900x1900x24 tests/with_xvfb.sh bench/lab_orbit.sh build-bench/bench/lab_frames \
+        "$work/laborbit.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big" "$big_bowl"
+    python3 bench/report.py --orbit "$work"
     exit 0
 fi
 cmake --build build-bench -j "$(umbra_jobs)" \
