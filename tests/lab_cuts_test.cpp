@@ -270,7 +270,8 @@ std::vector<unsigned> oneByOne(std::size_t triangles,
 // Along a turntable's views, near and far, at two window sizes: the pixel-centre cut with the
 // sphere's positions placed once equals the cut placing every corner by itself, and the lists
 // made over the cores (facing the eye, lit from a light, a sheet's side lit) equal each
-// triangle's own answer in order.
+// triangle's own answer in order, and the lit ones equal those made from the sides the light
+// may light, found once for every view.
 TEST(PixelCentreCut, TheSameAlongMovingViewsWhateverWayItIsMade)
 {
     const DenseSphere d = denseSphere();
@@ -278,6 +279,8 @@ TEST(PixelCentreCut, TheSameAlongMovingViewsWhateverWayItIsMade)
     const std::size_t triangles = mesh.corners.size() / 9;
     const Vec3 light = {-3.0f, 6.0f, 2.0f};
     Camera camera = {{0.0f, 2.5f, 4.0f}, {0.0f, 1.0f, 0.0f}};
+    std::vector<unsigned char> sides;
+    trianglesMayBeLit(mesh, light, sides);
     long cut = 0;
     for (int view = 0; view < 6; view++)
     {
@@ -307,8 +310,14 @@ TEST(PixelCentreCut, TheSameAlongMovingViewsWhateverWayItIsMade)
             litAlone.insert(litAlone.end(), kept.begin(), kept.end());
         }
         EXPECT_EQ(lit, litAlone);
-        std::vector<unsigned> sheet;
+        std::vector<unsigned> litFromSides;
+        trianglesLitFrom(sides, facing, litFromSides);
+        EXPECT_EQ(litFromSides, lit);
+        EXPECT_LT(lit.size(), facing.size()); // the light leaves some of them dark
+        std::vector<unsigned> sheet, sheetFromSides;
         sheetTrianglesLitFrom(mesh, camera.eye, light, sheet);
+        sheetTrianglesLitFrom(mesh, sides, camera.eye, sheetFromSides);
+        EXPECT_EQ(sheetFromSides, sheet);
         EXPECT_EQ(sheet, oneByOne(triangles,
                                   [&](unsigned first)
                                   {

@@ -533,6 +533,60 @@ void trianglesFacingEye(const LabMesh& mesh, const TriangleGroups& groups, const
                     });
 }
 
+void trianglesMayBeLit(const LabMesh& mesh, const Vec3& light, std::vector<unsigned char>& sides)
+{
+    const std::size_t triangles = mesh.corners.size() / 9;
+    sides.resize(triangles);
+    const int chunks = int(std::min<std::size_t>(64, (triangles + 16383) / 16384));
+    runChunks(chunks, 0,
+              [&](int c)
+              {
+                  for (std::size_t t = triangles * std::size_t(c) / std::size_t(chunks);
+                       t < triangles * std::size_t(c + 1) / std::size_t(chunks); t++)
+                  {
+                      bool front = false, back = false;
+                      for (std::size_t k = 3 * t; k < 3 * t + 3; k++)
+                      {
+                          front = front || cornerMayBeLit(mesh, k, light, 1);
+                          back = back || cornerMayBeLit(mesh, k, light, -1);
+                      }
+                      sides[t] = (unsigned char)((front ? 1 : 0) | (back ? 2 : 0));
+                  }
+              });
+}
+
+void trianglesLitFrom(const std::vector<unsigned char>& sides,
+                      const std::vector<unsigned>& facingEye, std::vector<unsigned>& corners)
+{
+    std::vector<unsigned> lit;
+    gatherTriangles(facingEye.size() / 3, lit,
+                    [&](std::size_t k, unsigned out[3])
+                    {
+                        for (std::size_t j = 0; j < 3; j++)
+                        {
+                            out[j] = facingEye[3 * k + j];
+                        }
+                        return (sides[out[0] / 3] & 1) != 0;
+                    });
+    corners.swap(lit);
+}
+
+void sheetTrianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned char>& sides,
+                           const Vec3& eye, std::vector<unsigned>& corners)
+{
+    gatherTriangles(mesh.corners.size() / 9, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const unsigned first = unsigned(3 * t);
+                        for (unsigned k = 0; k < 3; k++)
+                        {
+                            out[k] = first + k;
+                        }
+                        const int side = sideInView(mesh, t, eye);
+                        return side == 0 || (sides[t] & (side > 0 ? 1 : 2)) != 0;
+                    });
+}
+
 void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles)
 {
     const std::size_t count = mesh.corners.size() / 9;

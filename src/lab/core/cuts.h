@@ -17,6 +17,20 @@ void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsign
 void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEye,
                       const Vec3& light, std::vector<unsigned>& corners);
 
+// Which sides of each triangle a point light at light may add colour to, one byte a triangle:
+// bit 0 its front (some corner's normal does not point clearly away from the light), bit 1
+// its back (the same of the normals turned round). It holds while the light stays, however the
+// eye moves.
+void trianglesMayBeLit(const LabMesh& mesh, const Vec3& light, std::vector<unsigned char>& sides);
+
+// trianglesLitFrom's very corners, from sides as trianglesMayBeLit made them for its light.
+void trianglesLitFrom(const std::vector<unsigned char>& sides,
+                      const std::vector<unsigned>& facingEye, std::vector<unsigned>& corners);
+
+// sheetTrianglesLitFrom's very corners, from sides as trianglesMayBeLit made them for its light.
+void sheetTrianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned char>& sides,
+                           const Vec3& eye, std::vector<unsigned>& corners);
+
 // Of a set of sheets' triangles (drawn from both sides, each side lit by its own normal), the
 // corners of those whose side in view a point light at light can add colour to, for the eye at
 // eye: where the eye lies clearly on one side of a triangle, the GL draws that side, and it is

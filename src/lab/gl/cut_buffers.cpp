@@ -198,7 +198,32 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
         CutBuffer& lit = held.lights[std::size_t(light)].litCut;
         if (!cutIsCurrent(lit, view, position))
         {
-            litFrom(held.eyeCorners, position, gl.litCorners);
+            // A new view for a light that stayed: which sides of each triangle it may light
+            // are known from before, or made once for the views to come.
+            LightBuffers& at = held.lights[std::size_t(light)];
+            if (lit.indices != 0 && sameBits(lit.lightBits, position))
+            {
+                if (at.sidesMesh != mesh.serial || !sameBits(at.sidesBits, position))
+                {
+                    trianglesMayBeLit(mesh, position, at.sides);
+                    bitsOf(position, at.sidesBits);
+                    at.sidesMesh = mesh.serial;
+                }
+                if (sheets)
+                {
+                    sheetTrianglesLitFrom(mesh, at.sides, eye, gl.litCorners);
+                    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height,
+                                                gl.litCorners);
+                }
+                else
+                {
+                    trianglesLitFrom(at.sides, held.eyeCorners, gl.litCorners);
+                }
+            }
+            else
+            {
+                litFrom(held.eyeCorners, position, gl.litCorners);
+            }
             if (sheets && held.seen.known)
             {
                 keepSeenTriangles(held.seen.seen, gl.litCorners);

@@ -36,6 +36,11 @@ struct LightBuffers
     bool filled = false;
     unsigned lightBits[3] = {0, 0, 0};
     bool withCaps = false;
+    // The sides of each triangle the light may light (trianglesMayBeLit), made once the eye
+    // moves while the light stands, for the light at sidesBits and the mesh of sidesMesh.
+    std::vector<unsigned char> sides;
+    unsigned sidesBits[3] = {0, 0, 0};
+    unsigned long sidesMesh = 0;
     VolumeReach reach = VolumeReach::infinite;
     VolumeSource source = VolumeSource::silhouette;
 
