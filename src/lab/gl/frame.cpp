@@ -39,7 +39,6 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
 // The truth view of this frame: the cast brought up to date, the comparison drawn.
 TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
 {
-    TruthComparison comparison;
     if (views.raysLater)
     {
         views.rays = makeTruthScene(views.source->mesh, views.source->report.orientation);
@@ -47,7 +46,7 @@ TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
     }
     if (!views.rays)
     {
-        return comparison;
+        return {};
     }
     const FrameViews::CastKey key = {scene.camera, scene.width, scene.height,
                                      scene.lights[std::size_t(selected)]};
@@ -173,7 +172,8 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     }
     else if (shown.counts)
     {
-        drawCountImage(views.countTexture, scene, views.mask, views.counts);
+        // Made again only from a new read-back.
+        drawCountImage(views.countTexture, scene, views.mask, views.counts, views.maskSerial);
     }
     // Over the counts, volumes are outlines only: a translucent side blends a count's colour
     // into another of the legend's (light 0's red over count 1's blue reads as "wrapped").

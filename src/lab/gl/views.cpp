@@ -242,9 +242,13 @@ void releaseImage(ImageTexture& t)
 
 void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts)
+                    const std::vector<unsigned char>& counts, unsigned long stamp)
 {
-    drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
+    const bool held = stamp != 0 && texture.holds == stamp && texture.width == scene.width &&
+                      texture.height == scene.height;
+    drawImage(texture, scene.width, scene.height, GL_RGB,
+              held ? nullptr : countImage(mask, counts).data());
+    texture.holds = stamp;
 }
 
 void drawCountLegend(int width, int height)

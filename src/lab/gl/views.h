@@ -55,11 +55,12 @@ struct ImageTexture
 void releaseImage(ImageTexture& texture);
 
 // Replaces the window's colour with the counts as countColour paints them, from readLightMask's
-// arrays, through texture; the depth and stencil buffers keep what they hold. Leaves window
-// space in the matrices and no texture bound.
+// arrays, through texture; the depth and stencil buffers keep what they hold. A stamp other
+// than 0 names the arrays: when texture already holds that stamp at this size, the image is
+// neither made nor sent again. Leaves window space in the matrices and no texture bound.
 void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts);
+                    const std::vector<unsigned char>& counts, unsigned long stamp = 0);
 
 // The count colours' legend in the top right corner, at most legendWidth x legendHeight pixels.
 constexpr int legendWidth = 132;
