@@ -32,10 +32,18 @@
 // with depth clamping and -polygons for one volume per polygon (each adds its word to arrays),
 // then -moving for a scene's object 0 moved every frame, to and fro by a tenth of the scene's
 // unit along x (adds " moving" to arrays).
+// then -shared-vertices for every cut indexed into the mesh's buffer rather than a small one drawn
+// from its own copy of its corners, then -truth for the window's frame with the truth view on (the
+// differences from ray-cast truth drawn over it, no heads-up line, no markers; the pass times and
+// CPU columns are then the shaded passes' alone) and -orbit for the eye turning 1 degree a frame
+// about the target as
+// --turntable 1 turns it (each adds its word to arrays). Every setting starts from --camera.
 // --scene FILE draws a scene file's objects instead of a mesh (its lights and camera the file's
 // unless --camera is given); mesh is then the scene file's name.
+#include "lab/core/camera_control.h"
 #include "lab/core/objects.h"
 #include "lab/core/source.h"
+#include "lab/gl/frame.h"
 #include "lab/gl/render.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -64,6 +72,9 @@ struct Setting
     FarPlane far = FarPlane::infinite;
     VolumeSource volumesFrom = VolumeSource::silhouette;
     bool moving = false;
+    bool truth = false;
+    bool orbit = false;
+    bool cutVertices = true;
 };
 
 struct Result
@@ -82,7 +93,10 @@ struct Result
 };
 
 LabScene* scene = nullptr;
-LabGl* gl = nullptr; // the GL objects of the window's context
+FrameViews* views = nullptr; // the window's frame: its GL objects and the truth view's
+LabGl* gl = nullptr;         // views's GL objects
+LabControl control;          // the truth view alone on, for the -truth settings
+const Setting* current = nullptr;
 bool reshaped = false;
 
 // The frames are drawn by main's loops; GLUT wants a display callback all the same.
@@ -104,7 +118,17 @@ double seconds(Clock::time_point from)
 bool movingObject = false;
 int moves = 0;
 
-// One frame as the lab's window draws it: the frame, the swap, the window's events.
+// The setting's next view: one degree more of the turntable when it orbits.
+void nextView()
+{
+    if (current->orbit)
+    {
+        scene->camera = turnCamera(scene->camera, 1.0);
+    }
+}
+
+// One frame as the lab's window draws it: the frame (with the truth view over it for -truth),
+// the swap, the window's events.
 void drawFrame()
 {
     if (movingObject && !scene->mesh->parts.empty())
@@ -113,9 +137,17 @@ void drawFrame()
         placed.position.x += (moves++ % 2 == 0 ? 0.1f : -0.1f);
         placeSceneObject(*scene, 0, placed);
     }
-    renderLabFrame(*gl, *scene);
+    if (current->truth)
+    {
+        drawLabFrame(*views, *scene, control, -1.0, nullptr);
+    }
+    else
+    {
+        renderLabFrame(*gl, *scene);
+    }
     glutSwapBuffers();
     glutMainLoopEvent();
+    nextView();
 }
 
 // -- GPU pass timers: a ring of frames of queries, each read three frames after its own --
@@ -253,6 +285,7 @@ void timeFrames(double period, Result& result)
 
         glutSwapBuffers();
         glutMainLoopEvent();
+        nextView();
         frame++;
     }
     result.timedFps = double(frame) / seconds(start);
@@ -340,6 +373,9 @@ bool parseSetting(const std::string& text, Setting& setting)
 {
     std::string method = text;
     setting.moving = cutSuffix(method, "-moving");
+    setting.orbit = cutSuffix(method, "-orbit");
+    setting.cutVertices = !cutSuffix(method, "-shared-vertices");
+    setting.truth = cutSuffix(method, "-truth");
     setting.volumesFrom =
         cutSuffix(method, "-polygons") ? VolumeSource::polygons : VolumeSource::silhouette;
     setting.far = cutSuffix(method, "-far-clamp") ? FarPlane::clamp : FarPlane::infinite;
@@ -351,8 +387,10 @@ bool parseSetting(const std::string& text, Setting& setting)
     return parseMethod(method, setting.choice.method);
 }
 
-void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
+void apply(LabScene& labScene, LabGl& labGl, const Setting& setting, const Camera& camera)
 {
+    current = &setting;
+    labScene.camera = camera;
     labScene.choice = setting.choice;
     labScene.volumeReach = setting.volumes;
     labScene.farPlane = setting.far;
@@ -361,6 +399,7 @@ void apply(LabScene& labScene, LabGl& labGl, const Setting& setting)
     labGl.cuts = setting.cuts;
     labGl.scissor = setting.scissor;
     movingObject = setting.moving;
+    labGl.cutVertices = setting.cutVertices;
 }
 
 // The arrays column: buffers or client, then what the setting turned off.
@@ -372,6 +411,9 @@ std::string arraysName(const Setting& setting)
     name += setting.far == FarPlane::clamp ? " far-clamp" : "";
     name += setting.volumesFrom == VolumeSource::polygons ? " polygons" : "";
     name += setting.moving ? " moving" : "";
+    name += setting.cutVertices ? "" : " shared-vertices";
+    name += setting.truth ? " truth" : "";
+    name += setting.orbit ? " orbit" : "";
     return name;
 }
 
@@ -473,6 +515,7 @@ int main(int argc, char** argv)
     }
     options.width = options.height = sizes.front();
     LabScene labScene = makeLabSceneOf(source, options);
+    const Camera startCamera = labScene.camera;
     scene = &labScene;
     const std::size_t slash = source.name.find_last_of('/');
     const std::string name =
@@ -487,8 +530,20 @@ int main(int argc, char** argv)
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     initLabGl(labScene);
-    LabGl labGl;
+    // The ray caster only when a setting draws the truth view: it is a moment's work.
+    bool truth = false;
+    for (const Setting& setting : settings)
+    {
+        truth = truth || setting.truth;
+    }
+    FrameViews frameViews = makeFrameViews(source, labScene, truth);
+    views = &frameViews;
+    LabGl& labGl = frameViews.gl;
     gl = &labGl;
+    control = makeLabControl(labScene, source.scale, true);
+    control.windowViews.truth = true;
+    control.markers = false;
+    control.hud = false;
     for (TimedFrame& slot : ring)
     {
         glGenQueries(queriesPerFrame, slot.queries);
@@ -523,7 +578,7 @@ int main(int argc, char** argv)
         {
             for (std::size_t s = 0; s < settings.size(); s++)
             {
-                apply(labScene, labGl, settings[s]);
+                apply(labScene, labGl, settings[s], startCamera);
                 // A frame or two in the new setting before the clock: its first frame may
                 // compile state the others reuse.
                 drawFrame();
@@ -541,7 +596,7 @@ int main(int argc, char** argv)
         }
         for (std::size_t s = 0; s < settings.size(); s++)
         {
-            apply(labScene, labGl, settings[s]);
+            apply(labScene, labGl, settings[s], startCamera);
             drawFrame();
             Result& r = results[s];
             timeFrames(timedPeriod, r);

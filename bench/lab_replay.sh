@@ -21,8 +21,9 @@ out=$work/labreplay.csv
 memory=$work/labmemory.csv
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The order the method key m cycles through from depth-pass.
-methods="zpass zfail auto"
+# The order the method key m cycles through from depth-pass; then auto again with the eye
+# orbiting (--turntable 1 traced, key z untraced), named auto-orbit in the rows.
+methods="zpass zfail auto auto-orbit"
 rounds=4
 # Frames of each traced run left out at its start, the fewest steady frames to trace after
 # them, and the most a replay draws.
@@ -119,8 +120,10 @@ for mesh in "$@"; do
     # -- Traces: one traced run per method, drawing continuously --
     for method in $methods; do
         trace=$work/lab-$name-$method.trace
-        apitrace trace --api gl -o "$trace" "$lab" --mesh "$mesh" --method "$method" \
-            >/dev/null 2>"$work/lab-trace-$name-$method.log" &
+        turning=()
+        [ "$method" = auto-orbit ] && turning=(--turntable 1)
+        apitrace trace --api gl -o "$trace" "$lab" --mesh "$mesh" --method "${method%-orbit}" \
+            "${turning[@]}" >/dev/null 2>"$work/lab-trace-$name-$method.log" &
         tracer=$!
         window=$(find_window)
         traced_program=$(pgrep -P "$tracer")
@@ -135,7 +138,7 @@ for mesh in "$@"; do
             while read -r stamp rate; do
                 [ -z "$last" ] || counted=$((counted + rate * ($(micros "$stamp") - last)))
                 last=$(micros "$stamp")
-            done < <(rates "$titles" 1 "$method")
+            done < <(rates "$titles" 1 "${method%-orbit}")
             [ "$counted" -ge $(((skip + traced_frames) * 1000000)) ] && break
             sleep 0.2
         done
@@ -177,13 +180,18 @@ for mesh in "$@"; do
     trap 'kill "$spy" "$running" 2>/dev/null; kill -CONT "$running" 2>/dev/null || true' EXIT
     key "$window" f
     for method in $methods; do
-        [ "$method" = zpass ] || key "$window" m
+        case $method in
+        zpass) ;;
+        auto-orbit) key "$window" z ;;
+        *) key "$window" m ;;
+        esac
         for round in $(seq "$rounds"); do
             # The update after the last key press or stop holds time from before it: only the
             # start of the period measured.
             seen=$(wc -l <"$titles")
-            wait_rates "$titles" 2 "$method" $((seen + 1))
-            { read -r from _ && read -r to fps; } < <(rates "$titles" $((seen + 1)) "$method")
+            wait_rates "$titles" 2 "${method%-orbit}" $((seen + 1))
+            { read -r from _ && read -r to fps; } < <(rates "$titles" $((seen + 1)) \
+                "${method%-orbit}")
 
             kill -STOP "$running"
             read -r warm_frames warm_time < <(replay "$work/lab-$name-$method-warm.trace")

@@ -5,13 +5,16 @@ Reads, in the run's folder: run.txt (when and where it ran, from scripts/bench.s
 shadow_bench.json (Google Benchmark, with repetitions: only its median aggregates are read),
 frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh), labreach.csv
 (bench/lab_reach.sh, when the run has it), labreplay.csv and labmemory.csv (bench/lab_replay.sh),
-labbytes.csv (bench/lab_bytes.sh, when the run has it). Writes bench/results.md (every figure,
+labbytes.csv (bench/lab_bytes.sh, when the run has it), laborbit.csv (bench/lab_orbit.sh, when the
+run has it). Writes bench/results.md (every figure,
 the goals beside their targets, then bench/findings.md as written), the README's section
 between its benchmark markers, and the plots' data files for bench/plots.gp.
 
   report.py --run DIR   writes the report of the run in DIR (again, after a change of report)
   report.py --check     only checks that README.md has its markers, once each
   report.py --bytes DIR rewrites only results.md's bytes per polygon, from DIR/labbytes.csv
+  report.py --orbit DIR rewrites only the figures standing and orbiting, from DIR/laborbit.csv,
+                        in results.md and between the README's orbit markers
 
 Figures only: what they show is written by a person in bench/findings.md.
 """
@@ -27,6 +30,8 @@ from collections import defaultdict
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 BEGIN = "<!-- benchmarks: begin -->"
 END = "<!-- benchmarks: end -->"
+ORBIT_BEGIN = "<!-- orbit: begin -->"
+ORBIT_END = "<!-- orbit: end -->"
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 # Counters of the benchmarks, in the order the table shows them.
 COUNTERS = ("polygons", "faces", "edges", "silhouette_edges", "vertices", "pass_threads")
@@ -176,6 +181,8 @@ class Run:
         self.memory = read_csv(folder / "labmemory.csv")
         per_polygon = folder / "labbytes.csv"
         self.bytes = read_csv(per_polygon) if per_polygon.exists() else []
+        orbit = folder / "laborbit.csv"
+        self.orbit = read_csv(orbit) if orbit.exists() else []
         # What the lab holds with its own cube, the meshes' memory is measured against.
         self.cube_kb = next(int(m["rss_kb"]) for m in self.memory if m["mesh"] == "cube")
         # The size every mesh was drawn at, and the mesh drawn at every size.
@@ -340,6 +347,7 @@ def goals(run):
                  f" the lowest of {len(run.replays)} medians (`{worst['mesh']}`, "
                  f"{worst['method']}; all {every})",
                  f"at least {REPLAY_TARGET:g}", f"{ratio:.3f}", ratio >= REPLAY_TARGET))
+    rows += orbit_goals(orbit_figures(getattr(run, "orbit", [])))
     return rows
 
 
@@ -533,6 +541,109 @@ def replace_bytes_section(text, rows, findings):
     return "\n".join(lines[:begin]) + "\n" + section
 
 
+# -- Standing and orbiting, without and with the truth view (bench/lab_orbit.sh) --
+
+ORBIT_TITLE = "## The lab standing and orbiting, without and with the truth view"
+ORBIT_SIDE = "600"
+# The arrays column of each setting, and the name its ratio to standing is shown under.
+ORBIT_KINDS = {"standing": "buffers", "orbiting": "buffers orbit", "truth": "buffers truth",
+               "truth orbiting": "buffers truth orbit"}
+# Each ratio to standing and its least, at ORBIT_SIDE, and how its goal names it.
+ORBIT_TARGETS = {"orbiting": 0.9, "truth": 0.9, "truth orbiting": 0.5}
+ORBIT_GOALS = {"orbiting": "orbiting", "truth": "with the truth view, standing,",
+               "truth orbiting": "with the truth view, orbiting,"}
+
+
+def orbit_figures(rows):
+    """Per mesh and size, in the order first met: the median of the rounds of each setting and
+    each setting's over standing's."""
+    figures = []
+    for (mesh, polygons, width), group in grouped(rows, ("mesh", "polygons", "width")).items():
+        fps = {row["arrays"]: statistics.median(float(f) for f in row["round_fps"].split())
+                 for row in group}
+        missing = [arrays for arrays in ORBIT_KINDS.values() if arrays not in fps]
+        if missing:
+            raise SystemExit(f"report.py: laborbit.csv lacks {', '.join(missing)} for {mesh}")
+        median = {kind: fps[arrays] for kind, arrays in ORBIT_KINDS.items()}
+        figures.append({"mesh": mesh, "polygons": int(polygons), "width": width, "fps": median,
+                        "ratio": {kind: round(median[kind] / median["standing"], 2)
+                                  for kind in ORBIT_TARGETS}})
+    return figures
+
+
+def orbit_goals(figures):
+    rows = []
+    shown = [f for f in figures if f["width"] == ORBIT_SIDE]
+    if not shown:
+        return rows
+    for kind, target in ORBIT_TARGETS.items():
+        worst = min(shown, key=lambda f: f["ratio"][kind])
+        every = span([f["ratio"][kind] for f in shown], "{:.2f}".format)
+        rows.append((f"The lab {ORBIT_GOALS[kind]} over standing without it,"
+                     f" {ORBIT_SIDE}×{ORBIT_SIDE}, auto, both lights,"
+                     f" LP_NUM_THREADS=3, the lowest of {len(shown)} meshes"
+                     f" (`{worst['mesh']}`; all {every})", f"at least {target:g}",
+                     f"{worst['ratio'][kind]:.2f}", worst["ratio"][kind] >= target))
+    return rows
+
+
+def orbit_table(figures):
+    return table(("Mesh", "Window", *(f"fps, {kind}" for kind in ORBIT_KINDS),
+                  *(f"{kind} / standing" for kind in ORBIT_TARGETS)),
+                 [(mesh_name(f["mesh"], f["polygons"]), f"{f['width']}×{f['width']}",
+                   *(rate(f["fps"][kind]) for kind in ORBIT_KINDS),
+                   *(f"**{f['ratio'][kind]:.2f}**" for kind in ORBIT_TARGETS))
+                  for f in figures])
+
+
+def orbit_section(rows):
+    figures = orbit_figures(rows)
+    return [ORBIT_TITLE + "\n",
+            paragraph("The lab's frame (`bench/lab_frames.cpp`), auto, two-pass, both lights, from"
+                      " GL buffers, under LP_NUM_THREADS=3: standing, with the eye turning 1 degree"
+                      " a frame about the target (`--turntable 1`), and each with the truth view"
+                      " drawn over it; the median of each setting's rounds, the settings taking"
+                      " turns, each starting from the lab's camera."),
+            table(("Goal", "Target", "Measured", "Met"),
+                  [(goal, target, f"**{measured}**", "yes" if met else "**no**")
+                   for goal, target, measured, met in orbit_goals(figures)]),
+            orbit_table(figures)]
+
+
+def replace_orbit_section(text, rows, findings):
+    """results.md with its section standing and orbiting new, where it was or before the bytes
+    per polygon (else before the findings), and the findings after all as they now stand."""
+    lines = text.split("\n")
+    head = lines[:lines.index("## How the figures are measured")]
+    if ORBIT_TITLE in head:
+        begin = head.index(ORBIT_TITLE)
+        end = next((k for k in range(begin + 1, len(head)) if head[k].startswith("## ")),
+                   len(head))
+        del head[begin:end]
+    at = head.index(BYTES_TITLE) if BYTES_TITLE in head else len(head)
+    parts = ["\n".join(head[:at]), *orbit_section(rows), "\n".join(head[at:]), findings]
+    return "\n".join(part.strip("\n") + "\n" for part in parts if part.strip("\n"))
+
+
+def orbit_readme_block(rows):
+    figures = orbit_figures(rows)
+    return [ORBIT_BEGIN + "\n",
+            f"The lab standing and orbiting, without and with the truth view, {ORBIT_SIDE}×"
+            f"{ORBIT_SIDE} and larger, auto, both lights, LP_NUM_THREADS=3, frames per second:\n",
+            orbit_table(figures), ORBIT_END + "\n"]
+
+
+def replace_orbit_block(readme, rows):
+    """The README with the block between its orbit markers (inside the benchmark markers) new."""
+    lines = readme.split("\n")
+    if lines.count(ORBIT_BEGIN) != 1 or lines.count(ORBIT_END) != 1:
+        raise SystemExit(f"report.py: README.md needs the lines {ORBIT_BEGIN} and {ORBIT_END},"
+                         " once each")
+    begin, end = lines.index(ORBIT_BEGIN), lines.index(ORBIT_END)
+    block = "\n".join(part.rstrip("\n") + "\n" for part in orbit_readme_block(rows))
+    return "\n".join(lines[:begin] + block.rstrip("\n").split("\n") + lines[end + 1:])
+
+
 def results(run, args, findings):
     others = [size for size in sorted({row["size"] for row in run.lab}) if size != run.frame_size]
     side = round(run.frame_size ** 0.5)
@@ -557,6 +668,7 @@ def results(run, args, findings):
         *reach_section(run),
         "## The real lab beside its GL replay\n", replay_table(run),
         "## The real lab's memory\n", memory_table(run),
+        *(orbit_section(run.orbit) if run.orbit else []),
         *(bytes_section(run.bytes) if run.bytes else []),
         findings,
     ]
@@ -604,6 +716,7 @@ def readme_section(run, args):
         goals_table(run),
         "`umbrascope`, frames per second:\n", umbrascope,
         f"The lab at {side}×{side}, both lights, from GL buffers:\n", lab, *reach,
+        *(orbit_readme_block(run.orbit) if run.orbit else []),
         "![The silhouette pass's time per polygon against polygons, one thread and every core,"
         " beside the cube code's path](docs/bench-silhouette.png)\n",
         "![The lab's frame time against its mesh's polygons for each counting"
@@ -690,6 +803,9 @@ def main(argv):
     group = parser.add_mutually_exclusive_group(required=True)
     group.add_argument("--run", type=pathlib.Path, help="the run's folder")
     group.add_argument("--check", action="store_true", help="only check README.md's markers")
+    group.add_argument("--orbit", type=pathlib.Path,
+                       help="a folder holding laborbit.csv: rewrites only the figures standing and"
+                            " orbiting, in results.md and between the README's orbit markers")
     group.add_argument("--bytes", type=pathlib.Path,
                        help="a folder holding labbytes.csv alone: rewrites only results.md's "
                             "section of bytes per polygon")
@@ -705,6 +821,15 @@ def main(argv):
     readme = (ROOT / "README.md").read_text(encoding="utf-8")
     bounds(readme)
     if args.check:
+        return
+    if args.orbit:
+        results_md = ROOT / "bench" / "results.md"
+        rows = read_csv(args.orbit / "laborbit.csv")
+        findings = (ROOT / "bench" / "findings.md").read_text(encoding="utf-8")
+        results_md.write_text(replace_orbit_section(results_md.read_text(encoding="utf-8"), rows,
+                                                    findings), encoding="utf-8")
+        (ROOT / "README.md").write_text(replace_orbit_block(readme, rows), encoding="utf-8")
+        sys.stdout.write("\n".join(part.rstrip("\n") + "\n" for part in orbit_section(rows)))
         return
     run = Run(args.run)
     facts = read_facts(args.run / "run.txt")

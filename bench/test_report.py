@@ -231,6 +231,54 @@ class BytesPerPolygon(unittest.TestCase):
         self.assertEqual(report.replace_bytes_section(once, self.ROWS, findings), once)
 
 
+class StandingAndOrbiting(unittest.TestCase):
+    # Two meshes at 600 and one at 1800: each setting's rounds, the median read.
+    @staticmethod
+    def rows(bunny_orbit="40 44 30"):
+        fps = {"buffers": "50 52 48", "buffers orbit": bunny_orbit, "buffers truth": "46 47 45",
+               "buffers truth orbit": "25 26 24"}
+        out = [{"mesh": "bunny.off", "polygons": "75408", "width": "600", "arrays": a,
+                "round_fps": f} for a, f in fps.items()]
+        out += [{"mesh": "cube", "polygons": "6", "width": w, "arrays": a, "round_fps": "100"}
+                for w in ("600", "1800") for a in fps]
+        return out
+
+    def test_the_goals_read_the_lowest_ratio_at_600(self):
+        got = report.orbit_goals(report.orbit_figures(self.rows()))
+        # bunny: 40 / 50, 46 / 50, 25 / 50; the cube's are all 1.
+        self.assertEqual([(measured, met) for _, _, measured, met in got],
+                         [("0.80", False), ("0.92", True), ("0.50", True)])
+        self.assertIn("`bunny.off`; all 0.80–1.00", got[0][0])
+        self.assertIn("of 2 meshes", got[0][0])
+
+    def test_a_setting_missing_is_refused(self):
+        with self.assertRaises(SystemExit):
+            report.orbit_figures(self.rows()[1:])
+
+    def test_the_section_replaced_in_place_before_the_bytes_and_the_findings(self):
+        findings = "## How the figures are measured\n\nnew\n"
+        text = f"# R\n\n## A\n\nx\n\n{report.BYTES_TITLE}\n\nb\n\n{findings}"
+        once = report.replace_orbit_section(text, self.rows(), findings)
+        self.assertTrue(once.startswith("# R\n\n## A\n\nx\n\n" + report.ORBIT_TITLE + "\n"))
+        self.assertIn("|\n\n" + report.BYTES_TITLE + "\n\nb\n\n" + findings, once)
+        self.assertIn("| **0.80** |", once)
+        twice = report.replace_orbit_section(once, self.rows("45 45 45"), findings)
+        self.assertEqual(twice.count(report.ORBIT_TITLE), 1)
+        self.assertNotIn("| **0.80** |", twice)
+        self.assertIn("| **0.90** |", twice)
+        self.assertEqual(report.replace_orbit_section(once, self.rows(), findings), once)
+
+    def test_the_readme_block_replaced_between_its_markers(self):
+        text = f"a\n{report.ORBIT_BEGIN}\nold\n{report.ORBIT_END}\nb\n"
+        got = report.replace_orbit_block(text, self.rows())
+        self.assertTrue(got.startswith(f"a\n{report.ORBIT_BEGIN}\n"))
+        self.assertTrue(got.endswith(f"\n{report.ORBIT_END}\nb\n"))
+        self.assertNotIn("old", got)
+        self.assertEqual(report.replace_orbit_block(got, self.rows()), got)
+        with self.assertRaises(SystemExit):
+            report.replace_orbit_block("a\nb\n", self.rows())
+
+
 class ReadmeSection(unittest.TestCase):
     def test_replaces_only_between_the_markers(self):
         text = f"# T\nbefore\n{report.BEGIN}\nold\nlines\n\n{report.END}\nafter\n"

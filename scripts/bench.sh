@@ -10,13 +10,15 @@
 # the benchmark markers of README.md, and prints the section.
 # Takes about twenty minutes here; not part of the test suite. `bench.sh bytes` measures the
 # lab's memory per polygon alone (bench/lab_bytes.sh, two minutes) and rewrites only that
-# section of bench/results.md.
+# section of bench/results.md; `bench.sh orbit` the lab standing and orbiting, without and with
+# the truth view, alone (bench/lab_orbit.sh, four minutes), and rewrites only its figures in
+# bench/results.md and the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 only=${1:-}
-if [ -n "$only" ] && [ "$only" != bytes ]; then
-    echo "usage: scripts/bench.sh [bytes]" >&2
+if [ -n "$only" ] && [ "$only" != bytes ] && [ "$only" != orbit ]; then
+    echo "usage: scripts/bench.sh [bytes|orbit]" >&2
     exit 2
 fi
 
@@ -40,6 +42,22 @@ if [ "$only" = bytes ]; then
     bench/lab_bytes.sh build-bench/umbrascope-lab build-bench/bench/load_memory \
         build-bench/bench/sphere_off "$work"
     python3 bench/report.py --bytes "$work"
+    exit 0
+fi
+if [ "$only" = orbit ]; then
+    cmake --build build-bench -j "$(umbra_jobs)" --target lab_frames sphere_off >/dev/null
+    work=$PWD/build-bench/run-orbit
+    rm -rf "$work"
+    mkdir -p "$work"
+    meshes=$(scripts/fetch_meshes.sh build-bench)
+    big=$work/sphere-$(build-bench/bench/sphere_off 289 "$work/sphere.off").off
+    mv "$work/sphere.off" "$big"
+    big_bowl=$work/bowl-$(build-bench/bench/sphere_off 409 "$work/bowl.off" --bowl).off
+    mv "$work/bowl.off" "$big_bowl"
+    echo "== The lab standing and orbiting, with and without the truth view" >&2
+    XVFB_SCREEN=1900x1900x24 tests/with_xvfb.sh bench/lab_orbit.sh build-bench/bench/lab_frames \
+        "$work/laborbit.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big" "$big_bowl"
+    python3 bench/report.py --orbit "$work"
     exit 0
 fi
 cmake --build build-bench -j "$(umbra_jobs)" \
@@ -102,6 +120,14 @@ XVFB_SCREEN=2560x2560x24 tests/with_xvfb.sh bench/lab_frames.sh build-bench/benc
 echo "== Depth-pass from the light against depth-pass and depth-fail, eye outside and inside" >&2
 XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_zpplus.sh build-bench/bench/lab_frames \
     "$work/labzpplus.csv" cube "$meshes/bunny00.off"
+
+# The 10^6 sphere's open counterpart: the upper half of a sphere of 12 409^2 triangles.
+big_bowl_polygons=$(build-bench/bench/sphere_off 409 "$work/big-bowl.off" --bowl)
+big_bowl=$root/build-bench/bowl-$big_bowl_polygons.off
+mv "$work/big-bowl.off" "$big_bowl"
+echo "== The lab standing and orbiting, with and without the truth view" >&2
+XVFB_SCREEN=1900x1900x24 tests/with_xvfb.sh bench/lab_orbit.sh build-bench/bench/lab_frames \
+    "$work/laborbit.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big" "$big_bowl"
 
 echo "== The lab's volumes clamped and infinite, per method, size and raster threads" >&2
 XVFB_SCREEN=1300x1300x24 tests/with_xvfb.sh bench/lab_reach.sh build-bench/bench/lab_frames \

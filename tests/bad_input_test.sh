@@ -175,6 +175,8 @@ cli_cases=(
     "--snapshot x.png --inspect 3 -1|^--inspect takes a window pixel, X and Y from 0: '3' '-1'$"
     "--snapshot x.png --size 200x100 --inspect 10 100|^--inspect: pixel \(10, 100\) lies outside the 200x100 window$"
     "--snapshot x.png --inspect 3|^--inspect needs a pixel's X and Y$"
+    "--turntable 0|^--turntable needs degrees a frame from -180 to 180, not 0: '0'$"
+    "--turntable 1 --snapshot x.png|^--turntable turns the window's eye: it does not go with --snapshot$"
     "--up w|^--up: unknown value 'w'"
     "--size 0x10|^--size must be WxH, each from 1 to 8192"
     "--max-file-size 0|^--max-file-size needs a size in MiB"

@@ -70,6 +70,46 @@ TEST(OrbitCamera, EyeStraightAboveIsPulledBackTo89DegreesAndEyeOnTargetStays)
     expectNear(orbitCamera(onTarget, 50, 50).eye, onTarget.eye, 0.0);
 }
 
+TEST(TurnCamera, TurnsAsAnOrbitToTheLeftKeepingTheHeightExactly)
+{
+    const Camera start = {{1.0f, 4.0f, 8.0f}, {0.5f, 1.5f, -0.25f}};
+    const Camera above = {{0.0f, 5.0f, 0.01f}, {0.0f, 0.0f, 0.0f}}; // beyond orbit's 89 degrees
+    struct Case
+    {
+        const char* what;
+        Camera camera;
+        double degrees;
+    };
+    const Case cases[] = {
+        {"a quarter turn", front, 90.0},     {"a quarter turn back", front, -90.0},
+        {"one degree", start, 1.0},          {"half a turn", start, 180.0},
+        {"a degree and a half", start, 1.5}, {"steep eye", above, 30.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Camera got = turnCamera(c.camera, c.degrees);
+        // A drag to the left by twice the degrees in pixels, at a height orbit keeps.
+        if (c.camera.eye.y < 4.99f)
+        {
+            expectNear(got.eye, orbitCamera(c.camera, int(-2.0 * c.degrees), 0).eye, 1e-5);
+        }
+        EXPECT_EQ(got.eye.y, c.camera.eye.y);
+        EXPECT_NEAR(
+            std::hypot(got.eye.x - got.target.x, got.eye.z - got.target.z),
+            std::hypot(c.camera.eye.x - c.camera.target.x, c.camera.eye.z - c.camera.target.z),
+            1e-5);
+        expectNear(got.target, c.camera.target, 0.0);
+    }
+    // Turned a degree a frame for a whole turn, each step rounded to float: back where it began.
+    Camera turned = start;
+    for (int frame = 0; frame < 360; frame++)
+    {
+        turned = turnCamera(turned, 1.0);
+    }
+    expectNear(turned.eye, start.eye, 1e-4);
+}
+
 TEST(PanCamera, MovesEyeAndTargetTogetherSoTheSceneFollowsThePointer)
 {
     struct Case

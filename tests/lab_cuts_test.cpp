@@ -1,10 +1,15 @@
 // The triangles a sheet's lit pass keeps, and the window rectangle a light's shadow can reach,
 // worked out by hand.
+#include "lab/core/camera_control.h"
 #include "lab/core/cuts.h"
+#include "scene/generated.h"
+#include "shadow/mesh_volume.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -221,4 +226,190 @@ TEST(PixelCentreCut, KeepsTrianglesThatMayHoldAPixelCentre)
             EXPECT_EQ(corners.size(), c.kept ? 3u : 0u) << c.what << ", at infinity";
         }
     }
+}
+
+namespace
+{
+// A cube sphere of 43,200 triangles on the floor, and the same mesh with its corners alone, as
+// a mesh made by hand is: no positions to place once, each corner placed by itself.
+struct DenseSphere
+{
+    LabScene scene;
+    LabMesh cornersAlone;
+};
+
+DenseSphere denseSphere()
+{
+    Mesh sphere = cubeSphere(60, true);
+    for (Vec3& p : sphere.positions)
+    {
+        p.y += 1.0f;
+    }
+    DenseSphere d{makeLabScene(sphere, orientationOf(sphere, true), LabOptions{}), {}};
+    d.cornersAlone.corners = d.scene.mesh->corners;
+    d.cornersAlone.normals = d.scene.mesh->normals;
+    return d;
+}
+
+// Each triangle's answer on its own, one call each: what the lists over the cores must join.
+std::vector<unsigned> oneByOne(std::size_t triangles,
+                               const std::function<bool(unsigned first)>& keeps)
+{
+    std::vector<unsigned> corners;
+    for (unsigned t = 0; t < triangles; t++)
+    {
+        if (keeps(3 * t))
+        {
+            corners.insert(corners.end(), {3 * t, 3 * t + 1, 3 * t + 2});
+        }
+    }
+    return corners;
+}
+} // namespace
+
+// Along a turntable's views, near and far, at two window sizes: the pixel-centre cut with the
+// sphere's positions placed once equals the cut placing every corner by itself, and the lists
+// made over the cores (facing the eye, lit from a light, a sheet's side lit) equal each
+// triangle's own answer in order, and the lit ones equal those made from the sides the light
+// may light, found once for every view.
+TEST(PixelCentreCut, TheSameAlongMovingViewsWhateverWayItIsMade)
+{
+    const DenseSphere d = denseSphere();
+    const LabMesh& mesh = *d.scene.mesh;
+    const std::size_t triangles = mesh.corners.size() / 9;
+    const Vec3 light = {-3.0f, 6.0f, 2.0f};
+    Camera camera = {{0.0f, 2.5f, 4.0f}, {0.0f, 1.0f, 0.0f}};
+    std::vector<unsigned char> sides;
+    trianglesMayBeLit(mesh, light, sides);
+    long cut = 0;
+    for (int view = 0; view < 6; view++)
+    {
+        SCOPED_TRACE(view);
+        std::vector<unsigned> facing;
+        trianglesFacingEye(mesh, camera.eye, facing);
+        const auto single = [&](unsigned first) -> std::vector<unsigned> {
+            return {first, first + 1, first + 2};
+        };
+        EXPECT_EQ(facing, oneByOne(triangles,
+                                   [&](unsigned first)
+                                   {
+                                       LabMesh one;
+                                       one.corners.assign(&mesh.corners[3 * first],
+                                                          &mesh.corners[3 * first + 9]);
+                                       std::vector<unsigned> kept;
+                                       trianglesFacingEye(one, camera.eye, kept);
+                                       return !kept.empty();
+                                   }));
+        std::vector<unsigned> lit;
+        trianglesLitFrom(mesh, facing, light, lit);
+        std::vector<unsigned> litAlone;
+        for (std::size_t k = 0; k < facing.size(); k += 3)
+        {
+            std::vector<unsigned> kept;
+            trianglesLitFrom(mesh, single(facing[k]), light, kept);
+            litAlone.insert(litAlone.end(), kept.begin(), kept.end());
+        }
+        EXPECT_EQ(lit, litAlone);
+        std::vector<unsigned> litFromSides;
+        trianglesLitFrom(sides, facing, litFromSides);
+        EXPECT_EQ(litFromSides, lit);
+        EXPECT_LT(lit.size(), facing.size()); // the light leaves some of them dark
+        std::vector<unsigned> sheet, sheetFromSides;
+        sheetTrianglesLitFrom(mesh, camera.eye, light, sheet);
+        sheetTrianglesLitFrom(mesh, sides, camera.eye, sheetFromSides);
+        EXPECT_EQ(sheetFromSides, sheet);
+        EXPECT_EQ(sheet, oneByOne(triangles,
+                                  [&](unsigned first)
+                                  {
+                                      LabMesh one;
+                                      one.corners.assign(&mesh.corners[3 * first],
+                                                         &mesh.corners[3 * first + 9]);
+                                      one.normals.assign(&mesh.normals[3 * first],
+                                                         &mesh.normals[3 * first + 9]);
+                                      std::vector<unsigned> kept;
+                                      sheetTrianglesLitFrom(one, camera.eye, light, kept);
+                                      return !kept.empty();
+                                  }));
+
+        for (const auto& [width, height] : {std::pair{64, 48}, {300, 200}})
+        {
+            std::vector<unsigned> once = facing;
+            keepTrianglesOnPixelCentres(mesh, camera, width, height, once);
+            std::vector<unsigned> each = facing;
+            keepTrianglesOnPixelCentres(d.cornersAlone, camera, width, height, each);
+            EXPECT_EQ(once, each) << width << "x" << height;
+            cut += long(facing.size() - once.size());
+        }
+        camera = turnCamera(camera, 13.0);
+        camera = view % 2 ? zoomCamera(camera, true) : camera;
+    }
+    EXPECT_GT(cut, 0); // not a test of cuts that keep everything
+}
+
+// Grouped by place, the triangles facing the eye are those each triangle's own test keeps:
+// eyes far off, skimming the surface, inside the sphere, straight above, along a turntable.
+TEST(TrianglesFacingEye, GroupsKeepWhatEachTriangleWould)
+{
+    const DenseSphere d = denseSphere();
+    const LabMesh& mesh = *d.scene.mesh;
+    TriangleGroups groups;
+    groupTriangles(mesh, groups);
+    EXPECT_EQ(groups.meshSerial, mesh.serial);
+    EXPECT_EQ(groups.bounds.size(), (mesh.corners.size() / 9 + 255) / 256);
+    std::vector<Vec3> eyes = {{0.0f, 4.0f, 8.0f},  {0.0f, 1.0f, 40.0f}, {0.0f, 1.0f, 1.02f},
+                              {0.3f, 1.2f, 0.1f},  {0.0f, 9.0f, 0.0f},  {0.0f, 2.05f, 0.0f},
+                              {1.5f, -0.5f, 0.2f}, {0.7f, 1.0f, 0.72f}};
+    // Skimming the surface, where groups a few of their own sizes away lie near the horizon.
+    for (const float height : {1.01f, 1.03f, 1.1f})
+    {
+        eyes.push_back({0.0f, 1.0f, height});
+        eyes.push_back({0.6f * height, 1.0f + 0.8f * height, 0.0f});
+    }
+    Camera camera = {{0.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f}};
+    for (int view = 0; view < 8; view++)
+    {
+        eyes.push_back(camera.eye);
+        camera = turnCamera(camera, 11.0);
+    }
+    for (const Vec3& eye : eyes)
+    {
+        SCOPED_TRACE(testing::Message() << eye.x << " " << eye.y << " " << eye.z);
+        std::vector<unsigned> each, grouped;
+        trianglesFacingEye(mesh, eye, each);
+        trianglesFacingEye(mesh, groups, eye, grouped);
+        EXPECT_EQ(grouped, each);
+    }
+
+    // A flat square of 80 x 80 cells facing up, the eye a little under its plane: every normal
+    // is one, and only where each triangle lies decides whether it is kept.
+    Mesh flat;
+    for (int z = 0; z <= 80; z++)
+    {
+        for (int x = 0; x <= 80; x++)
+        {
+            flat.positions.push_back({0.05f * float(x) - 2.0f, 0.5f, 0.05f * float(z) - 2.0f});
+        }
+    }
+    for (int z = 0; z < 80; z++)
+    {
+        for (int x = 0; x < 80; x++)
+        {
+            const int a = z * 81 + x;
+            const int cell[4] = {a, a + 81, a + 82, a + 1};
+            addFace(flat, cell, 4);
+        }
+    }
+    const LabScene square = makeLabScene(flat, orientationOf(flat, false), LabOptions{});
+    groupTriangles(*square.mesh, groups);
+    long kept = 0;
+    for (const Vec3& eye : {Vec3{0.0f, 0.45f, 3.0f}, Vec3{2.5f, 0.4f, 0.3f}})
+    {
+        std::vector<unsigned> each, grouped;
+        trianglesFacingEye(*square.mesh, eye, each);
+        trianglesFacingEye(*square.mesh, groups, eye, grouped);
+        EXPECT_EQ(grouped, each);
+        kept += long(each.size());
+    }
+    EXPECT_GT(kept, 0); // the line runs across the square
+    EXPECT_LT(kept, 2 * 3 * 2 * 6400);
 }

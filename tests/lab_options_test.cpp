@@ -239,6 +239,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
                                    "--size WxH",
                                    "--panes A,B,...",
                                    "--animate N",
+                                   "--turntable DEG",
                                    "--view VIEW",
                                    "--mask-light I",
                                    "--step K",

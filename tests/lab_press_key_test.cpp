@@ -1,4 +1,5 @@
 // What each typed key does to the scene and the control state, and the line it prints.
+#include "lab/core/camera_control.h"
 #include "lab/core/input.h"
 #include "lab_control_fixture.h"
 
@@ -87,6 +88,34 @@ TEST(PressKey, EachKeyPrintsItsLineAndChangesWhatItNames)
     EXPECT_TRUE(control.windowViews.truth);
     pressKey(control, scene, 'e');
     EXPECT_EQ(scene.volumeReach, VolumeReach::infinite);
+}
+
+// z turns the turntable on at its step and off; each frame then turns the eye, but not while a
+// drag holds the camera.
+TEST(PressKey, TurntableTurnsTheEyeEachFrameButNotUnderADrag)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    const Camera start = scene.camera;
+    EXPECT_FALSE(turnTurntable(control, scene));
+    EXPECT_EQ(pressKey(control, scene, 'z').line, "turntable 1.00 degrees a frame");
+    ASSERT_TRUE(turnTurntable(control, scene));
+    expectNear(scene.camera.eye, turnCamera(start, 1.0).eye, 0.0);
+    ASSERT_TRUE(turnTurntable(control, scene));
+    expectNear(scene.camera.eye, turnCamera(turnCamera(start, 1.0), 1.0).eye, 0.0);
+
+    const Camera turned = scene.camera;
+    pressButton(control, scene, buttonLeft, true, 10, 10, false);
+    EXPECT_FALSE(turnTurntable(control, scene));
+    expectNear(scene.camera.eye, turned.eye, 0.0);
+    pressButton(control, scene, buttonLeft, false, 10, 10, false);
+
+    EXPECT_EQ(pressKey(control, scene, 'Z').line, "turntable off");
+    EXPECT_FALSE(turnTurntable(control, scene));
+    control.turntableStep = -2.5f; // --turntable -2.5
+    EXPECT_EQ(pressKey(control, scene, 'z').line, "turntable -2.50 degrees a frame");
+    turnTurntable(control, scene);
+    expectNear(scene.camera.eye, turnCamera(turned, -2.5).eye, 0.0);
 }
 
 TEST(PressKey, QuitKeysPrintNothingAndEveryOtherByteHasALine)

@@ -1,4 +1,5 @@
 // The lab's counting methods on real Mesa, each light's stencil mask held against ray-cast truth.
+#include "lab/core/camera_control.h"
 #include "lab/core/cuts.h"
 #include "lab/core/input.h"
 #include "lab/core/source.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -1138,6 +1140,62 @@ void expectUncutPixels(LabScene& scene, const std::string& label)
     expectPixelsWithout(&LabGl::scissor, scene, label + ", scissor");
 }
 } // namespace
+
+// Along a turntable's views, GL objects kept from view to view with every saving on (the cuts
+// and the caps' cuts made again as the eye moves, a set of sheets' seen groups forgotten and
+// found again) give the pixels of GL objects drawing the whole mesh over the whole window, as
+// kept from view to view: a closed mesh by a method with caps and without, and a set of sheets.
+TEST(LabCuts, MovingViewsGiveTheSamePixelsWithTheSavingsOnAndOff)
+{
+    struct Case
+    {
+        const char* file;
+        Method method;
+    };
+    const Case cases[] = {{"bunny00.off", Method::autoSelect},
+                          {"bunny00.off", Method::zfail},
+                          {"elephant-with-holes.off", Method::autoSelect}};
+    for (const Case& c : cases)
+    {
+        Loaded m;
+        if (!load(c.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        LabScene saving = sceneOf(m, outside);
+        saving.choice.method = c.method;
+        LabScene whole = saving;
+        LabScene indexed = saving;
+        LabGl plain;
+        plain.cuts = false;
+        plain.scissor = false;
+        // The cuts indexed into the mesh's buffer rather than drawn from their own.
+        LabGl shared;
+        shared.cutVertices = false;
+        for (int view = 0; view < 5; view++)
+        {
+            const std::string label = std::string(c.file) + ", " + methodName(c.method) +
+                                      ", view " + std::to_string(view);
+            const Views want = viewsOf(plain, whole);
+            for (auto& [drawn, scene, how] :
+                 {std::tuple<LabGl&, LabScene&, const char*>{*gl, saving, "own vertices"},
+                  {shared, indexed, "indexed"}})
+            {
+                const Views got = viewsOf(drawn, scene);
+                EXPECT_TRUE(got.shaded == want.shaded) << label << ", " << how << ": shaded";
+                for (int light = 0; light < 2; light++)
+                {
+                    EXPECT_TRUE(got.counts[light] == want.counts[light])
+                        << label << ", " << how << ", " << light;
+                    EXPECT_TRUE(got.masks[light] == want.masks[light])
+                        << label << ", " << how << ", " << light;
+                }
+            }
+            // Moved on before the next view's first frame, as the turntable moves it.
+            saving.camera = whole.camera = indexed.camera = turnCamera(saving.camera, 6.0);
+        }
+    }
+}
 
 // Closed meshes from outside, from inside both shadows, with the near plane cutting a volume,
 // and wound the other way in their file: every method, one-sided and two-sided.

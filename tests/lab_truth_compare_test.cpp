@@ -45,4 +45,43 @@ TEST(CompareWithTruth, CountsEveryDisagreementAndThoseOffTheBoundariesApart)
     // A mask of the wrong size compares nothing.
     EXPECT_EQ(compareWithTruth(std::vector<unsigned char>(5), truth).differ, 0);
 }
+// A 300 x 200 image of shadowed discs on lit floor, sky along the top rows, against a mask that
+// misses every 7th pixel: the counts and the overlay are the same on any number of threads
+// (bands end inside the discs and on the sky's edge), and its off-boundary count is
+// disagreements' own.
+TEST(CompareWithTruth, TheSameOnAnyNumberOfThreads)
+{
+    TruthImage truth;
+    truth.width = 300;
+    truth.height = 200;
+    for (int y = 0; y < truth.height; y++)
+    {
+        for (int x = 0; x < truth.width; x++)
+        {
+            const bool sky = y >= 190;
+            const int dx = x % 50 - 25, dy = y % 40 - 20;
+            truth.surface.push_back(sky ? surfaceNone : surfaceFloor);
+            truth.lit.push_back(sky                           ? maskUnseen
+                                : dx * dx + dy * dy < 15 * 15 ? maskShadow
+                                                              : maskLit);
+        }
+    }
+    std::vector<unsigned char> mask = truth.lit;
+    for (std::size_t p = 0; p < mask.size(); p += 7)
+    {
+        mask[p] = mask[p] == maskLit ? maskShadow : maskLit;
+    }
+    const TruthComparison one = compareWithTruth(mask, truth, 1);
+    EXPECT_EQ(one.differ, long((mask.size() + 6) / 7));
+    EXPECT_EQ(one.offBoundary, disagreements(mask, truth, true));
+    EXPECT_GT(one.differ, one.offBoundary); // the boundaries are reached
+    for (int threads : {2, 3, 7, 64, 0})
+    {
+        SCOPED_TRACE(threads);
+        const TruthComparison got = compareWithTruth(mask, truth, threads);
+        EXPECT_EQ(got.differ, one.differ);
+        EXPECT_EQ(got.offBoundary, one.offBoundary);
+        EXPECT_EQ(got.overlay, one.overlay);
+    }
+}
 } // namespace

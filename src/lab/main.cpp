@@ -325,7 +325,7 @@ int runLab(const LabOptions& given, char* programName)
         return options.panes.empty() ? writeSnapshot(scene, options, source)
                                      : writePaneSnapshot(scene, options, source);
     }
-    return runWindow(scene, source, options.panes);
+    return runWindow(scene, source, options.panes, options.turntable);
 }
 } // namespace
 

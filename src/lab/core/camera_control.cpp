@@ -50,6 +50,16 @@ Camera orbitCamera(const Camera& start, int dx, int dy)
     return {placed(start.target, turned), start.target};
 }
 
+Camera turnCamera(const Camera& camera, double degrees)
+{
+    // A rotation of the offset in the horizontal plane: y is left exactly as it is.
+    const Offset o = eyeOffset(camera);
+    const double c = std::cos(degrees * degree);
+    const double s = std::sin(degrees * degree);
+    const Offset turned = {o.x * c + o.z * s, o.y, o.z * c - o.x * s};
+    return {placed(camera.target, turned), camera.target};
+}
+
 Camera panCamera(const Camera& start, int dx, int dy)
 {
     const Offset o = eyeOffset(start);

@@ -16,6 +16,12 @@ constexpr double zoomStep = 0.9;      // the distance's factor for one step in
 // back to it). The distance and the target stay. An eye on the target stays where it is.
 Camera orbitCamera(const Camera& start, int dx, int dy);
 
+// The camera turned by degrees about the vertical line through the target, as an orbit to the
+// left of degrees / 0.5 pixels would turn it (positive degrees move the eye from +z towards
+// +x), but with no hold on the elevation: the eye's height and its distance from that line
+// stay. The turntable's step each frame.
+Camera turnCamera(const Camera& camera, double degrees);
+
 // The camera a right-drag of (dx, dy) pixels makes of start: eye and target move together by
 // 0.002 times the eye's distance per pixel, against the view's side vector for dx and along its
 // up vector for dy, so the scene follows the pointer.

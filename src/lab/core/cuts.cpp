@@ -37,17 +37,26 @@ void towards(const float* from, const Vec3& to, double out[3])
     out[2] = double(to.z) - from[2];
 }
 
-// +1 when the eye lies clearly on the side triangle t's counter-clockwise normal points to (the
-// GL draws it as a front face), -1 clearly on the other (a back face), 0 when it may be either.
-int sideInView(const LabMesh& mesh, std::size_t t, const Vec3& eye)
+// Triangle t's counter-clockwise normal, not normalised.
+void triangleNormal(const LabMesh& mesh, std::size_t t, double n[3])
 {
     const float* a = &mesh.corners[9 * t];
     const float* b = a + 3;
     const float* c = a + 6;
     const double ab[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
     const double ac[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-    const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
-                         ab[0] * ac[1] - ab[1] * ac[0]};
+    n[0] = ab[1] * ac[2] - ab[2] * ac[1];
+    n[1] = ab[2] * ac[0] - ab[0] * ac[2];
+    n[2] = ab[0] * ac[1] - ab[1] * ac[0];
+}
+
+// +1 when the eye lies clearly on the side triangle t's counter-clockwise normal points to (the
+// GL draws it as a front face), -1 clearly on the other (a back face), 0 when it may be either.
+int sideInView(const LabMesh& mesh, std::size_t t, const Vec3& eye)
+{
+    const float* a = &mesh.corners[9 * t];
+    double n[3];
+    triangleNormal(mesh, t, n);
     double view[3];
     towards(a, eye, view);
     const double side = dot(n, view);
@@ -132,20 +141,10 @@ bool windowPoint(const WindowTransform& t, const float* p, double pw, double out
     return true;
 }
 
-// False only when the triangle of points[corner[0..2]] (each of stride floats: x, y, z, and w
-// when stride is 4, else w = 1) holds no pixel centre of the window even grown by pixelMargin.
-bool mayCoverPixelCentre(const float* points, int stride, const WindowTransform& t,
-                         const unsigned* corner)
+// False only when the triangle of window points p holds no pixel centre of the window even
+// grown by pixelMargin.
+bool mayCoverPixelCentre(const WindowTransform& t, const double p[3][2])
 {
-    double p[3][2];
-    for (int k = 0; k < 3; k++)
-    {
-        const float* point = points + std::size_t(stride) * corner[k];
-        if (!windowPoint(t, point, stride == 4 ? double(point[3]) : 1.0, p[k]))
-        {
-            return true;
-        }
-    }
     // The centres i + 0.5 inside the bounds grown by the margin, clamped to the window's.
     int from[2], to[2];
     const double size[2] = {t.width, t.height};
@@ -197,8 +196,78 @@ bool mayCoverPixelCentre(const float* points, int stride, const WindowTransform&
     return false;
 }
 
+// Into corners, in order, the corners of each item 0 .. count - 1 that keep(item, out) takes
+// (writing its three corners to out): the items in stretches over the machine's cores, each
+// stretch's kept corners a list of its own, then the lists joined in order.
+template <class Keep>
+void gatherTriangles(std::size_t count, std::vector<unsigned>& corners, const Keep& keep)
+{
+    const int chunks = int(std::min<std::size_t>(64, (count + 16383) / 16384));
+    std::vector<std::vector<unsigned>> parts(static_cast<std::size_t>(chunks));
+    const auto stretch = [&](int c) { return count * std::size_t(c) / std::size_t(chunks); };
+    if (chunks > 0)
+    {
+        runChunks(chunks, 0,
+                  [&](int c)
+                  {
+                      std::vector<unsigned>& part = parts[std::size_t(c)];
+                      unsigned triangle[3];
+                      for (std::size_t i = stretch(c); i < stretch(c + 1); i++)
+                      {
+                          if (keep(i, triangle))
+                          {
+                              part.insert(part.end(), triangle, triangle + 3);
+                          }
+                      }
+                  });
+    }
+    std::size_t total = 0;
+    for (const std::vector<unsigned>& part : parts)
+    {
+        total += part.size();
+    }
+    corners.clear();
+    corners.reserve(total);
+    for (const std::vector<unsigned>& part : parts)
+    {
+        corners.insert(corners.end(), part.begin(), part.end());
+    }
+}
+
+// Each point's window position (windowPoint), made once for the triangles of a dense mesh
+// that share it, on the machine's cores: ok 0 where windowPoint gave none.
+struct WindowPoints
+{
+    std::vector<double> xy;
+    std::vector<unsigned char> ok;
+};
+
+void placePoints(const std::vector<Vec3>& positions, const WindowTransform& t, WindowPoints& out)
+{
+    const std::size_t count = positions.size();
+    out.xy.resize(2 * count);
+    out.ok.resize(count);
+    const int chunks = int(std::min<std::size_t>(64, (count + 16383) / 16384));
+    runChunks(chunks, 0,
+              [&](int c)
+              {
+                  const std::size_t from = count * std::size_t(c) / std::size_t(chunks);
+                  const std::size_t to = count * std::size_t(c + 1) / std::size_t(chunks);
+                  for (std::size_t i = from; i < to; i++)
+                  {
+                      const float p[3] = {positions[i].x, positions[i].y, positions[i].z};
+                      out.ok[i] = windowPoint(t, p, 1.0, &out.xy[2 * i]);
+                  }
+              });
+}
+
+// points: stride floats a point (x, y, z, and w when stride is 4, else w = 1), corners[k] the
+// number of the point; or, with shared (whose positions[index[corner]] are those very points),
+// the window points of shared placed once each.
 void keepOnPixelCentres(const float* points, int stride, const Camera& camera, int width,
-                        int height, std::vector<unsigned>& corners)
+                        int height, std::vector<unsigned>& corners,
+                        const std::vector<Vec3>* shared = nullptr,
+                        const std::vector<int>* index = nullptr)
 {
     WindowTransform t;
     const Matrix4 view = viewMatrix(camera);
@@ -207,6 +276,37 @@ void keepOnPixelCentres(const float* points, int stride, const Camera& camera, i
     t.clipSize = product(projection, view, true);
     t.width = width;
     t.height = height;
+    // Worth placing every point once when the corners outnumber them.
+    WindowPoints placed;
+    const bool once = shared && corners.size() > 2 * shared->size();
+    if (once)
+    {
+        placePoints(*shared, t, placed);
+    }
+    const auto cover = [&](const unsigned* corner)
+    {
+        double p[3][2];
+        for (int k = 0; k < 3; k++)
+        {
+            if (once)
+            {
+                const std::size_t i = std::size_t((*index)[corner[k]]);
+                if (!placed.ok[i])
+                {
+                    return true;
+                }
+                p[k][0] = placed.xy[2 * i];
+                p[k][1] = placed.xy[2 * i + 1];
+                continue;
+            }
+            const float* point = points + std::size_t(stride) * corner[k];
+            if (!windowPoint(t, point, stride == 4 ? double(point[3]) : 1.0, p[k]))
+            {
+                return true;
+            }
+        }
+        return mayCoverPixelCentre(t, p);
+    };
     // In chunks over the machine's cores, each kept in place within its own stretch, then the
     // stretches closed up in order.
     const std::size_t triangles = corners.size() / 3;
@@ -219,7 +319,7 @@ void keepOnPixelCentres(const float* points, int stride, const Camera& camera, i
                   std::size_t to = 3 * stretch(c);
                   for (std::size_t k = 3 * stretch(c); k < 3 * stretch(c + 1); k += 3)
                   {
-                      if (mayCoverPixelCentre(points, stride, t, &corners[k]))
+                      if (cover(&corners[k]))
                       {
                           corners[to++] = corners[k];
                           corners[to++] = corners[k + 1];
@@ -242,7 +342,12 @@ void keepOnPixelCentres(const float* points, int stride, const Camera& camera, i
 void keepTrianglesOnPixelCentres(const LabMesh& mesh, const Camera& camera, int width, int height,
                                  std::vector<unsigned>& corners)
 {
-    keepOnPixelCentres(mesh.corners.data(), 3, camera, width, height, corners);
+    // Corner k of the mesh is position shadow.triangles[k], bit for bit (makeLabScene's mesh;
+    // one made otherwise has its corners placed one by one).
+    const bool indexed = mesh.shadow.triangles.size() * 3 == mesh.corners.size();
+    keepOnPixelCentres(mesh.corners.data(), 3, camera, width, height, corners,
+                       indexed ? &mesh.shadow.positions : nullptr,
+                       indexed ? &mesh.shadow.triangles : nullptr);
 }
 
 void keepHomogeneousTrianglesOnPixelCentres(const std::vector<float>& points, const Camera& camera,
@@ -253,55 +358,233 @@ void keepHomogeneousTrianglesOnPixelCentres(const std::vector<float>& points, co
 
 void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsigned>& corners)
 {
-    corners.clear();
-    const std::size_t triangles = mesh.corners.size() / 9;
-    for (std::size_t t = 0; t < triangles; t++)
-    {
-        if (sideInView(mesh, t, eye) >= 0)
-        {
-            const unsigned first = unsigned(3 * t);
-            corners.insert(corners.end(), {first, first + 1, first + 2});
-        }
-    }
+    gatherTriangles(mesh.corners.size() / 9, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const unsigned first = unsigned(3 * t);
+                        out[0] = first;
+                        out[1] = first + 1;
+                        out[2] = first + 2;
+                        return sideInView(mesh, t, eye) >= 0;
+                    });
 }
 
 void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEye,
                       const Vec3& light, std::vector<unsigned>& corners)
 {
-    corners.clear();
-    for (std::size_t k = 0; k + 2 < facingEye.size(); k += 3)
-    {
-        bool lit = false;
-        for (std::size_t j = 0; j < 3 && !lit; j++)
-        {
-            lit = cornerMayBeLit(mesh, facingEye[k + j], light, 1);
-        }
-        if (lit)
-        {
-            corners.insert(corners.end(), {facingEye[k], facingEye[k + 1], facingEye[k + 2]});
-        }
-    }
+    // Read whole before corners is written: the two may be one list.
+    std::vector<unsigned> lit;
+    gatherTriangles(facingEye.size() / 3, lit,
+                    [&](std::size_t k, unsigned out[3])
+                    {
+                        bool may = false;
+                        for (std::size_t j = 0; j < 3; j++)
+                        {
+                            out[j] = facingEye[3 * k + j];
+                            may = may || cornerMayBeLit(mesh, out[j], light, 1);
+                        }
+                        return may;
+                    });
+    corners.swap(lit);
 }
 
 void sheetTrianglesLitFrom(const LabMesh& mesh, const Vec3& eye, const Vec3& light,
                            std::vector<unsigned>& corners)
 {
-    corners.clear();
+    gatherTriangles(mesh.corners.size() / 9, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const int side = sideInView(mesh, t, eye);
+                        const unsigned first = unsigned(3 * t);
+                        bool lit = side == 0;
+                        for (unsigned k = 0; k < 3; k++)
+                        {
+                            out[k] = first + k;
+                            lit = lit || cornerMayBeLit(mesh, first + k, light, side);
+                        }
+                        return lit;
+                    });
+}
+
+void groupTriangles(const LabMesh& mesh, TriangleGroups& groups)
+{
+    groupTrianglesByPlace(mesh, groups.triangles);
+    const std::size_t count =
+        (groups.triangles.size() + seenGroupTriangles - 1) / seenGroupTriangles;
+    groups.bounds.assign(count, TriangleGroups::Bound{});
+    runChunks(int(std::min<std::size_t>(64, count)), 0,
+              [&](int c)
+              {
+                  const int chunks = int(std::min<std::size_t>(64, count));
+                  for (std::size_t g = count * std::size_t(c) / std::size_t(chunks);
+                       g < count * std::size_t(c + 1) / std::size_t(chunks); g++)
+                  {
+                      const std::size_t from = g * seenGroupTriangles;
+                      const std::size_t to =
+                          std::min(groups.triangles.size(), from + seenGroupTriangles);
+                      TriangleGroups::Bound& b = groups.bounds[g];
+                      // The ball: about the first corners' box centre, out to the farthest.
+                      double low[3] = {INFINITY, INFINITY, INFINITY};
+                      double high[3] = {-INFINITY, -INFINITY, -INFINITY};
+                      double sum[3] = {0.0, 0.0, 0.0};
+                      bool normals = true;
+                      for (std::size_t k = from; k < to; k++)
+                      {
+                          const std::size_t t = groups.triangles[k];
+                          const float* a = &mesh.corners[9 * t];
+                          double n[3];
+                          triangleNormal(mesh, t, n);
+                          const double length = std::sqrt(dot(n, n));
+                          normals = normals && length > 0.0 && std::isfinite(length);
+                          for (int i = 0; i < 3; i++)
+                          {
+                              low[i] = std::min(low[i], double(a[i]));
+                              high[i] = std::max(high[i], double(a[i]));
+                              sum[i] += length > 0.0 ? n[i] / length : 0.0;
+                          }
+                      }
+                      double radius = 0.0;
+                      for (int i = 0; i < 3; i++)
+                      {
+                          b.centre[i] = 0.5 * (low[i] + high[i]);
+                      }
+                      const double axisLength = std::sqrt(dot(sum, sum));
+                      double spread = 0.0;
+                      for (std::size_t k = from; k < to; k++)
+                      {
+                          const std::size_t t = groups.triangles[k];
+                          const float* a = &mesh.corners[9 * t];
+                          double off[3];
+                          for (int i = 0; i < 3; i++)
+                          {
+                              off[i] = double(a[i]) - b.centre[i];
+                          }
+                          radius = std::max(radius, std::sqrt(dot(off, off)));
+                          if (axisLength > 0.0)
+                          {
+                              double n[3];
+                              triangleNormal(mesh, t, n);
+                              const double along =
+                                  dot(n, sum) / (std::sqrt(dot(n, n)) * axisLength);
+                              spread = std::max(spread, std::acos(std::clamp(along, -1.0, 1.0)));
+                          }
+                      }
+                      // A little wider than measured, for the roundings of the measuring.
+                      b.radius = radius * (1.0 + 1e-9) + 1e-12;
+                      for (int i = 0; i < 3; i++)
+                      {
+                          b.axis[i] = axisLength > 0.0 ? sum[i] / axisLength : 0.0;
+                      }
+                      b.spread = normals && axisLength > 0.0 ? spread + 1e-9 : 4.0;
+                  }
+              });
+    groups.meshSerial = mesh.serial;
+}
+
+void trianglesFacingEye(const LabMesh& mesh, const TriangleGroups& groups, const Vec3& eye,
+                        std::vector<unsigned>& corners)
+{
+    // A triangle is left out when the angle between its normal and the way to the eye from its
+    // first corner is past acos(-eyeMargin); a group's angles all lie within its cone's spread
+    // and its ball's angular radius of the angle between the axis and the way to the ball's
+    // centre. Decided whole only that much and a thousandth of a radian clear of the line.
+    const double line = std::acos(-eyeMargin);
+    const double clear = 1e-3;
     const std::size_t triangles = mesh.corners.size() / 9;
-    for (std::size_t t = 0; t < triangles; t++)
-    {
-        const int side = sideInView(mesh, t, eye);
-        const unsigned first = unsigned(3 * t);
-        bool lit = side == 0;
-        for (unsigned k = 0; k < 3 && !lit; k++)
+    std::vector<unsigned char> keep(triangles);
+    const std::size_t count = groups.bounds.size();
+    const int chunks = int(std::min<std::size_t>(64, count));
+    runChunks(
+        chunks, 0,
+        [&](int c)
         {
-            lit = cornerMayBeLit(mesh, first + k, light, side);
-        }
-        if (lit)
-        {
-            corners.insert(corners.end(), {first, first + 1, first + 2});
-        }
-    }
+            for (std::size_t g = count * std::size_t(c) / std::size_t(chunks);
+                 g < count * std::size_t(c + 1) / std::size_t(chunks); g++)
+            {
+                const TriangleGroups::Bound& b = groups.bounds[g];
+                const double d[3] = {double(eye.x) - b.centre[0], double(eye.y) - b.centre[1],
+                                     double(eye.z) - b.centre[2]};
+                const double distance = std::sqrt(dot(d, d));
+                int whole = 0; // 1 all kept, -1 all left out, 0 each its own
+                if (b.spread < 3.0 && distance > 2.0 * b.radius && distance > 0.0)
+                {
+                    const double angle =
+                        std::acos(std::clamp(dot(b.axis, d) / distance, -1.0, 1.0));
+                    const double wide = b.spread + std::asin(b.radius / distance);
+                    whole = angle + wide < line - clear ? 1 : angle - wide > line + clear ? -1 : 0;
+                }
+                const std::size_t from = g * seenGroupTriangles;
+                const std::size_t to = std::min(groups.triangles.size(), from + seenGroupTriangles);
+                for (std::size_t k = from; k < to; k++)
+                {
+                    const std::size_t t = groups.triangles[k];
+                    keep[t] = whole != 0 ? whole > 0 : sideInView(mesh, t, eye) >= 0;
+                }
+            }
+        });
+    gatherTriangles(triangles, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const unsigned first = unsigned(3 * t);
+                        out[0] = first;
+                        out[1] = first + 1;
+                        out[2] = first + 2;
+                        return keep[t] != 0;
+                    });
+}
+
+void trianglesMayBeLit(const LabMesh& mesh, const Vec3& light, std::vector<unsigned char>& sides)
+{
+    const std::size_t triangles = mesh.corners.size() / 9;
+    sides.resize(triangles);
+    const int chunks = int(std::min<std::size_t>(64, (triangles + 16383) / 16384));
+    runChunks(chunks, 0,
+              [&](int c)
+              {
+                  for (std::size_t t = triangles * std::size_t(c) / std::size_t(chunks);
+                       t < triangles * std::size_t(c + 1) / std::size_t(chunks); t++)
+                  {
+                      bool front = false, back = false;
+                      for (std::size_t k = 3 * t; k < 3 * t + 3; k++)
+                      {
+                          front = front || cornerMayBeLit(mesh, k, light, 1);
+                          back = back || cornerMayBeLit(mesh, k, light, -1);
+                      }
+                      sides[t] = (unsigned char)((front ? 1 : 0) | (back ? 2 : 0));
+                  }
+              });
+}
+
+void trianglesLitFrom(const std::vector<unsigned char>& sides,
+                      const std::vector<unsigned>& facingEye, std::vector<unsigned>& corners)
+{
+    std::vector<unsigned> lit;
+    gatherTriangles(facingEye.size() / 3, lit,
+                    [&](std::size_t k, unsigned out[3])
+                    {
+                        for (std::size_t j = 0; j < 3; j++)
+                        {
+                            out[j] = facingEye[3 * k + j];
+                        }
+                        return (sides[out[0] / 3] & 1) != 0;
+                    });
+    corners.swap(lit);
+}
+
+void sheetTrianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned char>& sides,
+                           const Vec3& eye, std::vector<unsigned>& corners)
+{
+    gatherTriangles(mesh.corners.size() / 9, corners,
+                    [&](std::size_t t, unsigned out[3])
+                    {
+                        const unsigned first = unsigned(3 * t);
+                        for (unsigned k = 0; k < 3; k++)
+                        {
+                            out[k] = first + k;
+                        }
+                        const int side = sideInView(mesh, t, eye);
+                        return side == 0 || (sides[t] & (side > 0 ? 1 : 2)) != 0;
+                    });
 }
 
 void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles)

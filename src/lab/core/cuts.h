@@ -17,6 +17,20 @@ void trianglesFacingEye(const LabMesh& mesh, const Vec3& eye, std::vector<unsign
 void trianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned>& facingEye,
                       const Vec3& light, std::vector<unsigned>& corners);
 
+// Which sides of each triangle a point light at light may add colour to, one byte a triangle:
+// bit 0 its front (some corner's normal does not point clearly away from the light), bit 1
+// its back (the same of the normals turned round). It holds while the light stays, however the
+// eye moves.
+void trianglesMayBeLit(const LabMesh& mesh, const Vec3& light, std::vector<unsigned char>& sides);
+
+// trianglesLitFrom's very corners, from sides as trianglesMayBeLit made them for its light.
+void trianglesLitFrom(const std::vector<unsigned char>& sides,
+                      const std::vector<unsigned>& facingEye, std::vector<unsigned>& corners);
+
+// sheetTrianglesLitFrom's very corners, from sides as trianglesMayBeLit made them for its light.
+void sheetTrianglesLitFrom(const LabMesh& mesh, const std::vector<unsigned char>& sides,
+                           const Vec3& eye, std::vector<unsigned>& corners);
+
 // Of a set of sheets' triangles (drawn from both sides, each side lit by its own normal), the
 // corners of those whose side in view a point light at light can add colour to, for the eye at
 // eye: where the eye lies clearly on one side of a triangle, the GL draws that side, and it is
@@ -46,6 +60,32 @@ constexpr std::size_t seenGroupTriangles = 256;
 // order of a Morton curve through their centroids in mesh.box: triangles that lie close
 // together share a group whatever their order in the file.
 void groupTrianglesByPlace(const LabMesh& mesh, std::vector<unsigned>& triangles);
+
+// The mesh's triangles in groups of seenGroupTriangles lying close together, as
+// groupTrianglesByPlace orders them, each with what bounds it: a ball holding its triangles'
+// first corners, and a cone holding the ways they face.
+struct TriangleGroups
+{
+    unsigned long meshSerial = 0; // LabMesh::serial of the mesh they were made for, 0 none
+    std::vector<unsigned> triangles;
+    struct Bound
+    {
+        double centre[3];
+        double radius;
+        double axis[3]; // unit length
+        double spread;  // the cone's half-angle in radians; above pi when no cone is known
+    };
+    std::vector<Bound> bounds; // one per group
+};
+
+// Groups mesh's triangles (a sort of them all: build once per mesh).
+void groupTriangles(const LabMesh& mesh, TriangleGroups& groups);
+
+// trianglesFacingEye's very corners, found a group at a time: a group whose bounds put it
+// clearly on one side of the eye decided whole, the others triangle by triangle, over the
+// machine's cores. groups must be made for mesh.
+void trianglesFacingEye(const LabMesh& mesh, const TriangleGroups& groups, const Vec3& eye,
+                        std::vector<unsigned>& corners);
 
 // Keeps in corners (triangles 3t, 3t + 1, 3t + 2, as the functions above give them) only the
 // triangles t marked in seen.

@@ -337,6 +337,10 @@ const std::vector<KeyRow>& keyTable()
          "turn the selected object by 15 degrees about the vertical axis through its box's "
          "centre: `.` counter-clockwise seen from above (+x towards -z), `,` clockwise",
          "the object's line, `no object selected`, or `no scene objects`"},
+        {KeyAction::turntable, "z", "`z`", "z: turntable",
+         "the turntable on or off: drawing continuously, the eye turns about the target by "
+         "`--turntable`'s degrees each frame (1 when not given), moving to the left",
+         "`turntable D degrees a frame` or `turntable off`"},
         {KeyAction::quit, "q\x1b", "`q`, Escape", "q, Esc: quit",
          "ends the program with status 0, as closing the window does", "nothing"},
         {KeyAction::pick, "", "left click", "click: a pixel's story",
@@ -585,6 +589,11 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::animate:
         control.animating = !control.animating;
         result.line = control.animating ? "lights moving" : "lights paused";
+    case KeyAction::turntable:
+        control.turntable = control.turntable == 0.0f ? control.turntableStep : 0.0f;
+        result.line = control.turntable == 0.0f
+                          ? "turntable off"
+                          : "turntable " + formatNumber(control.turntable) + " degrees a frame";
         break;
     case KeyAction::zoom:
         result.line = setCamera(control, scene, zoomCamera(scene.camera, key != '-'));
@@ -612,6 +621,16 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
         break;
     }
     return result;
+}
+
+bool turnTurntable(LabControl& control, LabScene& scene)
+{
+    if (control.turntable == 0.0f || control.drag.mode != Drag::none)
+    {
+        return false;
+    }
+    scene.camera = turnCamera(scene.camera, control.turntable);
+    return true;
 }
 
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)

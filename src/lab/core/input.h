@@ -55,6 +55,8 @@ struct LabControl
     bool lightsEye = false;   // y put the eye at the selected light
     Camera beforeLightsEye{}; // where y puts the camera back
     bool animating = false;   // the lights moving (space)
+    float turntable = 0.0f;   // z: degrees the eye turns each frame, drawing continuously; 0 still
+    float turntableStep = 1.0f; // what z turns it on at: --turntable's degrees, else 1
 
     Drag drag;
 
@@ -126,6 +128,7 @@ enum class KeyAction
     animate,
     magnifier,
     pipeline, // F2: no typed character
+    turntable,
     quit,
     selectObject, // a scene's objects: ] next, [ previous
     moveObject,   // Shift + arrows, through pressShiftSpecialKey
@@ -173,6 +176,11 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
 // The screenshot's file name for a local time: umbrascope-lab-YYYYMMDD-HHMMSS.png, with "-N"
 // before the extension for N > 1.
 std::string screenshotName(const std::tm& local, int n);
+
+// One frame's turn of the turntable: the camera turned by control.turntable degrees about its
+// target (turnCamera), unless a drag is in progress, which sets the camera itself. True when
+// it moved.
+bool turnTurntable(LabControl& control, LabScene& scene);
 
 // A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
 // move the selected light, F1 turns the help on or off as h does, F2 switches the pipeline

@@ -437,6 +437,19 @@ const std::vector<OptionRow>& optionTable()
              }
              return true;
          }},
+        {"--turntable", "DEG", 1, "degrees a frame", Heading::scene,
+         "the window drawing continuously, the eye turning DEG degrees a frame about the target",
+         false, false,
+         [](Parse& p, Values v, std::string& r)
+         {
+             if (!parseFloat(v[0], p.o.turntable) || p.o.turntable == 0.0f ||
+                 std::fabs(p.o.turntable) > 180.0f)
+             {
+                 r = "--turntable needs degrees a frame from -180 to 180, not 0: " + quoted(v[0]);
+                 return false;
+             }
+             return true;
+         }},
         {"--view", "VIEW", 1, "a view: " + nameList(snapshotViews, ", ", ", ") + " or the window's",
          Heading::views,
          snapshotViewHelp() + ", or the window's: " + windowViewNames(", ") +
@@ -725,6 +738,11 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
     if (o.shadowMap)
     {
         o.pipeline = Pipeline::shaders;
+    }
+    if (o.turntable != 0.0f && !o.snapshotFile.empty())
+    {
+        reason = "--turntable turns the window's eye: it does not go with --snapshot";
+        return false;
     }
     if (o.step > 0 && !viewGiven)
     {

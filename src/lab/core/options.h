@@ -72,6 +72,7 @@ struct LabOptions
     // --inspect: the window pixel (from the bottom left) whose story is told; -1 for none.
     int inspectX = -1;
     int inspectY = -1;
+    float turntable = 0.0f; // --turntable: degrees the window's eye turns a frame; 0 still
 };
 
 // Reads argv[1..argc-1] into options; none at all is the cube in the window. Returns false

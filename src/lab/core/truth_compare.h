@@ -2,6 +2,7 @@
 // in the colours the views draw in. No GL: views.h draws the overlay.
 #pragma once
 
+#include "lab/core/scene_state.h"
 #include "truth/truth.h"
 
 #include <vector>
@@ -26,5 +27,29 @@ struct TruthComparison
     std::vector<int> offBoundaryPixels;
 };
 
-// mask holds readLightMask's encoding, one value per pixel of truth.
-TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth);
+// mask holds readLightMask's encoding, one value per pixel of truth. The rows are shared among
+// threads (< 1: std::thread::hardware_concurrency, and never a band under 64 rows); the result
+// is the same for any count. Empty when mask does not hold one value per pixel.
+TruthComparison compareWithTruth(const std::vector<unsigned char>& mask, const TruthImage& truth,
+                                 int threads = 0);
+
+// Everything a light's stencil mask and counts, as readLightMask reads them, depend on: the
+// mesh, the camera, the window's size, the light, where it is and whether it is on, how it is
+// counted, how far its volume reaches, the far plane and what the volumes are made from. Two
+// scenes of equal keys read back the same bytes for that light. Floats compare bit for bit.
+struct LightMaskKey
+{
+    unsigned long mesh = 0; // LabMesh::serial
+    Camera camera{};
+    int width = 0;
+    int height = 0;
+    int light = -1;
+    Vec3 position{};
+    bool on = false;
+    MethodChoice choice;
+    VolumeReach reach = VolumeReach::clamped;
+    FarPlane far = FarPlane::infinite;
+    VolumeSource from = VolumeSource::silhouette;
+};
+LightMaskKey lightMaskKey(const LabScene& scene, int light);
+bool operator==(const LightMaskKey& a, const LightMaskKey& b);

@@ -30,9 +30,41 @@ void fillCut(CutBuffer& cut, const std::vector<unsigned>& corners, const ViewBit
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     cut.count = int(corners.size());
     cut.filled = true;
+    cut.verticesHeld = false;
+    cut.drawn = false;
     cut.viewBits = view;
     bitsOf(light, cut.lightBits);
 }
+
+namespace
+{
+// The cut's corners' positions, then their normals, copied out into its own vertex buffer: the
+// corners read back from its element buffer. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
+void fillCutVertices(CutBuffer& cut, const LabMesh& mesh)
+{
+    std::vector<unsigned> corners(std::size_t(cut.count));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut.indices);
+    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytesOf(corners)), corners.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    std::vector<float> copied(corners.size() * 6);
+    float* normals = copied.data() + corners.size() * 3;
+    for (std::size_t k = 0; k < corners.size(); k++)
+    {
+        const std::size_t c = 3 * std::size_t(corners[k]);
+        std::copy(&mesh.corners[c], &mesh.corners[c] + 3, &copied[3 * k]);
+        std::copy(&mesh.normals[c], &mesh.normals[c] + 3, normals + 3 * k);
+    }
+    if (cut.vertices == 0)
+    {
+        glGenBuffers(1, &cut.vertices);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, cut.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytesOf(copied)), copied.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    cut.verticesHeld = true;
+}
+
+} // namespace
 
 void forgetLitCuts(LabBuffers& buffers)
 {
@@ -137,10 +169,25 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
     const ViewBits view = viewBitsOf(scene);
     if (!cutIsCurrent(held.eyeCut, view, eye))
     {
-        inView(held.eyeCorners);
+        // From the second view of a closed mesh on, a group at a time: the grouping's sort is
+        // left out of the first frame.
+        if (!sheets && held.groups.meshSerial != mesh.serial && held.eyeCut.filled)
+        {
+            groupTriangles(mesh, held.groups);
+        }
+        if (!sheets && held.groups.meshSerial == mesh.serial)
+        {
+            trianglesFacingEye(mesh, held.groups, eye, held.eyeCorners);
+            keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height,
+                                        held.eyeCorners);
+        }
+        else
+        {
+            inView(held.eyeCorners);
+        }
         fillCut(held.eyeCut, held.eyeCorners, view, eye);
     }
-    const CutBuffer* cut = &held.eyeCut;
+    CutBuffer* cut = &held.eyeCut;
     if (light >= 0)
     {
         if (held.lights.size() < scene.lights.size())
@@ -151,7 +198,32 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
         CutBuffer& lit = held.lights[std::size_t(light)].litCut;
         if (!cutIsCurrent(lit, view, position))
         {
-            litFrom(held.eyeCorners, position, gl.litCorners);
+            // A new view for a light that stayed: which sides of each triangle it may light
+            // are known from before, or made once for the views to come.
+            LightBuffers& at = held.lights[std::size_t(light)];
+            if (lit.indices != 0 && sameBits(lit.lightBits, position))
+            {
+                if (at.sidesMesh != mesh.serial || !sameBits(at.sidesBits, position))
+                {
+                    trianglesMayBeLit(mesh, position, at.sides);
+                    bitsOf(position, at.sidesBits);
+                    at.sidesMesh = mesh.serial;
+                }
+                if (sheets)
+                {
+                    sheetTrianglesLitFrom(mesh, at.sides, eye, gl.litCorners);
+                    keepTrianglesOnPixelCentres(mesh, scene.camera, scene.width, scene.height,
+                                                gl.litCorners);
+                }
+                else
+                {
+                    trianglesLitFrom(at.sides, held.eyeCorners, gl.litCorners);
+                }
+            }
+            else
+            {
+                litFrom(held.eyeCorners, position, gl.litCorners);
+            }
             if (sheets && held.seen.known)
             {
                 keepSeenTriangles(held.seen.seen, gl.litCorners);
@@ -159,6 +231,25 @@ void drawMeshCut(LabGl& gl, const LabScene& scene, int light)
             fillCut(lit, gl.litCorners, view, position);
         }
         cut = &lit;
+    }
+    // llvmpipe runs through every corner between the least and the greatest index drawn: a
+    // small cut of a dense mesh is drawn faster from its own copy of its corners.
+    CutBuffer& drawn = *cut;
+    if (gl.cutVertices && !drawn.verticesHeld && drawn.drawn &&
+        std::size_t(drawn.count) * 4 <= mesh.corners.size() / 3)
+    {
+        fillCutVertices(drawn, mesh);
+    }
+    drawn.drawn = true;
+    if (gl.cutVertices && drawn.verticesHeld)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, drawn.vertices);
+        glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+        glNormalPointer(GL_FLOAT, 0, bufferOffset(std::size_t(drawn.count) * 3 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDrawArrays(GL_TRIANGLES, 0, drawn.count);
+        pointAtMesh(gl, mesh);
+        return;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cut->indices);
     glDrawElements(GL_TRIANGLES, cut->count, GL_UNSIGNED_INT, bufferOffset(0));

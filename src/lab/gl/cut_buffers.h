@@ -21,6 +21,12 @@ struct CutBuffer
     bool filled = false;
     ViewBits viewBits{};
     unsigned lightBits[3] = {0, 0, 0};
+    // The cut's corners copied out in order, their positions then their normals, when it is
+    // drawn from a buffer of its own (LabGl::cutVertices); held: they are this cut's. drawn:
+    // the cut has been drawn since it was filled.
+    unsigned vertices = 0;
+    bool verticesHeld = false;
+    bool drawn = false;
 };
 
 // A light volume's caps as one view sees them: of lightCap's triangles facing the light, of
@@ -53,5 +59,8 @@ const CapCut& capsInView(LabGl& gl, const LabScene& scene, int i);
 // triangle), or of those the ones light may light too (on a set of sheets: those whose side in
 // view light may light), and of those only the ones that may hold a pixel centre, under the
 // arrays pointAtMesh left; buffered, from element buffers kept until the view, that light or
-// the mesh changes. Leaves GL_ELEMENT_ARRAY_BUFFER unbound.
+// the mesh changes, or (LabGl::cutVertices, a cut of at most a quarter of the mesh, from its
+// second draw on: a moving eye pays for no copy) from the cut's corners copied into a buffer
+// of their own, the arrays pointed back at the mesh after.
+// Leaves GL_ELEMENT_ARRAY_BUFFER and GL_ARRAY_BUFFER unbound.
 void drawMeshCut(LabGl& gl, const LabScene& scene, int light);

@@ -47,10 +47,9 @@ const LightVolume& selectedVolume(FrameViews& views, LabScene& scene, int select
 // The truth view of this frame: the cast brought up to date, the comparison drawn.
 TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
 {
-    TruthComparison comparison;
-    if (!views.rays)
+    if (!frameRays(views, scene))
     {
-        return comparison;
+        return {};
     }
     const FrameViews::CastKey key = {scene.camera, scene.width, scene.height,
                                      scene.lights[std::size_t(selected)]};
@@ -58,10 +57,19 @@ TruthComparison truthView(FrameViews& views, LabScene& scene, int selected)
     {
         views.truth = castTruth(*views.rays, key.camera, key.width, key.height, key.light);
         views.castFor = key;
+        views.castSerial++;
     }
-    comparison = compareWithTruth(views.mask, views.truth);
-    drawTruthOverlay(views.truthTexture, scene, comparison);
-    return comparison;
+    // Compared again, and its overlay sent to the texture again, only when a new read-back or
+    // a new cast came in.
+    if (views.comparedMask != views.maskSerial || views.comparedCast != views.castSerial)
+    {
+        views.comparison = compareWithTruth(views.mask, views.truth);
+        views.comparedMask = views.maskSerial;
+        views.comparedCast = views.castSerial;
+        views.comparisonSerial++;
+    }
+    drawTruthOverlay(views.truthTexture, scene, views.comparison, views.comparisonSerial);
+    return views.comparison;
 }
 
 HudFacts hudFacts(const FrameViews& views, const LabScene& scene, const LabControl& control,
@@ -103,8 +111,10 @@ void refreshForMesh(FrameViews& views, const LabScene& scene)
 {
     const ShadowMesh& m = scene.mesh->shadow;
     views.open = openEdges(m);
-    if (views.rays)
+    // A caster left for later is made of the mesh as it now is, not the source's.
+    if (views.rays || views.raysLater)
     {
+        views.raysLater = false;
         Mesh mesh;
         mesh.positions = m.positions;
         mesh.faceStarts = m.faceStarts;
@@ -115,6 +125,20 @@ void refreshForMesh(FrameViews& views, const LabScene& scene)
     views.meshSerial = scene.mesh->serial;
 }
 } // namespace
+
+const TruthScene* frameRays(FrameViews& views, const LabScene& scene)
+{
+    if (views.meshSerial != scene.mesh->serial)
+    {
+        refreshForMesh(views, scene);
+    }
+    if (views.raysLater)
+    {
+        views.rays = makeTruthScene(views.source->mesh, views.source->report.orientation);
+        views.raysLater = false;
+    }
+    return views.rays.get();
+}
 
 FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool truth)
 {
@@ -154,13 +178,23 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     // counting when that reads without drawing, else counted alone first (the shaded frame
     // then replaces its colour and leaves the very same depths for the views drawn over it).
     const int selected = control.selected;
-    const bool readCounts = (shown.counts && step == 0) || shown.truth;
+    // Read again only when what it depends on changed.
+    const LightMaskKey maskKey = lightMaskKey(scene, selected);
+    const bool readCounts = ((shown.counts && step == 0) || shown.truth) &&
+                            !(views.maskHeld && views.maskFor == maskKey);
     const bool inFrame = readCounts && step == 0 && scene.lightOn[std::size_t(selected)] &&
                          maskReadDrawsNothing(scene, selected);
+    const auto readMask = [&]
+    {
+        readLightMask(scene, views.mask, views.counts);
+        views.maskFor = maskKey;
+        views.maskHeld = true;
+        views.maskSerial++;
+    };
     if (readCounts && !inFrame)
     {
         renderLightCounts(views.gl, scene, selected);
-        readLightMask(scene, views.mask, views.counts);
+        readMask();
 
         // Depth-pass counting leaves front faces culled, and the ambient pass draws under the
         // cull face it finds: back to the one renderLabFrame itself leaves.
@@ -189,7 +223,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         if (light == selected)
         {
             scene.countedLight = light;
-            readLightMask(scene, views.mask, views.counts);
+            readMask();
         }
     };
 
@@ -249,7 +283,8 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     }
     else if (shown.counts)
     {
-        drawCountImage(views.countTexture, scene, views.mask, views.counts);
+        // Made again only from a new read-back.
+        drawCountImage(views.countTexture, scene, views.mask, views.counts, views.maskSerial);
     }
     // Over the counts, volumes are outlines only: a translucent side blends a count's colour
     // into another of the legend's (light 0's red over count 1's blue reads as "wrapped").
@@ -363,6 +398,8 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     if (!on.truth && was.truth)
     {
         views.truth = TruthImage{};
+        views.comparison = TruthComparison{};
+        views.comparedCast = 0;
         releaseImage(views.truthTexture);
     }
     if ((!on.counts && was.counts) || (!on.counts && now.step == 0 && before.step != 0))
@@ -373,6 +410,7 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     {
         std::vector<unsigned char>().swap(views.mask);
         std::vector<unsigned char>().swap(views.counts);
+        views.maskHeld = false;
     }
     if (!on.tint && was.tint)
     {

@@ -23,8 +23,12 @@ struct FrameViews
     TruthScenePtr rays; // null without a ray caster: the truth view then says so
     // The mesh open and rays were found on: a scene object moved makes a mesh of another.
     unsigned long meshSerial = 0;
+    // True until the truth view is first drawn, which then makes rays: a moment's work on a
+    // large mesh, and memory, that a window never showing the view does without.
+    bool raysLater = false;
 
-    // The cast and what it was cast for: the camera, the size and the light.
+    // The cast and what it was cast for: the camera, the size and the light; castSerial counts
+    // the casts made.
     struct CastKey
     {
         Camera camera{};
@@ -33,12 +37,22 @@ struct FrameViews
         Vec3 light{};
     } castFor;
     TruthImage truth;
+    unsigned long castSerial = 0;
 
-    // The selected light's stencil result, read back in the frames that need it, and the
-    // counts as a stepped frame's counting pass left them.
+    // The selected light's stencil result, read back in the frames that need it and kept while
+    // what it depends on stays (maskFor; held false when there is none), maskSerial counting
+    // the read-backs; and the counts as a stepped frame's counting pass left them.
     std::vector<unsigned char> mask, counts;
+    LightMaskKey maskFor{};
+    bool maskHeld = false;
+    unsigned long maskSerial = 0;
     std::vector<unsigned char> stepMask, stepCounts;
     LightVolume offLightVolume;
+
+    // The truth view's comparison of mask with truth, made for the read-back and the cast of
+    // those serials (0: none), and its serial, which the overlay's texture holds once drawn.
+    TruthComparison comparison;
+    unsigned long comparedMask = 0, comparedCast = 0, comparisonSerial = 0;
 
     // The count image's and the truth overlay's textures.
     ImageTexture countTexture;
@@ -52,6 +66,10 @@ struct FrameViews
 // The views of scene, made from source; with truth, the ray caster too (a moment's work on a
 // large mesh). source must outlive them.
 FrameViews makeFrameViews(const LabSource& source, const LabScene& scene, bool truth);
+
+// views' ray caster, made now if it was left for later (raysLater): of the source's mesh, or of
+// the scene's joined mesh once an object has moved. Null when none could be made.
+const TruthScene* frameRays(FrameViews& views, const LabScene& scene);
 
 // What a frame found that its caller may report: the truth view's counts when it was drawn.
 struct FrameResult

@@ -32,9 +32,11 @@ void deleteAll(LabBuffers& buffers)
         deleteName(light.vertices);
         deleteName(light.indices);
         deleteName(light.litCut.indices);
+        deleteName(light.litCut.vertices);
         deleteName(light.capCut.indices);
     }
     deleteName(buffers.eyeCut.indices);
+    deleteName(buffers.eyeCut.vertices);
     buffers.eyeCut = CutBuffer();
     SeenGroups& seen = buffers.seen;
     if (!seen.queries.empty())
@@ -84,7 +86,7 @@ LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
       meshSerial(std::exchange(other.meshSerial, 0ul)), lights(std::move(other.lights)),
       eyeCorners(std::move(other.eyeCorners)), eyeCut(std::exchange(other.eyeCut, CutBuffer())),
-      seen(std::exchange(other.seen, SeenGroups()))
+      seen(std::exchange(other.seen, SeenGroups())), groups(std::move(other.groups))
 {
     other.lights.clear();
 }
@@ -102,6 +104,7 @@ LabBuffers& LabBuffers::operator=(LabBuffers&& other) noexcept
         eyeCorners = std::move(other.eyeCorners);
         eyeCut = std::exchange(other.eyeCut, CutBuffer());
         seen = std::exchange(other.seen, SeenGroups());
+        groups = std::move(other.groups);
     }
     return *this;
 }

@@ -4,6 +4,7 @@
 // cuts' element buffers (cut_buffers.h) and the seen triangles' queries (seen_queries.h) too.
 #pragma once
 
+#include "lab/core/cuts.h"
 #include "lab/core/scene_state.h"
 #include "lab/gl/cut_buffers.h"
 #include "lab/gl/seen_queries.h"
@@ -35,6 +36,11 @@ struct LightBuffers
     bool filled = false;
     unsigned lightBits[3] = {0, 0, 0};
     bool withCaps = false;
+    // The sides of each triangle the light may light (trianglesMayBeLit), made once the eye
+    // moves while the light stands, for the light at sidesBits and the mesh of sidesMesh.
+    std::vector<unsigned char> sides;
+    unsigned sidesBits[3] = {0, 0, 0};
+    unsigned long sidesMesh = 0;
     VolumeReach reach = VolumeReach::infinite;
     VolumeSource source = VolumeSource::silhouette;
 
@@ -59,6 +65,8 @@ struct LabBuffers
     CutBuffer eyeCut;
     // A set of sheets' triangles seen in the latest view.
     SeenGroups seen;
+    // A closed mesh's triangles by place, for the eye's cut of a view after the first.
+    TriangleGroups groups;
 
     LabBuffers() = default;
     LabBuffers(const LabBuffers&) = delete;
@@ -94,6 +102,10 @@ struct LabGl
     // where the GL offers separate stencil operations; false: culled with the rest, as the lab
     // first counted them, kept so a test can show the lone pixels that left.
     bool thinSidesApart = true;
+    // true: a cut of a pass of at most a quarter of the mesh's triangles is drawn from a copy
+    // of its corners in a buffer of its own (drawMeshCut); false: indexed into the mesh's
+    // buffer. The same pixels; false is kept to weigh and hold them side by side.
+    bool cutVertices = true;
     // Drawn from client memory: the lists of this frame.
     std::vector<unsigned> eyeCorners, litCorners;
 };

@@ -33,6 +33,7 @@ void endOverlay()
 
 static_assert(sizeof(GLuint) == sizeof(unsigned), "texture names are GLuint");
 
+// pixels null: the texture already holds the image at this size.
 void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsigned char* pixels)
 {
     if (t.name == 0)
@@ -41,7 +42,7 @@ void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsi
     }
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (t.width != width || t.height != height)
+    if (pixels && (t.width != width || t.height != height))
     {
         // Nearest texels, and a quad over exactly the viewport: texel (x, y) is pixel (x, y).
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -50,9 +51,11 @@ void drawImage(ImageTexture& t, int width, int height, GLenum format, const unsi
                      pixels);
         t.width = width;
         t.height = height;
+        t.holds = 0;
     }
-    else
+    else if (pixels)
     {
+        t.holds = 0;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     }
 
@@ -242,9 +245,13 @@ void releaseImage(ImageTexture& t)
 
 void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts)
+                    const std::vector<unsigned char>& counts, unsigned long stamp)
 {
-    drawImage(texture, scene.width, scene.height, GL_RGB, countImage(mask, counts).data());
+    const bool held = stamp != 0 && texture.holds == stamp && texture.width == scene.width &&
+                      texture.height == scene.height;
+    drawImage(texture, scene.width, scene.height, GL_RGB,
+              held ? nullptr : countImage(mask, counts).data());
+    texture.holds = stamp;
 }
 
 void drawWindowImage(ImageTexture& texture, const LabScene& scene,
@@ -310,7 +317,7 @@ void drawCountLegend(const LegendLayout& legend, int width, int height)
 }
 
 void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
-                      const TruthComparison& comparison)
+                      const TruthComparison& comparison, unsigned long stamp)
 {
     if (comparison.overlay.size() != std::size_t(scene.width) * std::size_t(scene.height) * 4)
     {
@@ -319,6 +326,10 @@ void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
     // Only the pixels that disagree pass; the rest of the frame stays as it is.
     glAlphaFunc(GL_GREATER, 0.5f);
     glEnable(GL_ALPHA_TEST);
-    drawImage(texture, scene.width, scene.height, GL_RGBA, comparison.overlay.data());
+    const bool held = stamp != 0 && texture.holds == stamp && texture.width == scene.width &&
+                      texture.height == scene.height;
+    drawImage(texture, scene.width, scene.height, GL_RGBA,
+              held ? nullptr : comparison.overlay.data());
+    texture.holds = stamp;
     glDisable(GL_ALPHA_TEST);
 }

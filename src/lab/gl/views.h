@@ -49,17 +49,19 @@ struct ImageTexture
     unsigned name = 0; // 0: none yet
     int width = 0;
     int height = 0;
+    unsigned long holds = 0; // the stamp of the image it holds (drawTruthOverlay); 0 unknown
 };
 
 // Deletes the texture, a window's worth of memory; the next drawing makes another.
 void releaseImage(ImageTexture& texture);
 
 // Replaces the window's colour with the counts as countColour paints them, from readLightMask's
-// arrays, through texture; the depth and stencil buffers keep what they hold. Leaves window
-// space in the matrices and no texture bound.
+// arrays, through texture; the depth and stencil buffers keep what they hold. A stamp other
+// than 0 names the arrays: when texture already holds that stamp at this size, the image is
+// neither made nor sent again. Leaves window space in the matrices and no texture bound.
 void drawCountImage(ImageTexture& texture, const LabScene& scene,
                     const std::vector<unsigned char>& mask,
-                    const std::vector<unsigned char>& counts);
+                    const std::vector<unsigned char>& counts, unsigned long stamp = 0);
 
 // Replaces the window's colour with rgb (a window's pixels, rows bottom first) through texture,
 // as drawCountImage does.
@@ -82,6 +84,8 @@ constexpr int legendHeight = 134;
 void drawCountLegend(const LegendLayout& legend, int width, int height);
 
 // Draws comparison.overlay over the window's colour, opaque where it is not transparent,
-// through texture. Leaves window space in the matrices, no texture bound and the alpha test off.
+// through texture. A stamp other than 0 names the overlay: when texture already holds that
+// stamp at this size, the overlay is not sent again. Leaves window space in the matrices, no
+// texture bound and the alpha test off.
 void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
-                      const TruthComparison& comparison);
+                      const TruthComparison& comparison, unsigned long stamp = 0);

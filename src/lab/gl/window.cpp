@@ -116,7 +116,8 @@ void display()
     }
     else if (lab.storiesStale || lab.control.storyDue)
     {
-        lab.stories = inspectPixels(lab.views.gl, *lab.shown, lab.views.rays.get(), {pick});
+        lab.stories =
+            inspectPixels(lab.views.gl, *lab.shown, frameRays(lab.views, *lab.shown), {pick});
         lab.storiesStale = false;
         if (lab.control.storyDue)
         {
@@ -175,6 +176,9 @@ void display()
         lab.printedMagnifier = lab.control.magnifier;
     }
     countFrame();
+
+    // The next frame's view; the idle callback asks for it.
+    turnTurntable(lab.control, *lab.shown);
 }
 
 void reshape(int width, int height)
@@ -222,9 +226,14 @@ void followUp(const LabControl& before, Method methodBefore)
     {
         lab.lastMotion = Clock::now();
     }
-    if (lab.control.frameRate != before.frameRate || lab.control.animating != before.animating)
+    const bool continuous =
+        lab.control.frameRate || lab.control.animating || lab.control.turntable != 0.0f;
+    if (continuous != (before.frameRate || before.animating || before.turntable != 0.0f))
     {
-        glutIdleFunc(lab.control.frameRate || lab.control.animating ? idle : nullptr);
+        glutIdleFunc(continuous ? idle : nullptr);
+    }
+    if (lab.control.frameRate != before.frameRate)
+    {
         lab.framesInPeriod = 0;
         lab.periodStart = Clock::now();
     }
@@ -332,7 +341,8 @@ std::string labTitle(const std::string& meshName, Method method, const LabSessio
            (session.shadowMap ? "shadowmap" : methodName(method)) + " - shaders";
 }
 
-int runWindow(LabScene& scene, const LabSource& labSource, const std::string& panes)
+int runWindow(LabScene& scene, const LabSource& labSource, const std::string& panes,
+              float turntable)
 {
     lab.shown = &scene;
     lab.source = &labSource;
@@ -368,7 +378,14 @@ int runWindow(LabScene& scene, const LabSource& labSource, const std::string& pa
         return 1;
     }
     lab.baseTitle = labTitle(labSource.name, scene.choice.method, scene);
-    lab.views = makeFrameViews(labSource, scene, true);
+    if (turntable != 0.0f)
+    {
+        lab.control.turntable = lab.control.turntableStep = turntable;
+        glutIdleFunc(idle);
+    }
+    // The ray caster once the truth view is first shown.
+    lab.views = makeFrameViews(labSource, scene, false);
+    lab.views.raysLater = true;
     lab.timer.open();
 
     glutDisplayFunc(display);
