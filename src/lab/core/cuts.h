@@ -2,6 +2,8 @@
 // out and still draw the very same frame. Pure arithmetic: nothing here calls GL.
 #pragma once
 
+#include "lab/core/pixel_rect.h"
+
 #include "lab/core/scene_state.h"
 
 #include <vector>
@@ -93,12 +95,6 @@ void keepSeenTriangles(const std::vector<unsigned char>& seen, std::vector<unsig
 
 // The corners of every triangle marked in seen, ascending.
 void seenCorners(const std::vector<unsigned char>& seen, std::vector<unsigned>& corners);
-
-// A window rectangle in pixels, rows counted from the bottom as glScissor takes it.
-struct PixelRect
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
 
 // The pixels where a point light at light can leave a nonzero count on a receiver of a mesh
 // inside box, for camera's view of a width x height window: a rectangle holding the screen

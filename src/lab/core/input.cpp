@@ -589,6 +589,7 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::animate:
         control.animating = !control.animating;
         result.line = control.animating ? "lights moving" : "lights paused";
+        break;
     case KeyAction::turntable:
         control.turntable = control.turntable == 0.0f ? control.turntableStep : 0.0f;
         result.line = control.turntable == 0.0f

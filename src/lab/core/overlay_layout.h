@@ -2,21 +2,11 @@
 // fitted to the window and kept off the others at any size. No GL: hud.h and views.h draw them.
 #pragma once
 
+#include "lab/core/pixel_rect.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-// A rectangle of window pixels, x and y from the bottom left; a width or height of 0 is none.
-struct PixelRect
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // True when a and b share a pixel.
 bool overlaps(const PixelRect& a, const PixelRect& b);
