@@ -30,6 +30,9 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
     {
         renderShaderLightCounts(shaderGl, scene, control.selected);
         readShaderMask(shaderGl, scene, views.mask, views.counts);
+        // A new read-back for the truth view's comparison, and none the fixed frame may keep.
+        views.maskHeld = false;
+        views.maskSerial++;
     }
     renderShaderFrame(shaderGl, scene);
     if (!shown.counts)

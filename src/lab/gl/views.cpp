@@ -258,6 +258,8 @@ void drawWindowImage(ImageTexture& texture, const LabScene& scene,
                      const std::vector<unsigned char>& rgb)
 {
     drawImage(texture, scene.width, scene.height, GL_RGB, rgb.data());
+    // No longer the counts any stamp names.
+    texture.holds = 0;
 }
 
 void drawTintImage(ImageTexture& texture, const LabScene& scene,
