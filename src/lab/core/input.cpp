@@ -156,6 +156,14 @@ const std::vector<KeyRow>& keyTable()
          "volumes clamped (at start: ended just under the floor, far less to fill, for each light "
          "they count the same for; infinite for the others) or infinite (to infinity)",
          "`volumes clamped` or `volumes infinite`"},
+        {KeyAction::farPlane, "", "F3", "F3: far plane infinite or clamp",
+         "the far plane: at infinity, or (`clamp`) just beyond the scene with depth clamping "
+         "while depth-fail counts, as `--far` says",
+         "`far clamp` or `far infinite`"},
+        {KeyAction::volumesFrom, "", "F4", "F4: volumes from silhouette or polygons",
+         "the volumes: from the silhouette, or one from every polygon that casts, as "
+         "`--volumes-from` says",
+         "`volumes from polygons` or `volumes from silhouette`"},
         {KeyAction::view, "s", "`s`", "s: silhouette (red: open)",
          "the selected light's silhouette edges as thick yellow lines outlined in black over "
          "everything, open edges (one polygon) in red",
@@ -379,6 +387,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::orbit:
     case KeyAction::pan:
     case KeyAction::moveLight:
+    case KeyAction::farPlane:
+    case KeyAction::volumesFrom:
     case KeyAction::truthLine:
     case KeyAction::other:
         // Rows without typed characters: never found for a key.
@@ -398,6 +408,20 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
     if (key == specialKeyF1)
     {
         result.line = toggleHelp(control);
+        return result;
+    }
+    if (key == specialKeyF3)
+    {
+        scene.farPlane = scene.farPlane == FarPlane::clamp ? FarPlane::infinite : FarPlane::clamp;
+        result.line = scene.farPlane == FarPlane::clamp ? "far clamp" : "far infinite";
+        return result;
+    }
+    if (key == specialKeyF4)
+    {
+        scene.volumesFrom = scene.volumesFrom == VolumeSource::polygons ? VolumeSource::silhouette
+                                                                        : VolumeSource::polygons;
+        result.line = scene.volumesFrom == VolumeSource::polygons ? "volumes from polygons"
+                                                                  : "volumes from silhouette";
         return result;
     }
     Vec3& light = scene.lights[std::size_t(control.selected)];

@@ -59,6 +59,8 @@ constexpr int buttonWheelDown = 4;
 // The special keys as GLUT numbers them (GLUT_KEY_*), named here so this code needs no GLUT
 // header; window.cpp holds them against GLUT's own at compile time.
 constexpr int specialKeyF1 = 0x0001; // the help, as h and ? are
+constexpr int specialKeyF3 = 0x0003; // the far plane: infinite or clamped
+constexpr int specialKeyF4 = 0x0004; // volumes from the silhouette or from every polygon
 constexpr int specialKeyLeft = 0x0064;
 constexpr int specialKeyUp = 0x0065;
 constexpr int specialKeyRight = 0x0066;
@@ -93,6 +95,8 @@ enum class KeyAction
     view, // a row of windowViewTable, by its key
     volumesOfSelected,
     volumeReach,
+    farPlane,
+    volumesFrom,
     markers,
     hud,
     screenshot,
@@ -140,8 +144,9 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key);
 std::string screenshotName(const std::tm& local, int n);
 
 // A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
-// move the selected light, F1 turns the help on or off as h does; Shift, Control, Alt and Super
-// alone do nothing and print nothing.
+// move the selected light, F1 turns the help on or off as h does, F3 turns the far plane from
+// infinite to clamp and back, F4 the volumes from the silhouette to every polygon and back;
+// Shift, Control, Alt and Super alone do nothing and print nothing.
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
 
 // A button going down or up at (x, y). Left begins an orbit, right or shift + left a pan, each
