@@ -251,7 +251,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
 TEST(LabOptions, AWrongViewNameListsTheViews)
 {
     const char* const windows = "window, volumes-lines, volumes-filled, silhouettes, counts, "
-                                "truth-overlay, help";
+                                "truth-overlay, help, fill, fill-passing";
     const std::string own = " is a view of its own and takes no others (the window's, joined "
                             "by commas: " +
                             std::string(windows) + ")";
@@ -287,13 +287,15 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         View view;
         WindowViews windowViews;
     };
-    WindowViews lines, filled, silhouettes, counts, truth, help, several;
+    WindowViews lines, filled, silhouettes, counts, truth, help, fill, fillPassing, several;
     lines.volumes = VolumeView::lines;
     filled.volumes = VolumeView::filled;
     silhouettes.silhouettes = true;
     counts.counts = true;
     truth.truth = true;
     help.help = true;
+    fill.fill = 1;
+    fillPassing.fill = 2;
     several.counts = several.silhouettes = true;
     const Case cases[] = {
         {"shaded", View::shaded, {}},
@@ -308,6 +310,8 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         {"counts", View::window, counts},
         {"truth-overlay", View::window, truth},
         {"help", View::window, help},
+        {"fill", View::window, fill},
+        {"fill-passing", View::window, fillPassing},
         {"counts,silhouettes", View::window, several},
         {"window,silhouettes,counts,window", View::window, several},
         {"volumes-lines,volumes-filled", View::window, filled}, // the last one given

@@ -176,6 +176,11 @@ const std::vector<KeyRow>& keyTable()
          "magenta where the selected light's stencil result differs from ray-cast truth (dim "
          "magenta on a boundary), and the count",
          "`truth on` or `truth off`"},
+        {KeyAction::view, "i", "`i`", "i: fill: volume fragments",
+         "the selected light's volume fragments per pixel, as its method draws them (scissored, "
+         "clamped or not): every one rasterised, then those passing the depth test, then off; "
+         "each pass's totals of both in the top left corner",
+         "`fill rasterised`, `fill passing` or `fill off`"},
         {KeyAction::markers, "k", "`k`", "k: light markers",
          "the lights' markers on or off: a square in each light's colour where it is (hollow "
          "while it is off), the selected light's ringed in white, over everything (on at start; "

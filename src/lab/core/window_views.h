@@ -21,6 +21,7 @@ struct WindowViews
     bool counts = false;      // the selected light's stencil counts as colours
     bool truth = false;       // where the selected light's stencil result differs from truth
     bool help = false;
+    int fill = 0; // the selected light's volume fragments: 1 every one rasterised, 2 passing depth
 
     bool operator==(const WindowViews&) const = default;
 };
@@ -87,6 +88,11 @@ inline constexpr WindowViewRow windowViewTable[] = {
      {{"help", "on"}, {nullptr, nullptr}},
      viewSetting<&WindowViews::help>,
      setViewSetting<&WindowViews::help>},
+    {'i',
+     "fill",
+     {{"fill", "rasterised"}, {"fill-passing", "passing"}},
+     viewSetting<&WindowViews::fill>,
+     setViewSetting<&WindowViews::fill>},
 };
 
 // The --view name of the window's frame alone, which every view is drawn over.

@@ -125,6 +125,13 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         glCullFace(GL_BACK);
         glDisable(GL_STENCIL_TEST);
     }
+    // The fill view measures the selected light's volume alone first, as the count view
+    // counts it.
+    if (shown.fill > 0)
+    {
+        renderLightFill(views.gl, scene, selected, shown.fill == 1, views.fillPasses,
+                        views.fillCounts);
+    }
     const CountedHook readSelected = [&](int light)
     {
         if (light == selected)
@@ -150,6 +157,10 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     else if (shown.counts)
     {
         drawCountImage(views.countTexture, scene, views.mask, views.counts);
+    }
+    if (shown.fill > 0)
+    {
+        drawFillImage(views.fillTexture, scene, views.fillCounts);
     }
     // Over the counts, volumes are outlines only: a translucent side blends a count's colour
     // into another of the legend's (light 0's red over count 1's blue reads as "wrapped").
@@ -193,6 +204,11 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         }
         drawHud(hud, scene.width, scene.height);
     }
+    if (shown.fill > 0)
+    {
+        drawFillLines(fillLines(selected, shown.fill == 1, views.fillPasses), scene.width,
+                      scene.height);
+    }
     if (shown.help)
     {
         drawHelp(scene.width, scene.height);
@@ -217,6 +233,12 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     if ((!on.counts && was.counts) || (!on.counts && now.step == 0 && before.step != 0))
     {
         releaseImage(views.countTexture);
+    }
+    if (on.fill == 0 && was.fill != 0)
+    {
+        releaseImage(views.fillTexture);
+        std::vector<unsigned char>().swap(views.fillCounts);
+        views.fillPasses.clear();
     }
     if (!on.counts && !on.truth && (was.counts || was.truth))
     {

@@ -40,6 +40,11 @@ struct FrameViews
     // The count image's and the truth overlay's textures.
     ImageTexture countTexture;
     ImageTexture truthTexture;
+
+    // The fill view's last measure (renderLightFill), and its image's texture.
+    std::vector<FillPass> fillPasses;
+    std::vector<unsigned char> fillCounts;
+    ImageTexture fillTexture;
 };
 
 // The views of scene, made from source; with truth, the ray caster too (a moment's work on a
