@@ -42,8 +42,8 @@ void buildPolygonVolumes(const ShadowMesh& mesh, const Vec3& light, bool withCap
             const int a = side > 0 ? here : next;
             const int b = side > 0 ? next : here;
             // Every side is stored as the edge's lower corner number to its higher casts it, so
-            // the two sides of a shared edge are one quad, corner for corner, and the GL splits
-            // them alike; the one run the other way is drawn with the front face turned.
+            // the two sides of a shared edge are one quad, corner for corner, drawn as the same
+            // triangles; the one run the other way is drawn with the front face turned.
             const bool turned = b < a;
             const int lo = turned ? b : a;
             const int hi = turned ? a : b;
