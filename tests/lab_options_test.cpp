@@ -251,7 +251,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
 TEST(LabOptions, AWrongViewNameListsTheViews)
 {
     const char* const windows = "window, volumes-lines, volumes-filled, silhouettes, counts, "
-                                "truth-overlay, help, fill, fill-passing";
+                                "truth-overlay, fill, fill-passing, help";
     const std::string own = " is a view of its own and takes no others (the window's, joined "
                             "by commas: " +
                             std::string(windows) + ")";

@@ -83,16 +83,16 @@ inline constexpr WindowViewRow windowViewTable[] = {
      {{"truth-overlay", "on"}, {nullptr, nullptr}},
      viewSetting<&WindowViews::truth>,
      setViewSetting<&WindowViews::truth>},
-    {'h',
-     "help",
-     {{"help", "on"}, {nullptr, nullptr}},
-     viewSetting<&WindowViews::help>,
-     setViewSetting<&WindowViews::help>},
     {'i',
      "fill",
      {{"fill", "rasterised"}, {"fill-passing", "passing"}},
      viewSetting<&WindowViews::fill>,
      setViewSetting<&WindowViews::fill>},
+    {'h',
+     "help",
+     {{"help", "on"}, {nullptr, nullptr}},
+     viewSetting<&WindowViews::help>,
+     setViewSetting<&WindowViews::help>},
 };
 
 // The --view name of the window's frame alone, which every view is drawn over.
