@@ -6,7 +6,7 @@ shadow_bench.json (Google Benchmark, with repetitions: only its median aggregate
 frames.csv (bench/frames.sh), labframes.csv (bench/lab_frames.sh), labreach.csv
 (bench/lab_reach.sh, when the run has it), labreplay.csv and labmemory.csv (bench/lab_replay.sh),
 labbytes.csv (bench/lab_bytes.sh, when the run has it), laborbit.csv (bench/lab_orbit.sh, when the
-run has it). Writes bench/results.md (every figure,
+run has it), labmethods.csv (bench/lab_methods.sh, when the run has it). Writes bench/results.md (every figure,
 the goals beside their targets, then bench/findings.md as written), the README's section
 between its benchmark markers, and the plots' data files for bench/plots.gp.
 
@@ -15,6 +15,8 @@ between its benchmark markers, and the plots' data files for bench/plots.gp.
   report.py --bytes DIR rewrites only results.md's bytes per polygon, from DIR/labbytes.csv
   report.py --orbit DIR rewrites only the figures standing and orbiting, from DIR/laborbit.csv,
                         in results.md and between the README's orbit markers
+  report.py --methods DIR rewrites only results.md's methods side by side, from
+                        DIR/labmethods.csv
 
 Figures only: what they show is written by a person in bench/findings.md.
 """
@@ -164,6 +166,8 @@ class Run:
         self.reach = read_csv(reach) if reach.exists() else []
         scene = folder / "labscene.csv"
         self.scene = read_csv(scene) if scene.exists() else []
+        methods = folder / "labmethods.csv"
+        self.methods = read_csv(methods) if methods.exists() else []
         for row in self.lab + self.reach + self.scene:
             row["fps"] = [float(fps) for fps in row["round_fps"].split()]
             row["median"] = statistics.median(row["fps"])
@@ -498,6 +502,7 @@ def memory_table(run):
 BYTES_MODES = {"read": "reading the file alone (welded)", "check": "`--check`",
                "snapshot": "`--snapshot`, shaded", "truth": "`--snapshot --view diff` (truth)"}
 BYTES_TITLE = "## The lab's memory per polygon"
+METHODS_TITLE = "## Every way to count, side by side, both lights"
 
 
 def bytes_figures(rows):
@@ -529,6 +534,62 @@ def bytes_section(rows):
                       " from OFF files; per polygon, the difference between the two over the"
                       " difference in polygons; at none, what that line leaves at 0 polygons."),
             table(("Run", "peak MB, smaller / larger", "bytes per polygon", "MB at none"), lines)]
+
+
+def method_rows(rows):
+    """The method rows with their medians, frame times against depth-fail's and depth-pass's
+    (two-pass, from GL buffers, clamped volumes) on the same mesh and camera, and fragments per
+    frame in windows' worth of pixels; in the order run."""
+    for row in rows:
+        row["median"] = statistics.median(float(fps) for fps in row["round_fps"].split())
+    plain = {(r["mesh"], r["camera"], r["method"]): r["median"] for r in rows
+             if r["arrays"] == "buffers" and r["sides"] == "two-pass"}
+    shown = []
+    for r in rows:
+        forms = r["arrays"].split()[1:]
+        pixels = int(r["width"]) * int(r["height"])
+        against = [plain.get((r["mesh"], r["camera"], m)) for m in ("zfail", "zpass")]
+        shown.append({
+            "mesh": mesh_name(r["mesh"], int(r["polygons"])), "camera": r["camera"],
+            "setting": ", ".join([r["method"], *forms]), "counted": r["counted"],
+            "fps": r["median"], "ms": 1e3 / r["median"],
+            "against": [f / r["median"] if f else None for f in against],
+            "passing": int(r["volume_passing"]) / pixels,
+            "rasterised": int(r["volume_rasterised"]) / pixels})
+    return shown
+
+
+def methods_section(rows):
+    lines = [(m["mesh"], m["camera"], m["setting"], m["counted"], f"**{rate(m['fps'])}**",
+              f"{m['ms']:.2f}", *(f"{a:.2f}" if a else "" for a in m["against"]),
+              f"{m['passing']:.2f} / {m['rasterised']:.2f}") for m in method_rows(rows)]
+    return [METHODS_TITLE + "\n",
+            paragraph("`bench/lab_methods.sh`: each counting method and form at 600×600, two-pass"
+                      f" from GL buffers, LP_NUM_THREADS={rows[0]['raster_threads']}, with the eye"
+                      " outside every"
+                      " volume (the lab's default camera) and inside light 0's (the worked"
+                      " example's camera, `0.5 0.4 -0.3` towards `3 1 -3`). Frame time against"
+                      " depth-fail's and depth-pass's on the same mesh and camera: above 1 slower."
+                      " Volume fragments per frame in windows' worth of pixels, passing the depth"
+                      " test as counting has it and rasterised (`zpplus`'s rasterised figure is"
+                      " its passing one: its start turns the depth test back on)."),
+            table(("Mesh", "Eye", "Setting", "Counted with", "fps", "ms/frame",
+                   "× zfail's time", "× zpass's time", "fragments: passing / rasterised"),
+                  lines)]
+
+
+def replace_methods_section(text, rows):
+    """results.md with its methods section new: where it was, or before the bytes per polygon
+    or, failing those, the findings."""
+    section = "\n".join(part.rstrip("\n") + "\n" for part in methods_section(rows))
+    lines = text.split("\n")
+    if METHODS_TITLE in lines:
+        begin = lines.index(METHODS_TITLE)
+        end = next(k for k in range(begin + 1, len(lines)) if lines[k].startswith("## "))
+    else:
+        begin = end = next(k for k, line in enumerate(lines)
+                           if line in (BYTES_TITLE, "## How the figures are measured"))
+    return "\n".join(lines[:begin]) + "\n" + section + "\n" + "\n".join(lines[end:])
 
 
 def replace_bytes_section(text, rows, findings):
@@ -666,6 +727,7 @@ def results(run, args, findings):
         lab_table([row for row in run.lab if row["mesh"] == run.pixel_mesh
                    and row["size"] in others]),
         *reach_section(run),
+        *(methods_section(run.methods) if run.methods else []),
         "## The real lab beside its GL replay\n", replay_table(run),
         "## The real lab's memory\n", memory_table(run),
         *(orbit_section(run.orbit) if run.orbit else []),
@@ -809,7 +871,17 @@ def main(argv):
     group.add_argument("--bytes", type=pathlib.Path,
                        help="a folder holding labbytes.csv alone: rewrites only results.md's "
                             "section of bytes per polygon")
+    group.add_argument("--methods", type=pathlib.Path,
+                       help="a folder holding labmethods.csv alone: rewrites only results.md's "
+                            "section of the counting methods side by side")
     args = parser.parse_args(argv)
+    if args.methods:
+        results_md = ROOT / "bench" / "results.md"
+        rows = read_csv(args.methods / "labmethods.csv")
+        results_md.write_text(replace_methods_section(results_md.read_text(encoding="utf-8"),
+                                                      rows), encoding="utf-8")
+        sys.stdout.write("\n".join(part.rstrip("\n") + "\n" for part in methods_section(rows)))
+        return
     if args.bytes:
         results_md = ROOT / "bench" / "results.md"
         rows = read_csv(args.bytes / "labbytes.csv")

@@ -279,6 +279,41 @@ class StandingAndOrbiting(unittest.TestCase):
             report.replace_orbit_block("a\nb\n", self.rows())
 
 
+def method_row(camera, method, arrays, fps):
+    return {"mesh": "cube", "polygons": "6", "width": "10", "height": "10", "camera": camera,
+            "method": method, "sides": "two-pass", "arrays": arrays, "counted": method,
+            "round_fps": " ".join(fps), "raster_threads": "3", "volume_passing": "150",
+            "volume_rasterised": "400"}
+
+
+class MethodsSideBySide(unittest.TestCase):
+    # Each row's frame time against zfail's and zpass's of its own mesh and camera, the forms
+    # after the method; none where that camera has no such row.
+    ROWS = [method_row("outside", "zpass", "buffers", ("90", "100", "300")),
+            method_row("outside", "zfail", "buffers", ("50", "50", "40")),
+            method_row("outside", "zfail", "buffers polygons far-clamp", ("25",)),
+            method_row("inside", "zfail", "buffers", ("10",)),
+            method_row("inside", "zpplus", "buffers", ("20",))]
+
+    def test_frame_times_against_depth_fail_and_depth_pass_of_the_same_eye(self):
+        got = [(m["camera"], m["setting"], m["fps"], m["against"], m["passing"], m["rasterised"])
+               for m in report.method_rows(self.ROWS)]
+        self.assertEqual(got, [("outside", "zpass", 100.0, [0.5, 1.0], 1.5, 4.0),
+                               ("outside", "zfail", 50.0, [1.0, 2.0], 1.5, 4.0),
+                               ("outside", "zfail, polygons, far-clamp", 25.0, [2.0, 4.0], 1.5,
+                                4.0),
+                               ("inside", "zfail", 10.0, [1.0, None], 1.5, 4.0),
+                               ("inside", "zpplus", 20.0, [0.5, None], 1.5, 4.0)])
+
+    def test_the_section_replaced_in_place_or_put_before_the_bytes(self):
+        text = "# R\n\n## A\n\nx\n\n" + report.BYTES_TITLE + "\n\nb\n"
+        once = report.replace_methods_section(text, self.ROWS)
+        self.assertTrue(once.startswith("# R\n\n## A\n\nx\n\n" + report.METHODS_TITLE + "\n"))
+        self.assertTrue(once.endswith(report.BYTES_TITLE + "\n\nb\n"), once)
+        self.assertIn("| 2.00 | 4.00 |", once)
+        self.assertEqual(report.replace_methods_section(once, self.ROWS), once)
+
+
 class ReadmeSection(unittest.TestCase):
     def test_replaces_only_between_the_markers(self):
         text = f"# T\nbefore\n{report.BEGIN}\nold\nlines\n\n{report.END}\nafter\n"

@@ -13,12 +13,14 @@
 # section of bench/results.md; `bench.sh orbit` the lab standing and orbiting, without and with
 # the truth view, alone (bench/lab_orbit.sh, four minutes), and rewrites only its figures in
 # bench/results.md and the README.
+# `bench.sh methods` the counting methods side by side alone (bench/lab_methods.sh, about ten
+# minutes), the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 only=${1:-}
-if [ -n "$only" ] && [ "$only" != bytes ] && [ "$only" != orbit ]; then
-    echo "usage: scripts/bench.sh [bytes|orbit]" >&2
+if [ -n "$only" ] && [ "$only" != bytes ] && [ "$only" != orbit ] && [ "$only" != methods ]; then
+    echo "usage: scripts/bench.sh [bytes|orbit|methods]" >&2
     exit 2
 fi
 
@@ -63,6 +65,31 @@ fi
 cmake --build build-bench -j "$(umbra_jobs)" \
     --target umbrascope umbrascope-lab shadow_bench gl_info sphere_off lab_frames load_memory \
     lab_pipelines >/dev/null
+
+# The counting methods side by side alone: the cube, two of Debian's meshes, the 10^6 sphere and
+# an open sheet, the eye outside and inside a volume.
+methods_meshes() {
+    local meshes=$1 folder=$2
+    local polygons
+    polygons=$(build-bench/bench/sphere_off 289 "$folder/sphere.off")
+    mv "$folder/sphere.off" "build-bench/sphere-$polygons.off"
+    echo cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$PWD/build-bench/sphere-$polygons.off"
+    polygons=$(build-bench/bench/sphere_off 129 "$folder/bowl.off" --bowl)
+    mv "$folder/bowl.off" "build-bench/bowl-$polygons.off"
+    echo "$PWD/build-bench/bowl-$polygons.off"
+}
+if [ "$only" = methods ]; then
+    work=$PWD/build-bench/run-methods
+    rm -rf "$work"
+    mkdir -p "$work"
+    meshes=$(scripts/fetch_meshes.sh build-bench)
+    echo "== Every way to count, side by side" >&2
+    # shellcheck disable=SC2046
+    XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_methods.sh build-bench/bench/lab_frames \
+        "$work/labmethods.csv" $(methods_meshes "$meshes" "$work")
+    python3 bench/report.py --methods "$work"
+    exit 0
+fi
 
 root=$PWD
 work=$root/build-bench/run
@@ -140,6 +167,9 @@ python3 bench/pipelines_table.py "$work/pipelines.csv" >"$work/pipelines.md"
 echo "== A scene of 64 objects against one mesh of as many polygons, and one object moving" >&2
 XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_scene.sh build-bench/bench/lab_frames \
     build-bench/bench/sphere_off "$work/labscene.csv"
+echo "== Every way to count, side by side" >&2
+XVFB_SCREEN=640x640x24 tests/with_xvfb.sh bench/lab_methods.sh build-bench/bench/lab_frames \
+    "$work/labmethods.csv" cube "$meshes/bunny00.off" "$meshes/armadillo.off" "$big" "$bowl"
 
 echo "== The real lab beside its GL replay, and its memory" >&2
 # shellcheck disable=SC2086

@@ -1,4 +1,5 @@
-// The arrows and Page Up / Page Down moving the selected light; modifiers alone doing nothing.
+// The arrows and Page Up / Page Down moving the selected light; modifiers alone doing nothing;
+// F3 and F4 turning the far plane and the volumes' form.
 #include "lab/core/input.h"
 #include "lab_control_fixture.h"
 
@@ -79,5 +80,33 @@ TEST(PressSpecialKey, F2SwitchesThePipelineWhereShadersCanDraw)
             EXPECT_EQ(scene.pipeline, c.after[k]);
         }
     }
+}
+
+// F3 and F4 turn the far plane and what the volumes are formed from, each on its own, and
+// back; neither moves a light.
+TEST(PressSpecialKey, F3TurnsTheFarPlaneAndF4WhatTheVolumesAreFormedFrom)
+{
+    LabScene scene = twoLights();
+    LabControl control = makeLabControl(scene, 1.0f, true);
+    struct Press
+    {
+        int key;
+        const char* line;
+        FarPlane far;
+        VolumeSource from;
+    };
+    const Press presses[] = {
+        {GLUT_KEY_F3, "far clamp", FarPlane::clamp, VolumeSource::silhouette},
+        {GLUT_KEY_F4, "volumes from polygons", FarPlane::clamp, VolumeSource::polygons},
+        {GLUT_KEY_F3, "far infinite", FarPlane::infinite, VolumeSource::polygons},
+        {GLUT_KEY_F4, "volumes from silhouette", FarPlane::infinite, VolumeSource::silhouette},
+    };
+    for (const Press& p : presses)
+    {
+        EXPECT_EQ(pressSpecialKey(control, scene, p.key).line, p.line);
+        EXPECT_EQ(scene.farPlane, p.far) << p.line;
+        EXPECT_EQ(scene.volumesFrom, p.from) << p.line;
+    }
+    expectNear(scene.lights[0], {-3.0f, 6.0f, 2.0f}, 0.0);
 }
 } // namespace

@@ -283,7 +283,7 @@ TEST(LabUsage, ListsEveryOptionWithItsWordsAndEachWordItTakes)
 TEST(LabOptions, AWrongViewNameListsTheViews)
 {
     const char* const windows = "window, volumes-lines, volumes-filled, silhouettes, counts, "
-                                "truth-overlay, delta, help, tint";
+                                "truth-overlay, delta, fill, fill-passing, help, tint";
     const std::string own = " is a view of its own and takes no others (the window's, joined "
                             "by commas: " +
                             std::string(windows) + ")";
@@ -319,7 +319,8 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         View view;
         WindowViews windowViews;
     };
-    WindowViews lines, filled, silhouettes, counts, truth, help, delta, tint, several;
+    WindowViews lines, filled, silhouettes, counts, truth, help, delta, tint, fill, fillPassing,
+        several;
     lines.volumes = VolumeView::lines;
     filled.volumes = VolumeView::filled;
     silhouettes.silhouettes = true;
@@ -328,6 +329,8 @@ TEST(LabOptions, EveryViewNameSetsItsView)
     help.help = true;
     delta.delta = true;
     tint.tint = true;
+    fill.fill = 1;
+    fillPassing.fill = 2;
     several.counts = several.silhouettes = true;
     const Case cases[] = {
         {"shaded", View::shaded, {}},
@@ -344,6 +347,8 @@ TEST(LabOptions, EveryViewNameSetsItsView)
         {"help", View::window, help},
         {"delta", View::window, delta},
         {"tint", View::window, tint},
+        {"fill", View::window, fill},
+        {"fill-passing", View::window, fillPassing},
         {"counts,silhouettes", View::window, several},
         {"window,silhouettes,counts,window", View::window, several},
         {"volumes-lines,volumes-filled", View::window, filled}, // the last one given

@@ -159,9 +159,8 @@ const Camera nearCut = {{0.8f, 0.5f, 0.0f}, {0.8f, 0.5f, 5.0f}};
 // The mesh as an OFF file in the test's temporary folder, for the lab to load; its path.
 std::string writeOff(const Mesh& mesh, const std::string& name)
 {
-    // The far-clamp run may run beside this one: its own files.
-    const std::string path =
-        testing::TempDir() + "/" + (testFar == FarPlane::clamp ? "far_clamp_" : "") + name;
+    // The far-clamp and per-polygon runs may run beside this one: their own files.
+    const std::string path = testing::TempDir() + "/" + runPrefix() + name;
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr)
     {
@@ -1456,12 +1455,15 @@ TEST(LabClamped, ClampedMasksDifferFromInfiniteOnesOnlyOnTruthsBoundaries)
                 ASSERT_EQ(scene.volumes[std::size_t(light)].reach, VolumeReach::clamped) << label;
                 // Off the boundaries they differ only where the infinite volume's count is
                 // the wrong one (its pinholes).
-                const OffBoundary off = clampedOffTheBoundaries(clamped, infinite, truth);
-                EXPECT_EQ(off.wrong, 0) << label;
-                EXPECT_LE(off.all, 2) << label;
                 // With the finite far plane depths round otherwise, and a lone pixel where a side
-                // grazes bunny00.off's surface (light 1) falls to the clamped volume instead.
-                const long grazing = testFar == FarPlane::clamp ? 1 : 0;
+                // grazes bunny00.off's surface (light 1) falls to the clamped volume instead; so
+                // with volumes per polygon (light 0), whose silhouette's sides are split along
+                // other diagonals than the silhouette volume's.
+                const long grazing =
+                    testFar == FarPlane::clamp || testSource == VolumeSource::polygons ? 1 : 0;
+                const OffBoundary off = clampedOffTheBoundaries(clamped, infinite, truth);
+                EXPECT_LE(off.wrong, testSource == VolumeSource::polygons ? grazing : 0) << label;
+                EXPECT_LE(off.all, 2) << label;
                 EXPECT_LE(disagreements(clamped, truth, true),
                           disagreements(infinite, truth, true) + grazing)
                     << label;
@@ -1640,33 +1642,33 @@ TEST(LabFarPlane, AClampedFarPlaneCountsAsTheInfiniteOne)
 
 // One volume per polygon against truth, on closed and open meshes, from outside, inside a
 // shadow, with the near plane cutting a volume and wound either way, each reach and every method
-// right for the view. Their many coincident sides do not always round alike where they graze
-// the surface: allowance is what was measured off truth's boundaries, in the worst mask.
+// right for the view: off truth's boundaries every mask equals truth. The two sides of a shared
+// edge are the same triangles turned, so they cancel exactly where they graze the surface (split
+// alike by the GL's own quads they missed 22 pixels here, 2 in the worst mask).
 TEST(LabPolygons, VolumesPerPolygonMatchTruthOffTheBoundaries)
 {
     if (testSource == VolumeSource::polygons || testFar == FarPlane::clamp)
     {
-        GTEST_SKIP() << "it sets each scene's volumes itself, under the infinite far plane whose "
-                        "pixels its allowances were measured on: once is enough";
+        GTEST_SKIP() << "it sets each scene's volumes itself, under the infinite far plane: "
+                        "once is enough";
     }
     struct Case
     {
         const char* file;
         Camera camera;
         bool reversed;
-        long allowance;
     };
-    const Case cases[] = {{"", outside, false, 0},
-                          {"", underneath, false, 0},
-                          {"", nearCut, true, 0},
-                          {"star.off", outside, false, 0},
-                          {"sphere966.off", underneath, false, 1},
-                          {"sphere966.off", outside, true, 0},
-                          {"torus_quad.off", underneath, false, 0},
-                          {"bunny00.off", outside, false, 2},
-                          {"open_cube.off", underneath, false, 0},
-                          {"quad.off", behind, false, 0},
-                          {"elephant-with-holes.off", outside, false, 0}};
+    const Case cases[] = {{"", outside, false},
+                          {"", underneath, false},
+                          {"", nearCut, true},
+                          {"star.off", outside, false},
+                          {"sphere966.off", underneath, false},
+                          {"sphere966.off", outside, true},
+                          {"torus_quad.off", underneath, false},
+                          {"bunny00.off", outside, false},
+                          {"open_cube.off", underneath, false},
+                          {"quad.off", behind, false},
+                          {"elephant-with-holes.off", outside, false}};
     long wrongPolygons = 0, wrongSilhouette = 0, worst = 0;
     for (const Case& c : cases)
     {
@@ -1689,7 +1691,7 @@ TEST(LabPolygons, VolumesPerPolygonMatchTruthOffTheBoundaries)
                 // Two-pass counts of stacked volumes wrap rather than saturate.
                 EXPECT_TRUE(scene.countedWith[std::size_t(light)].wrapping || scene.choice.twoSided)
                     << label;
-                EXPECT_LE(wrong, c.allowance) << label;
+                EXPECT_EQ(wrong, 0) << label;
                 wrongPolygons += wrong;
                 worst = std::max(worst, wrong);
             });

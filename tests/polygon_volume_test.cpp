@@ -39,8 +39,8 @@ using Quad = std::vector<float>; // 4 corners of x, y, z, w
 
 // Above the sheets (light (0, 0, 2)) each triangle casts as it turns, far ends p - light at
 // w = 0; below them (light (0, 0, -2)) each is re-wound towards the light first. A side whose b
-// has the lower index starts from b, so the shared edge's two quads are one quad's corners from
-// corner 1, reversed.
+// has the lower index is stored from b, wound the other way, after the others: the shared
+// edge's two quads are then one quad, corner for corner.
 TEST(PolygonVolumes, EveryEdgeOfEveryCastingPolygonCastsOneQuad)
 {
     struct Case
@@ -50,6 +50,7 @@ TEST(PolygonVolumes, EveryEdgeOfEveryCastingPolygonCastsOneQuad)
         Vec3 light;
         std::vector<int> silhouette;
         std::vector<Quad> sides;
+        std::size_t turnedSides;
         std::vector<unsigned> lightCap; // corner numbers: 3 per triangle, in order
         std::size_t turnedLightCap;
         std::vector<unsigned> darkCap; // position indices
@@ -71,24 +72,27 @@ TEST(PolygonVolumes, EveryEdgeOfEveryCastingPolygonCastsOneQuad)
          false,
          {0.0f, 0.0f, 2.0f},
          {0, 1, 1, 2, 2, 0},
-         {quad(p0, u0, u1, p1), quad(p1, u1, u2, p2), quad(p0, p2, u2, u0)},
+         {quad(p0, u0, u1, p1), quad(p1, u1, u2, p2), quad(p0, u0, u2, p2)},
+         1,
          {0, 1, 2},
          0,
          {0, 2, 1}},
         {"one triangle, light below",
          false,
          {0.0f, 0.0f, -2.0f},
-         {1, 0, 2, 1, 0, 2},
-         {quad(p0, p1, d1, d0), quad(p1, p2, d2, d1), quad(p0, d0, d2, p2)},
+         {0, 2, 1, 0, 2, 1},
+         {quad(p0, d0, d2, p2), quad(p0, d0, d1, p1), quad(p1, d1, d2, p2)},
+         2,
          {0, 1, 2},
          3,
          {0, 1, 2}},
         {"two triangles sharing an edge, light above",
          true,
          {0.0f, 0.0f, 2.0f},
-         {0, 1, 1, 2, 2, 0, 2, 1, 1, 3, 3, 2},
-         {quad(p0, u0, u1, p1), quad(p1, u1, u2, p2), quad(p0, p2, u2, u0), quad(p1, p2, u2, u1),
-          quad(p1, u1, u3, p3), quad(p2, p3, u3, u2)},
+         {0, 1, 1, 2, 1, 3, 2, 0, 2, 1, 3, 2},
+         {quad(p0, u0, u1, p1), quad(p1, u1, u2, p2), quad(p1, u1, u3, p3), quad(p0, u0, u2, p2),
+          quad(p1, u1, u2, p2), quad(p2, u2, u3, p3)},
+         3,
          {0, 1, 2, 3, 4, 5},
          0,
          {0, 2, 1, 2, 3, 1}},
@@ -111,6 +115,7 @@ TEST(PolygonVolumes, EveryEdgeOfEveryCastingPolygonCastsOneQuad)
             want.insert(want.end(), q.begin(), q.end());
         }
         EXPECT_EQ(volume.sides, want);
+        EXPECT_EQ(volume.turnedSides, c.turnedSides);
         EXPECT_EQ(volume.lightCap, c.lightCap);
         EXPECT_EQ(volume.turnedLightCap, c.turnedLightCap);
         EXPECT_EQ(volume.darkCap, c.darkCap);
@@ -119,6 +124,7 @@ TEST(PolygonVolumes, EveryEdgeOfEveryCastingPolygonCastsOneQuad)
         buildLightVolume(shadow, c.light, true, same, 0, VolumeReach::infinite,
                          VolumeSource::polygons);
         EXPECT_EQ(same.sides, volume.sides);
+        EXPECT_EQ(same.turnedSides, volume.turnedSides);
         EXPECT_EQ(same.darkCap, volume.darkCap);
     }
 }
@@ -153,7 +159,10 @@ TEST(PolygonVolumes, OnAClosedMeshTheSidesSumToTheSilhouettes)
         {
             LightVolume polygons, silhouette;
             buildPolygonVolumes(shadow, light, true, reach, polygons);
+            // Built over a volume per polygon, none of the silhouette's sides is turned.
+            silhouette = polygons;
             buildLightVolume(shadow, light, true, silhouette, 1, reach);
+            EXPECT_EQ(silhouette.turnedSides, 0u);
             int lit = 0;
             for (const unsigned char f : polygons.faceLit)
             {
@@ -193,4 +202,19 @@ TEST(PolygonVolumes, OnAClosedMeshTheSidesSumToTheSilhouettes)
             EXPECT_EQ(polygons.farPositions, silhouette.farPositions);
         }
     }
+}
+
+// The sides' triangles: each quad split along its second and last corners' diagonal, both
+// halves in the order that keeps the quad's turn; grown, what was there stays, and a shorter
+// ask changes nothing.
+TEST(PolygonVolumes, SideTrianglesSplitEachQuadAlongOneDiagonal)
+{
+    std::vector<unsigned> corners;
+    sideTriangleCorners(1, corners);
+    EXPECT_EQ(corners, (std::vector<unsigned>{0, 1, 3, 1, 2, 3}));
+    sideTriangleCorners(3, corners);
+    EXPECT_EQ(corners,
+              (std::vector<unsigned>{0, 1, 3, 1, 2, 3, 4, 5, 7, 5, 6, 7, 8, 9, 11, 9, 10, 11}));
+    sideTriangleCorners(2, corners);
+    EXPECT_EQ(corners.size(), 18u);
 }

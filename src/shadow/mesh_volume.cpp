@@ -628,6 +628,7 @@ void buildLightVolume(const ShadowMesh& mesh, const Vec3& light, bool withCaps, 
     volume.reach = reach;
     volume.light = light;
     volume.source = VolumeSource::silhouette;
+    volume.turnedSides = 0;
     if (!mesh.closed)
     {
         buildSheetsVolume(mesh, light, withCaps, reach, volume);

@@ -132,6 +132,10 @@ struct LightVolume
     // Per silhouette edge a, a's far end, b's far end, b: counter-clockwise seen from
     // outside the volume; on sheets, |multiplicity| times over.
     std::vector<float> sides;
+    // With polygons, the last turnedSides of sides (and of silhouette's pairs) are of edges
+    // whose b has the lower corner number, stored as b, b's far end, a's far end, a: clockwise
+    // seen from outside, to be drawn with GL's front face turned. 0 otherwise.
+    std::size_t turnedSides = 0;
     // The polygons facing the light, 3 corner numbers per triangle into the scene's corner
     // array (corner 3t + k is position triangles[3t + k]): drawn from the very vertices the
     // scene is drawn from, so they cover exactly its pixels at exactly its depths. On sheets,

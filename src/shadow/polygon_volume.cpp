@@ -1,7 +1,7 @@
 // Every casting polygon's own volume: its sides from all its edges, and its two caps.
 #include "shadow/polygon_volume.h"
 
-#include <algorithm>
+#include <vector>
 
 void buildPolygonVolumes(const ShadowMesh& mesh, const Vec3& light, bool withCaps,
                          VolumeReach reach, LightVolume& volume)
@@ -27,6 +27,9 @@ void buildPolygonVolumes(const ShadowMesh& mesh, const Vec3& light, bool withCap
 
     volume.silhouette.clear();
     volume.sides.clear();
+    // The sides of edges run from the higher corner number to the lower, apart, appended last.
+    std::vector<int> turnedEdges;
+    std::vector<float> turnedSides;
     for (std::size_t f = 0; f < faces; f++)
     {
         const int side = sideOf(f);
@@ -38,26 +41,30 @@ void buildPolygonVolumes(const ShadowMesh& mesh, const Vec3& light, bool withCap
             const int next = mesh.faceCorners[std::size_t(first + (k + 1) % count)];
             const int a = side > 0 ? here : next;
             const int b = side > 0 ? next : here;
-            volume.silhouette.insert(volume.silhouette.end(), {a, b});
-            const Vec3& pa = mesh.positions[std::size_t(a)];
-            const Vec3& pb = mesh.positions[std::size_t(b)];
-            // a, a', b', b; where b is the lower index, the same turn from a instead: b, a, a',
-            // b'. Two polygons along one edge then give their quads from one corner, reversed,
-            // and a GL that splits a quad along its first corner's diagonal splits both alike.
-            float quad[16] = {pa.x, pa.y, pa.z, 1.0f};
-            farEnd(light, pa, reach, quad + 4);
-            farEnd(light, pb, reach, quad + 8);
-            quad[12] = pb.x;
-            quad[13] = pb.y;
-            quad[14] = pb.z;
+            // Every side is stored as the edge's lower corner number to its higher casts it, so
+            // the two sides of a shared edge are one quad, corner for corner, drawn as the same
+            // triangles; the one run the other way is drawn with the front face turned.
+            const bool turned = b < a;
+            const int lo = turned ? b : a;
+            const int hi = turned ? a : b;
+            const Vec3& pl = mesh.positions[std::size_t(lo)];
+            const Vec3& ph = mesh.positions[std::size_t(hi)];
+            float quad[16] = {pl.x, pl.y, pl.z, 1.0f};
+            farEnd(light, pl, reach, quad + 4);
+            farEnd(light, ph, reach, quad + 8);
+            quad[12] = ph.x;
+            quad[13] = ph.y;
+            quad[14] = ph.z;
             quad[15] = 1.0f;
-            if (b < a)
-            {
-                std::rotate(quad, quad + 12, quad + 16);
-            }
-            volume.sides.insert(volume.sides.end(), quad, quad + 16);
+            std::vector<int>& edges = turned ? turnedEdges : volume.silhouette;
+            std::vector<float>& sides = turned ? turnedSides : volume.sides;
+            edges.insert(edges.end(), {a, b});
+            sides.insert(sides.end(), quad, quad + 16);
         }
     }
+    volume.turnedSides = turnedSides.size() / 16;
+    volume.silhouette.insert(volume.silhouette.end(), turnedEdges.begin(), turnedEdges.end());
+    volume.sides.insert(volume.sides.end(), turnedSides.begin(), turnedSides.end());
 
     if (mesh.closed)
     {
@@ -68,5 +75,24 @@ void buildPolygonVolumes(const ShadowMesh& mesh, const Vec3& light, bool withCap
     else
     {
         buildCastCaps(mesh, light, reach, withCaps, volume.faceSide.data(), volume);
+    }
+}
+
+void sideTriangleCorners(std::size_t quads, std::vector<unsigned>& corners)
+{
+    // Quad a, a', b', b splits along a' - b into a, a', b and a', b', b.
+    const unsigned split[6] = {0, 1, 3, 1, 2, 3};
+    const std::size_t had = corners.size() / 6;
+    if (quads <= had)
+    {
+        return;
+    }
+    corners.resize(6 * quads);
+    for (std::size_t q = had; q < quads; q++)
+    {
+        for (std::size_t k = 0; k < 6; k++)
+        {
+            corners[6 * q + k] = unsigned(4 * q) + split[k];
+        }
     }
 }

@@ -241,6 +241,14 @@ const std::vector<KeyRow>& keyTable()
          "volumes clamped (at start: ended just under the floor, far less to fill, for each light "
          "they count the same for; infinite for the others) or infinite (to infinity)",
          "`volumes clamped` or `volumes infinite`"},
+        {KeyAction::farPlane, "", "F3", "F3: far plane infinite or clamp",
+         "the far plane: at infinity, or (`clamp`) just beyond the scene with depth clamping "
+         "while depth-fail counts, as `--far` says",
+         "`far clamp` or `far infinite`"},
+        {KeyAction::volumesFrom, "", "F4", "F4: volumes from silhouette or polygons",
+         "the volumes: from the silhouette, or one from every polygon that casts, as "
+         "`--volumes-from` says",
+         "`volumes from polygons` or `volumes from silhouette`"},
         {KeyAction::view, "s", "`s`", "s: silhouette (red: open)",
          "the selected light's silhouette edges as thick yellow lines outlined in black over "
          "everything, open edges (one polygon) in red",
@@ -257,6 +265,11 @@ const std::vector<KeyRow>& keyTable()
          "each light's shadow tinted halfway to its light's colour (its marker's), a pixel in "
          "several lights' shadows to the mean of theirs",
          "`tint on` or `tint off`"},
+        {KeyAction::view, "i", "`i`", "i: fill: volume fragments",
+         "the selected light's volume fragments per pixel, as its method draws them (scissored, "
+         "clamped or not): every one rasterised, then those passing the depth test, then off; "
+         "each pass's totals of both in the top left corner",
+         "`fill rasterised`, `fill passing` or `fill off`"},
         {KeyAction::markers, "k", "`k`", "k: light markers",
          "the lights' markers on or off: a square in each light's colour where it is (hollow "
          "while it is off), the selected light's ringed in white, over everything (on at start; "
@@ -615,6 +628,8 @@ KeyResult pressKey(LabControl& control, LabScene& scene, unsigned char key)
     case KeyAction::pick:
     case KeyAction::moveLight:
     case KeyAction::moveObject:
+    case KeyAction::farPlane:
+    case KeyAction::volumesFrom:
     case KeyAction::truthLine:
     case KeyAction::other:
     case KeyAction::pipeline:
@@ -659,6 +674,20 @@ KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key)
                           ? "pipeline shaders unavailable"
                       : scene.pipeline == Pipeline::shaders ? "pipeline shaders"
                                                             : "pipeline fixed";
+        return result;
+    }
+    if (key == specialKeyF3)
+    {
+        scene.farPlane = scene.farPlane == FarPlane::clamp ? FarPlane::infinite : FarPlane::clamp;
+        result.line = scene.farPlane == FarPlane::clamp ? "far clamp" : "far infinite";
+        return result;
+    }
+    if (key == specialKeyF4)
+    {
+        scene.volumesFrom = scene.volumesFrom == VolumeSource::polygons ? VolumeSource::silhouette
+                                                                        : VolumeSource::polygons;
+        result.line = scene.volumesFrom == VolumeSource::polygons ? "volumes from polygons"
+                                                                  : "volumes from silhouette";
         return result;
     }
     Vec3& light = scene.lights[std::size_t(control.selected)];

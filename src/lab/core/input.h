@@ -82,6 +82,8 @@ constexpr int buttonWheelDown = 4;
 // header; window.cpp holds them against GLUT's own at compile time.
 constexpr int specialKeyF1 = 0x0001; // the help, as h and ? are
 constexpr int specialKeyF2 = 0x0002; // the pipeline, fixed or shaders
+constexpr int specialKeyF3 = 0x0003; // the far plane: infinite or clamped
+constexpr int specialKeyF4 = 0x0004; // volumes from the silhouette or from every polygon
 constexpr int specialKeyLeft = 0x0064;
 constexpr int specialKeyUp = 0x0065;
 constexpr int specialKeyRight = 0x0066;
@@ -116,6 +118,8 @@ enum class KeyAction
     view, // a row of windowViewTable, by its key
     volumesOfSelected,
     volumeReach,
+    farPlane,
+    volumesFrom,
     markers,
     hud,
     screenshot,
@@ -184,8 +188,9 @@ bool turnTurntable(LabControl& control, LabScene& scene);
 
 // A key as GLUT's special callback gives it (specialKey*): the arrows and Page Up / Page Down
 // move the selected light, F1 turns the help on or off as h does, F2 switches the pipeline
-// (the scene's shadow map keeps it on shaders); Shift, Control, Alt and Super
-// alone do nothing and print nothing.
+// (the scene's shadow map keeps it on shaders), F3 turns the far plane from infinite to clamp
+// and back, F4 the volumes from the silhouette to every polygon and back; Shift, Control, Alt
+// and Super alone do nothing and print nothing.
 KeyResult pressSpecialKey(LabControl& control, LabScene& scene, int key);
 
 // A special key typed with Shift: in a scene of objects the arrows move the selected object

@@ -23,6 +23,7 @@ struct WindowViews
     bool help = false;
     bool delta = false; // while stepping: where the stepped pass changed the counts
     bool tint = false;  // each light's shadow in its colour
+    int fill = 0; // the selected light's volume fragments: 1 every one rasterised, 2 passing depth
 
     bool operator==(const WindowViews&) const = default;
 };
@@ -89,6 +90,11 @@ inline constexpr WindowViewRow windowViewTable[] = {
      {{"delta", "on"}, {nullptr, nullptr}},
      viewSetting<&WindowViews::delta>,
      setViewSetting<&WindowViews::delta>},
+    {'i',
+     "fill",
+     {{"fill", "rasterised"}, {"fill-passing", "passing"}},
+     viewSetting<&WindowViews::fill>,
+     setViewSetting<&WindowViews::fill>},
     {'h',
      "help",
      {{"help", "on"}, {nullptr, nullptr}},

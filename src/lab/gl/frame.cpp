@@ -218,6 +218,13 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
         glCullFace(GL_BACK);
         glDisable(GL_STENCIL_TEST);
     }
+    // The fill view measures the selected light's volume alone first, as the count view
+    // counts it.
+    if (shown.fill > 0)
+    {
+        renderLightFill(views.gl, scene, selected, shown.fill == 1, views.fillPasses,
+                        views.fillCounts);
+    }
     const CountedHook readSelected = [&](int light)
     {
         if (light == selected)
@@ -285,6 +292,10 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         // Made again only from a new read-back.
         drawCountImage(views.countTexture, scene, views.mask, views.counts, views.maskSerial);
+    }
+    if (shown.fill > 0)
+    {
+        drawFillImage(views.fillTexture, scene, views.fillCounts);
     }
     // Over the counts, volumes are outlines only: a translucent side blends a count's colour
     // into another of the legend's (light 0's red over count 1's blue reads as "wrapped").
@@ -373,6 +384,11 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawHud(layout.hudLines, scene.width, scene.height);
     }
+    if (shown.fill > 0)
+    {
+        drawFillLines(fillLines(selected, shown.fill == 1, views.fillPasses), scene.width,
+                      scene.height);
+    }
     if (shown.help)
     {
         drawHelp(layout.help, scene.width, scene.height);
@@ -405,6 +421,12 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     if ((!on.counts && was.counts) || (!on.counts && now.step == 0 && before.step != 0))
     {
         releaseImage(views.countTexture);
+    }
+    if (on.fill == 0 && was.fill != 0)
+    {
+        releaseImage(views.fillTexture);
+        std::vector<unsigned char>().swap(views.fillCounts);
+        views.fillPasses.clear();
     }
     if (!on.counts && !on.truth && (was.counts || was.truth))
     {

@@ -61,6 +61,10 @@ struct FrameViews
     // The tint view's masks, one per light (empty for a light that is off), and its texture.
     std::vector<std::vector<unsigned char>> tintMasks;
     ImageTexture tintTexture;
+    // The fill view's last measure (renderLightFill), and its image's texture.
+    std::vector<FillPass> fillPasses;
+    std::vector<unsigned char> fillCounts;
+    ImageTexture fillTexture;
 };
 
 // The views of scene, made from source; with truth, the ray caster too (a moment's work on a

@@ -4,6 +4,7 @@
 
 #include "lab/core/objects.h"
 #include "lab/core/view_bits.h"
+#include "shadow/polygon_volume.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -46,6 +47,9 @@ void deleteAll(LabBuffers& buffers)
     deleteName(seen.groupCut.indices);
     deleteName(seen.ambientCut.indices);
     seen = SeenGroups();
+    deleteName(buffers.sideSplit);
+    buffers.sideSplitQuads = 0;
+    buffers.sideSplitCorners.clear();
     buffers.eyeCorners.clear();
     buffers.meshSerial = 0;
     buffers.lights.clear();
@@ -86,7 +90,10 @@ LabBuffers::LabBuffers(LabBuffers&& other) noexcept
     : mesh(std::exchange(other.mesh, 0u)), normalOffset(other.normalOffset),
       meshSerial(std::exchange(other.meshSerial, 0ul)), lights(std::move(other.lights)),
       eyeCorners(std::move(other.eyeCorners)), eyeCut(std::exchange(other.eyeCut, CutBuffer())),
-      seen(std::exchange(other.seen, SeenGroups())), groups(std::move(other.groups))
+      seen(std::exchange(other.seen, SeenGroups())), groups(std::move(other.groups)),
+      sideSplit(std::exchange(other.sideSplit, 0u)),
+      sideSplitQuads(std::exchange(other.sideSplitQuads, std::size_t(0))),
+      sideSplitCorners(std::move(other.sideSplitCorners))
 {
     other.lights.clear();
 }
@@ -105,6 +112,9 @@ LabBuffers& LabBuffers::operator=(LabBuffers&& other) noexcept
         eyeCut = std::exchange(other.eyeCut, CutBuffer());
         seen = std::exchange(other.seen, SeenGroups());
         groups = std::move(other.groups);
+        sideSplit = std::exchange(other.sideSplit, 0u);
+        sideSplitQuads = std::exchange(other.sideSplitQuads, std::size_t(0));
+        sideSplitCorners = std::move(other.sideSplitCorners);
     }
     return *this;
 }
@@ -149,6 +159,7 @@ void uploadVolume(LightBuffers& light, const LightVolume& volume, const Vec3& po
     light.lightCapIndices = int(volume.lightCap.size());
     light.turnedLightCapIndices = int(volume.turnedLightCap);
     light.darkCapIndices = int(volume.darkCap.size());
+    light.turnedSideQuads = int(volume.turnedSides);
 
     light.filled = true;
     light.capCut.filled = false;
@@ -223,11 +234,77 @@ void pointAtMesh(LabGl& gl, const LabMesh& mesh)
 
 namespace
 {
-// The sides' quads, under the vertex pointer given: all of them but those in thin, or (only)
-// just those. One draw of every quad when thin is empty.
-void drawSides(int quads, const std::vector<int>& thin, bool only)
+// How sides are drawn: as GL_QUADS, or (triangles) as sideTriangleCorners' triangles, their
+// corners at corners: an offset into the bound element buffer, or client memory.
+struct SideSplit
 {
-    if (thin.empty())
+    bool triangles = false;
+    const unsigned* corners = nullptr;
+};
+
+// Quads first .. last - 1 of the sides, under the vertex pointer given: all of them but those
+// in thin, or (only) just those, as split says. One draw of the whole range when thin holds
+// none of it.
+void drawQuadRange(int first, int last, const std::vector<int>& thin, bool only,
+                   const SideSplit& split)
+{
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    int start = first;
+    for (const int q : thin)
+    {
+        if (q < first || q >= last)
+        {
+            continue;
+        }
+        if (only)
+        {
+            firsts.push_back(q);
+            counts.push_back(1);
+        }
+        else if (q > start)
+        {
+            firsts.push_back(start);
+            counts.push_back(q - start);
+        }
+        start = q + 1;
+    }
+    if (!only && start < last)
+    {
+        firsts.push_back(start);
+        counts.push_back(last - start);
+    }
+    if (!split.triangles)
+    {
+        if (!only && firsts.size() == 1 && firsts[0] == first && counts[0] == last - first)
+        {
+            glDrawArrays(GL_QUADS, 4 * first, 4 * (last - first));
+            return;
+        }
+        for (std::size_t k = 0; k < firsts.size(); k++)
+        {
+            firsts[k] *= 4;
+            counts[k] *= 4;
+        }
+        glMultiDrawArrays(GL_QUADS, firsts.data(), counts.data(), GLsizei(firsts.size()));
+        return;
+    }
+    std::vector<const void*> starts(firsts.size());
+    for (std::size_t k = 0; k < firsts.size(); k++)
+    {
+        starts[k] = split.corners + 6 * firsts[k];
+        counts[k] *= 6;
+    }
+    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, starts.data(),
+                        GLsizei(starts.size()));
+}
+
+// The sides' quads as drawQuadRange draws them, the last turned of them with the front face
+// turned: they are stored wound the other way (LightVolume::turnedSides).
+void drawSides(int quads, int turned, const std::vector<int>& thin, bool only,
+               const SideSplit& split)
+{
+    if (thin.empty() && !split.triangles && turned == 0)
     {
         if (!only)
         {
@@ -235,29 +312,42 @@ void drawSides(int quads, const std::vector<int>& thin, bool only)
         }
         return;
     }
-    std::vector<GLint> firsts;
-    std::vector<GLsizei> counts;
-    int start = 0;
-    for (const int q : thin)
+    drawQuadRange(0, quads - turned, thin, only, split);
+    if (turned > 0)
     {
-        if (only)
-        {
-            firsts.push_back(4 * q);
-            counts.push_back(4);
-        }
-        else if (q > start)
-        {
-            firsts.push_back(4 * start);
-            counts.push_back(4 * (q - start));
-        }
-        start = q + 1;
+        glFrontFace(GL_CW);
+        drawQuadRange(quads - turned, quads, thin, only, split);
+        glFrontFace(GL_CCW);
     }
-    if (!only && start < quads)
+}
+
+// For a volume formed from polygons, sideTriangleCorners' corners for at least quads quads:
+// buffered, in buffers.sideSplit, bound to GL_ELEMENT_ARRAY_BUFFER, as offset 0; else in client
+// memory. Quads (and nothing bound) for a volume formed from silhouettes.
+SideSplit sideSplitFor(LabGl& gl, const LightVolume& volume, std::size_t quads)
+{
+    if (volume.source != VolumeSource::polygons)
     {
-        firsts.push_back(4 * start);
-        counts.push_back(4 * (quads - start));
+        return SideSplit();
     }
-    glMultiDrawArrays(GL_QUADS, firsts.data(), counts.data(), GLsizei(firsts.size()));
+    LabBuffers& buffers = gl.buffers;
+    sideTriangleCorners(quads, buffers.sideSplitCorners);
+    if (!gl.buffered)
+    {
+        return {true, buffers.sideSplitCorners.data()};
+    }
+    if (buffers.sideSplit == 0)
+    {
+        glGenBuffers(1, &buffers.sideSplit);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.sideSplit);
+    if (buffers.sideSplitQuads < quads)
+    {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytesOf(buffers.sideSplitCorners)),
+                     buffers.sideSplitCorners.data(), GL_STATIC_DRAW);
+        buffers.sideSplitQuads = buffers.sideSplitCorners.size() / 6;
+    }
+    return {true, static_cast<const unsigned*>(bufferOffset(0))};
 }
 } // namespace
 
@@ -270,7 +360,9 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
     {
         const LightVolume& volume = scene.volumes[std::size_t(i)];
         glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
-        drawSides(int(volume.sides.size() / 16), thin, false);
+        const std::size_t quads = volume.sides.size() / 16;
+        drawSides(int(quads), int(volume.turnedSides), thin, false,
+                  sideSplitFor(gl, volume, quads));
 
         if (withCaps)
         {
@@ -298,7 +390,16 @@ void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
     const LightBuffers& held = gl.buffers.lights[std::size_t(i)];
     glBindBuffer(GL_ARRAY_BUFFER, held.vertices);
     glVertexPointer(4, GL_FLOAT, 0, bufferOffset(0));
-    drawSides(held.sideVertices / 4, thin, false);
+    const SideSplit split =
+        held.source == VolumeSource::polygons
+            ? sideSplitFor(gl, scene.volumes[std::size_t(i)], std::size_t(held.sideVertices / 4))
+            : SideSplit();
+    drawSides(held.sideVertices / 4, held.turnedSideQuads, thin, false, split);
+    if (split.triangles)
+    {
+        // The caps bind their own below, or none is bound after.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
 
     if (withCaps)
     {
@@ -363,6 +464,8 @@ void drawCornerTriangles(LabGl& gl, const LabScene& scene, const std::vector<uns
 void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<int>& thin)
 {
     glDisableClientState(GL_NORMAL_ARRAY);
+    const LightVolume& volume = scene.volumes[std::size_t(i)];
+    const std::size_t quads = volume.sides.size() / 16;
     if (gl.buffered)
     {
         glBindBuffer(GL_ARRAY_BUFFER, gl.buffers.lights[std::size_t(i)].vertices);
@@ -370,9 +473,14 @@ void drawThinSides(LabGl& gl, const LabScene& scene, int i, const std::vector<in
     }
     else
     {
-        glVertexPointer(4, GL_FLOAT, 0, scene.volumes[std::size_t(i)].sides.data());
+        glVertexPointer(4, GL_FLOAT, 0, volume.sides.data());
     }
-    drawSides(0, thin, true);
+    const SideSplit split = sideSplitFor(gl, volume, quads);
+    drawSides(int(quads), int(volume.turnedSides), thin, true, split);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (split.triangles && gl.buffered)
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     glEnableClientState(GL_NORMAL_ARRAY);
 }

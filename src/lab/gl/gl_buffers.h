@@ -30,6 +30,7 @@ struct LightBuffers
     int lightCapIndices = 0;
     int turnedLightCapIndices = 0; // the last of lightCap's: LightVolume::turnedLightCap
     int darkCapIndices = 0;        // from byte 4 * lightCapIndices of indices on
+    int turnedSideQuads = 0;       // the last of the sides': LightVolume::turnedSides
 
     // What the buffers hold: nothing yet, or the volume of the light at exactly these bits,
     // with its caps or without, reaching so far, formed from its silhouette or its polygons.
@@ -67,6 +68,12 @@ struct LabBuffers
     SeenGroups seen;
     // A closed mesh's triangles by place, for the eye's cut of a view after the first.
     TriangleGroups groups;
+    // sideTriangleCorners' corners for sideSplitQuads quads, which volumes per polygon draw
+    // their sides with: in the element buffer sideSplit, and in client memory for volumes drawn
+    // from there.
+    unsigned sideSplit = 0;
+    std::size_t sideSplitQuads = 0;
+    std::vector<unsigned> sideSplitCorners;
 
     LabBuffers() = default;
     LabBuffers(const LabBuffers&) = delete;
@@ -120,9 +127,10 @@ void prepareVolume(LabGl& gl, LabScene& scene, int i, bool withCaps, VolumeReach
 void pointAtMesh(LabGl& gl, const LabMesh& mesh);
 
 // Draws light i's volume as prepareVolume left it: sides always, but for the quads in thin
-// (ascending, as findThinSides gives them), both caps when withCaps. Expects the vertex and
-// normal arrays enabled and leaves them so; leaves GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER
-// unbound.
+// (ascending, as findThinSides gives them), both caps when withCaps. Formed from polygons, the
+// sides are drawn as sideTriangleCorners' triangles and the turned ones (turnedSides) with the
+// front face GL_CW. Expects the vertex and normal arrays enabled and leaves them so; leaves
+// GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER unbound and the front face GL_CCW.
 void drawVolume(LabGl& gl, const LabScene& scene, int i, bool withCaps,
                 const std::vector<int>& thin = {});
 

@@ -2,6 +2,7 @@
 #include "lab/gl/render.h"
 
 #include "lab/core/cuts.h"
+#include "lab/core/frame_passes.h"
 #include "shadow/method.h"
 #include "shadow/near_start.h"
 #include "shadow/thin_sides.h"
@@ -63,14 +64,67 @@ void drawNearStart(LabGl& gl, const LabScene& scene, int i, const NearStart& sta
     glMatrixMode(GL_MODELVIEW);
 }
 
+// What the fill view measures while a light is counted: each draw's fragments in passes (one
+// entry per volume pass, its thin sides with it, and one for a near-plane start), every one
+// rasterised and those passing GL_LESS, by occlusion queries; and per pixel in the stencil, by
+// GL_INCR on both faces, the rasterised ones (rasterised) or the passing ones. The counting's
+// own stencil operations and depth function give way to these while each draw is measured.
+struct FillProbe
+{
+    bool rasterised = true;
+    std::vector<FillPass> passes;
+};
+
+// Draws draw twice under probe's state, once for each of the probe's two counts, the stencil
+// counting up in the draw of the kind it shows; adds the queries' samples to the last pass, a
+// new one first when newPass. Puts the stencil and depth state back after.
+void measureFill(FillProbe& probe, bool newPass, const std::function<void()>& draw)
+{
+    if (newPass || probe.passes.empty())
+    {
+        probe.passes.push_back({});
+    }
+    GLuint queries[2];
+    glGenQueries(2, queries);
+    for (int k = 0; k < 2; k++)
+    {
+        const bool all = k == 0;
+        glPushAttrib(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDepthFunc(all ? GL_ALWAYS : GL_LESS);
+        const GLenum up = all == probe.rasterised ? GL_INCR : GL_KEEP;
+        glStencilOpSeparate(GL_FRONT_AND_BACK, GL_KEEP, GL_KEEP, up);
+        glBeginQuery(GL_SAMPLES_PASSED, queries[k]);
+        draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        glPopAttrib();
+    }
+    GLuint samples[2];
+    glGetQueryObjectuiv(queries[0], GL_QUERY_RESULT, &samples[0]);
+    glGetQueryObjectuiv(queries[1], GL_QUERY_RESULT, &samples[1]);
+    glDeleteQueries(2, queries);
+    probe.passes.back().rasterised += long(samples[0]);
+    probe.passes.back().passing += long(samples[1]);
+}
+
 // Brings light i's volume up to date (buffered: only when its buffers do not hold it) and counts
 // it into the stencil by its method, drawing at most draws of its passes (the near-plane start
 // of depth-pass from the light is one, then each volume draw): the stencil then holds the
 // counts as they stand after those passes. marks, when set, is told of each of those passes as
-// it begins and ends, numbered from firstPass.
+// it begins and ends, numbered from firstPass. With fill, each draw is measured for the fill
+// view instead (FillProbe), and the stencil holds its fragments.
 void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3,
-                const FramePassHook& marks = nullptr, int firstPass = 0)
+                const FramePassHook& marks = nullptr, int firstPass = 0, FillProbe* fill = nullptr)
 {
+    // Each draw as it is, or measured.
+    const auto measured = [fill](bool newPass, const std::function<void()>& draw)
+    {
+        if (fill == nullptr)
+        {
+            draw();
+            return;
+        }
+        measureFill(*fill, newPass, draw);
+    };
     const Counting counting = countingForLight(scene, i);
     scene.countedWith[std::size_t(i)] = counting;
     const bool withCaps = methodRow(counting).needsCaps;
@@ -139,7 +193,7 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3,
     {
         if (drawn)
         {
-            drawThinSides(gl, scene, i, thin);
+            measured(false, [&] { drawThinSides(gl, scene, i, thin); });
         }
     };
     const DrawVolume nearStart = [&]
@@ -148,7 +202,7 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3,
         {
             mark(true);
             scissor();
-            drawNearStart(gl, scene, i, start);
+            measured(true, [&] { drawNearStart(gl, scene, i, start); });
         }
     };
     // A finite far plane would clip the volume's far end: clamped to depth 1 instead, behind
@@ -170,11 +224,15 @@ void countLight(LabGl& gl, LabScene& scene, int i, int draws = 3,
             {
                 mark(true);
                 scissor();
-                drawVolume(gl, scene, i, withCaps, thin);
-                if (!facingCap.empty())
-                {
-                    drawCornerTriangles(gl, scene, facingCap, {});
-                }
+                measured(true,
+                         [&]
+                         {
+                             drawVolume(gl, scene, i, withCaps, thin);
+                             if (!facingCap.empty())
+                             {
+                                 drawCornerTriangles(gl, scene, facingCap, {});
+                             }
+                         });
             }
         },
         thin.empty() ? DrawVolume() : thinSides, started ? nearStart : DrawVolume());
@@ -609,6 +667,38 @@ void renderLightCounts(LabGl& gl, LabScene& scene, int light)
     ambientPass(gl, scene);
     countLight(gl, scene, light);
     scene.countedLight = light;
+}
+
+void renderLightFill(LabGl& gl, LabScene& scene, int light, bool rasterised,
+                     std::vector<FillPass>& passes, std::vector<unsigned char>& counts)
+{
+    ambientPass(gl, scene);
+    FillProbe probe;
+    probe.rasterised = rasterised;
+    countLight(gl, scene, light, 3, nullptr, 0, &probe);
+    scene.countedLight = light;
+
+    // Named as the stepper names the light's passes, which are drawn in this order.
+    std::size_t k = 0;
+    for (const FramePass& pass : framePasses(scene))
+    {
+        const bool volumePass =
+            pass.kind == FramePass::counting || pass.kind == FramePass::nearStart;
+        if (volumePass && pass.light == light && k < probe.passes.size())
+        {
+            const std::string name = passName(pass, scene.choice.twoSided);
+            const std::string prefix = "light " + std::to_string(light) + ": ";
+            probe.passes[k++].name = name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name;
+        }
+    }
+    passes = probe.passes;
+
+    counts.resize(std::size_t(scene.width) * std::size_t(scene.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, scene.width, scene.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE,
+                 counts.data());
+    glCullFace(GL_BACK);
+    glDisable(GL_STENCIL_TEST);
 }
 
 void readLightMask(const LabScene& scene, std::vector<unsigned char>& mask,

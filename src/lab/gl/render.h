@@ -3,6 +3,7 @@
 // takes the LabGl of the current context, whose buffers it may fill.
 #pragma once
 
+#include "lab/core/fill_view.h"
 #include "lab/core/scene_state.h"
 #include "lab/gl/gl_buffers.h"
 
@@ -74,6 +75,16 @@ void renderLabFrame(LabGl& gl, LabScene& scene, int passes = allPasses,
 // The ambient pass, then light i's volume counted alone by its method: the stencil holds its
 // counts and the depth buffer the visible surface. Leaves the stencil test on.
 void renderLightCounts(LabGl& gl, LabScene& scene, int light);
+
+// The fill view's frame: the ambient pass, then light i's volume drawn as its method counts it
+// (every pass, scissored as counting is), each draw measured: passes gets one entry per volume
+// pass (its thin sides in it) and one for a near-plane start, named as the stepper names them
+// without the light, with its fragments rasterised and passing GL_LESS (occlusion queries);
+// counts (read back, rows bottom first) each pixel's rasterised fragments (rasterised) or those
+// passing, saturating at 255. Leaves the stencil test off, cull face GL_BACK and the depth buffer
+// the visible surface's.
+void renderLightFill(LabGl& gl, LabScene& scene, int light, bool rasterised,
+                     std::vector<FillPass>& passes, std::vector<unsigned char>& counts);
 
 // After renderLightCounts, read back from the current framebuffer, rows bottom first: the
 // mask (255 lit, 0 shadowed, 128 no surface) and the raw counts. A side in view that faces

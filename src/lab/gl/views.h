@@ -89,3 +89,13 @@ void drawCountLegend(const LegendLayout& legend, int width, int height);
 // texture bound and the alpha test off.
 void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
                       const TruthComparison& comparison, unsigned long stamp = 0);
+
+// Replaces the window's colour with the fill counts (renderLightFill's) as fillColour paints
+// them, through texture; the depth and stencil buffers keep what they hold. Leaves window space
+// in the matrices and no texture bound.
+void drawFillImage(ImageTexture& texture, const LabScene& scene,
+                   const std::vector<unsigned char>& counts);
+
+// lines (fillLines') on a dark panel in the top left corner, the colour ramp's swatches beside
+// the first, over everything.
+void drawFillLines(const std::vector<std::string>& lines, int width, int height);

@@ -22,7 +22,8 @@ static_assert(specialKeyLeft == GLUT_KEY_LEFT && specialKeyUp == GLUT_KEY_UP &&
               specialKeyRight == GLUT_KEY_RIGHT && specialKeyDown == GLUT_KEY_DOWN &&
               specialKeyPageUp == GLUT_KEY_PAGE_UP && specialKeyPageDown == GLUT_KEY_PAGE_DOWN);
 static_assert(specialKeyShiftLeft == GLUT_KEY_SHIFT_L && specialKeySuperRight == GLUT_KEY_SUPER_R);
-static_assert(specialKeyF1 == GLUT_KEY_F1 && specialKeyF2 == GLUT_KEY_F2);
+static_assert(specialKeyF1 == GLUT_KEY_F1 && specialKeyF2 == GLUT_KEY_F2 &&
+              specialKeyF3 == GLUT_KEY_F3 && specialKeyF4 == GLUT_KEY_F4);
 
 namespace
 {
