@@ -270,9 +270,11 @@ std::vector<PixelStory> lightStories(const LabScene& scene, int light,
                 sideEdges.push_back({volume.silhouette[k], volume.silhouette[k + 1]});
             }
         }
+        // Volumes per polygon store their turned sides last, drawn with the front face turned.
+        const std::size_t turnedFrom = quads - std::min(quads, volume.turnedSides);
         for (std::size_t q = 0; q < quads; q++)
         {
-            Face f{Crossing::side, 4, {}, 4, -1, -1, -1, false};
+            Face f{Crossing::side, 4, {}, 4, -1, -1, -1, q >= turnedFrom};
             for (int c = 0; c < 4; c++)
             {
                 f.at[c] = &volume.sides[q * 16 + std::size_t(c) * 4];

@@ -631,12 +631,26 @@ int buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightV
     joined.reach = reach;
     joined.source = source;
     std::vector<unsigned> turned;
+    // Volumes per polygon list their turned sides last (turnedSides): the joined volume lists
+    // every part's others first, then every part's turned ones, each with its silhouette pair.
+    std::vector<float> turnedSides;
+    std::vector<int> turnedPairs;
     for (std::size_t k = 0; k < mesh.parts.size(); k++)
     {
         const LabMeshPart& part = mesh.parts[k];
         const LightVolume& v = parts[k].volume;
         joined.faceLit.insert(joined.faceLit.end(), v.faceLit.begin(), v.faceLit.end());
-        appendMoved(joined.silhouette, v.silhouette, part.firstPosition);
+        const std::size_t edges = v.silhouette.size() / 2;
+        const std::size_t unturned = edges - v.turnedSides;
+        // Only volumes per polygon turn sides, one side an edge; a sheet's silhouette edge may
+        // cast several.
+        const std::size_t floatsPerSide = edges == 0 ? 0 : v.sides.size() / edges;
+        for (std::size_t e = 0; e < edges; e++)
+        {
+            std::vector<int>& pairs = e < unturned ? joined.silhouette : turnedPairs;
+            pairs.push_back(int(v.silhouette[2 * e] + part.firstPosition));
+            pairs.push_back(int(v.silhouette[2 * e + 1] + part.firstPosition));
+        }
         if (anyMultiplicity)
         {
             if (v.multiplicity.empty())
@@ -646,7 +660,11 @@ int buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightV
             joined.multiplicity.insert(joined.multiplicity.end(), v.multiplicity.begin(),
                                        v.multiplicity.end());
         }
-        joined.sides.insert(joined.sides.end(), v.sides.begin(), v.sides.end());
+        const auto turnedFrom = v.turnedSides == 0
+                                    ? v.sides.end()
+                                    : v.sides.begin() + std::ptrdiff_t(unturned * floatsPerSide);
+        joined.sides.insert(joined.sides.end(), v.sides.begin(), turnedFrom);
+        turnedSides.insert(turnedSides.end(), turnedFrom, v.sides.end());
         // The light cap numbers corners of the joined mesh's corner array: 3 per triangle.
         const long long corner = 3ll * part.firstTriangle;
         const std::size_t facing = v.lightCap.size() - v.turnedLightCap;
@@ -658,6 +676,9 @@ int buildLabVolume(const LabMesh& mesh, const Vec3& light, bool withCaps, LightV
         joined.farPositions.insert(joined.farPositions.end(), v.farPositions.begin(),
                                    v.farPositions.end());
     }
+    joined.turnedSides = turnedPairs.size() / 2;
+    joined.silhouette.insert(joined.silhouette.end(), turnedPairs.begin(), turnedPairs.end());
+    joined.sides.insert(joined.sides.end(), turnedSides.begin(), turnedSides.end());
     joined.turnedLightCap = turned.size();
     joined.lightCap.insert(joined.lightCap.end(), turned.begin(), turned.end());
     volume = std::move(joined);
