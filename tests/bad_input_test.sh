@@ -155,7 +155,7 @@ cli_cases=(
     "--pipeline gpu|^--pipeline: unknown value 'gpu' \(one of fixed, shaders\)$"
     "--pipeline fixed --method shadowmap|^--method shadowmap is drawn by --pipeline shaders alone$"
     "--shadowmap-size 512|^--shadowmap-size goes with --method shadowmap$"
-    "--pipeline shaders --snapshot x.png --view help|^--snapshot draws the window's views with --pipeline fixed alone$"
+    "--pipeline shaders --snapshot x.png --step 1|^--step steps the passes of --pipeline fixed alone$"
     "--volumes-from faces|^--volumes-from: unknown value 'faces' \(one of silhouette, polygons\)$"
     "--volumes-from|^--volumes-from needs silhouette or polygons$"
     "--view diff|^--view, --mask-light and --step go with --snapshot$"

@@ -367,6 +367,10 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     // The frame may have been drawn by another context: this one's viewport may be older.
     glViewport(0, 0, scene.width, scene.height);
     const WindowViews& shown = control.windowViews;
+    if (shown.tint && !shown.counts)
+    {
+        drawTintImage(views.tintTexture, scene, views.tintMasks);
+    }
     if (shown.counts)
     {
         drawCountImage(views.countTexture, scene, views.mask, views.counts);
@@ -398,8 +402,13 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     {
         content.help = helpLines();
     }
+    const int magnified = shown.truth && control.magnifier > 0
+                              ? magnifiedPixel(comparison.offBoundaryPixels, control.magnifier)
+                              : -1;
+    content.magnifier = magnified >= 0;
     const OverlayLayout layout =
         layoutOverlays(scene.width, scene.height, content, bitmapTextWidth);
+    drawMagnifier(layout.magnifier, scene, magnified);
     if (shown.counts)
     {
         drawMeshOutline(scene);
@@ -421,5 +430,11 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     result.truthShown = shown.truth && views.rays;
     result.truthOffBoundary = comparison.offBoundary;
     result.truthDiffer = comparison.differ;
+    if (shown.truth && views.rays && control.magnifier > 0)
+    {
+        result.magnifierLine =
+            magnifierLine(comparison.offBoundaryPixels, scene.width, control.magnifier);
+    }
+    result.truthOffBoundaryPixels = std::move(comparison.offBoundaryPixels);
     return result;
 }

@@ -76,8 +76,9 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
 
 // Over a frame the shader pipeline drew in another context on the same window (the selected
 // light's mask and counts read into views by then when the count or truth view is on): the
-// count image, the selected light's silhouette (found for this view alone), the truth overlay,
-// the legend and outline or the lights' markers, the heads-up line (no GPU times) and the help,
+// tint image (views.tintMasks read by then), the count image, the selected light's silhouette
+// (found for this view alone), the truth overlay, the magnifier, the legend and outline or the
+// lights' markers, the heads-up line (no GPU times) and the help,
 // as control has them on, drawn in the window's own context (current). Sets the viewport to
 // the scene's size; returns what drawLabFrame returns.
 FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabControl& control,

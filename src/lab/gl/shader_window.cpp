@@ -16,7 +16,13 @@ ShaderGl shaderGl;
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                                   double frameMs)
 {
-    makeCoreCurrent(true);
+    return drawShaderWindowFrame(views, scene, control, frameMs, makeCoreCurrent);
+}
+
+FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                                  double frameMs, ContextSwitch switchTo)
+{
+    switchTo(true);
     std::string reason;
     if (!prepareShaderGl(shaderGl, scene, reason))
     {
@@ -30,6 +36,20 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
     {
         renderShaderLightCounts(shaderGl, scene, control.selected);
         readShaderMask(shaderGl, scene, views.mask, views.counts);
+    }
+    // The tint view counts each light alone, as the count view does the selected one.
+    if (shown.tint && !shown.counts)
+    {
+        views.tintMasks.assign(scene.lights.size(), {});
+        std::vector<unsigned char> counts;
+        for (std::size_t i = 0; i < scene.lights.size(); i++)
+        {
+            if (scene.lightOn[i])
+            {
+                renderShaderLightCounts(shaderGl, scene, int(i));
+                readShaderMask(shaderGl, scene, views.tintMasks[i], counts);
+            }
+        }
     }
     renderShaderFrame(shaderGl, scene);
     if (!shown.counts)
@@ -45,6 +65,6 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
                           control.volumesOfSelected ? control.selected : -1);
     }
     // Making the other context current flushes this one's commands first, in order.
-    makeCoreCurrent(false);
+    switchTo(false);
     return drawWindowOverlays(views, scene, control, frameMs);
 }

@@ -17,3 +17,12 @@
 // if a shader does not build.
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                                   double frameMs);
+
+// Makes the core context current (core) or the one the overlays draw in; false when refused.
+using ContextSwitch = bool (*)(bool core);
+
+// The same frame where the two contexts are others than the window's (a snapshot's, on EGL,
+// each drawing into a framebuffer of the same storage): switchTo makes each current in turn.
+// Returns with the overlays' context current.
+FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                                  double frameMs, ContextSwitch switchTo);
