@@ -155,7 +155,7 @@ cli_cases=(
     "--pipeline gpu|^--pipeline: unknown value 'gpu' \(one of fixed, shaders\)$"
     "--pipeline fixed --method shadowmap|^--method shadowmap is drawn by --pipeline shaders alone$"
     "--shadowmap-size 512|^--shadowmap-size goes with --method shadowmap$"
-    "--pipeline shaders --snapshot x.png --step 1|^--step steps the passes of --pipeline fixed alone$"
+    "--method shadowmap --snapshot x.png --step 1|^--step steps the volumes' passes, which --method shadowmap has not$"
     "--volumes-from faces|^--volumes-from: unknown value 'faces' \(one of silhouette, polygons\)$"
     "--volumes-from|^--volumes-from needs silhouette or polygons$"
     "--view diff|^--view, --mask-light and --step go with --snapshot$"

@@ -83,4 +83,18 @@ for view in window silhouettes counts truth-overlay counts,truth-overlay help ti
     esac
 done
 ok "the window's views of both pipelines, above the heads-up band"
+
+# The frame stepped pass by pass, and its counts and delta views: the shaders' as the fixed
+# pipeline's, the list of passes and the counts as they stand after each pass.
+for step in "zpass 1" "zpass 2" "zpass 3" "zpass 4" "zpass 6" "zpass 7" "zfail 2 delta" \
+    "zfail 3 delta" "zfail 4 counts" "zpplus 2" "zpplus 5 delta"; do
+    read -r method k view <<<"$step"
+    for p in fixed shaders; do
+        snap "$work/$p.png" --pipeline "$p" "${camera[@]}" --method "$method" --step "$k" \
+            --view "${view:-window}"
+    done
+    far=$("$probe" beyond "$work/fixed.png" "$work/shaders.png" 8 "$band")
+    [ "$far" -le 45 ] || fail "step $step: $far pixels more than 8 levels apart between the pipelines"
+done
+ok "the frame stepped in both pipelines, above the heads-up band"
 finish

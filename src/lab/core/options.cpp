@@ -733,9 +733,9 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
                  std::to_string(o.lights.size() - 1) + ")";
         return false;
     }
-    if (o.pipeline == Pipeline::shaders && !o.snapshotFile.empty() && o.step > 0)
+    if (o.shadowMap && o.step > 0)
     {
-        reason = "--step steps the passes of --pipeline fixed alone";
+        reason = "--step steps the volumes' passes, which --method shadowmap has not";
         return false;
     }
     return true;

@@ -4,6 +4,11 @@
 #include "lab/gl/glx_core.h"
 #include "lab/gl/markers.h"
 #include "lab/gl/shader_frame.h"
+#include "lab/gl/stepper.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,43 @@
 namespace
 {
 ShaderGl shaderGl;
+
+// The whole frame measured pass by pass for the list, then drawn again up to the stepped pass,
+// its stencil read for the count or delta view (which cover the colour the read draws over).
+void stepFrame(FrameViews& views, LabScene& scene, const StepShown& stepped)
+{
+    views.stepRows = measurePasses(scene, false,
+                                   [&](const FramePassHook& marks)
+                                   { renderShaderFrame(shaderGl, scene, allPasses, marks); });
+    const FramePassHook readBefore = [&](int pass, bool begin)
+    {
+        if (begin && pass == stepped.step)
+        {
+            readStencil(scene, views.stepBefore);
+        }
+    };
+    renderShaderFrame(shaderGl, scene, stepped.step,
+                      stepped.delta && stepped.counting ? readBefore : nullptr);
+    if (!stepped.counts && !stepped.delta)
+    {
+        return;
+    }
+    // The counts in the stencil are the last counted light's up to this pass.
+    const std::vector<FramePass> passes = framePasses(scene);
+    for (int k = 0; k < stepped.step; k++)
+    {
+        const FramePass& p = passes[std::size_t(k)];
+        if (p.kind == FramePass::counting || p.kind == FramePass::nearStart)
+        {
+            scene.countedLight = p.light;
+        }
+    }
+    readShaderMask(shaderGl, scene, views.stepMask, views.stepCounts);
+    // Back to what renderShaderFrame leaves.
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(0);
+}
 } // namespace
 
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
@@ -32,13 +74,14 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
     // The selected light's counts first, for the views that read them; the frame drawn after
     // replaces their colour and leaves the same depths.
     const WindowViews& shown = control.windowViews;
-    if (shown.counts || shown.truth)
+    const StepShown stepped = stepShown(scene, control);
+    if ((shown.counts && stepped.step == 0) || shown.truth)
     {
         renderShaderLightCounts(shaderGl, scene, control.selected);
         readShaderMask(shaderGl, scene, views.mask, views.counts);
     }
     // The tint view counts each light alone, as the count view does the selected one.
-    if (shown.tint && !shown.counts)
+    if (shown.tint && !shown.counts && stepped.step == 0)
     {
         views.tintMasks.assign(scene.lights.size(), {});
         std::vector<unsigned char> counts;
@@ -51,8 +94,15 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
             }
         }
     }
-    renderShaderFrame(shaderGl, scene);
-    if (!shown.counts)
+    if (stepped.step == 0)
+    {
+        renderShaderFrame(shaderGl, scene);
+    }
+    else
+    {
+        stepFrame(views, scene, stepped);
+    }
+    if (!shown.counts && !stepped.counts && !stepped.delta)
     {
         unsigned char colours[maxLights][3];
         for (int i = 0; i < maxLights; i++)
