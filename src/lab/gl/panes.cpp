@@ -65,7 +65,9 @@ int writePaneSnapshot(const LabScene& start, const LabOptions& options, const La
         // A context as new as a single run's, so no state an earlier pane's frame left (a
         // depth function, a cull face) can decide a tie on an edge: the frames are not held to
         // leaving the state they found.
-        if (!openHeadlessContext(reason))
+        // The shaders draw in a core profile context, whose state is theirs alone.
+        const bool shaders = start.pipeline == Pipeline::shaders;
+        if (!openHeadlessContext(reason, shaders ? GlProfile::core33 : GlProfile::compatibility))
         {
             std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
             return 1;
@@ -80,7 +82,10 @@ int writePaneSnapshot(const LabScene& start, const LabOptions& options, const La
             return 1;
         }
         LabScene scene = paneScene(start, single);
-        initLabGl(scene);
+        if (!shaders)
+        {
+            initLabGl(scene);
+        }
         SnapshotImage image;
         if (const int status = drawSnapshot(scene, single, source, image); status != 0)
         {

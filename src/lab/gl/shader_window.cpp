@@ -15,15 +15,16 @@
 
 namespace
 {
+// The window's core context's objects.
 ShaderGl shaderGl;
 
 // The whole frame measured pass by pass for the list, then drawn again up to the stepped pass,
 // its stencil read for the count or delta view (which cover the colour the read draws over).
-void stepFrame(FrameViews& views, LabScene& scene, const StepShown& stepped)
+void stepFrame(ShaderGl& gl, FrameViews& views, LabScene& scene, const StepShown& stepped)
 {
     views.stepRows = measurePasses(scene, false,
                                    [&](const FramePassHook& marks)
-                                   { renderShaderFrame(shaderGl, scene, allPasses, marks); });
+                                   { renderShaderFrame(gl, scene, allPasses, marks); });
     const FramePassHook readBefore = [&](int pass, bool begin)
     {
         if (begin && pass == stepped.step)
@@ -31,7 +32,7 @@ void stepFrame(FrameViews& views, LabScene& scene, const StepShown& stepped)
             readStencil(scene, views.stepBefore);
         }
     };
-    renderShaderFrame(shaderGl, scene, stepped.step,
+    renderShaderFrame(gl, scene, stepped.step,
                       stepped.delta && stepped.counting ? readBefore : nullptr);
     if (!stepped.counts && !stepped.delta)
     {
@@ -47,7 +48,7 @@ void stepFrame(FrameViews& views, LabScene& scene, const StepShown& stepped)
             scene.countedLight = p.light;
         }
     }
-    readShaderMask(shaderGl, scene, views.stepMask, views.stepCounts);
+    readShaderMask(gl, scene, views.stepMask, views.stepCounts);
     // Back to what renderShaderFrame leaves.
     glDisable(GL_STENCIL_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -58,15 +59,15 @@ void stepFrame(FrameViews& views, LabScene& scene, const StepShown& stepped)
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                                   double frameMs)
 {
-    return drawShaderWindowFrame(views, scene, control, frameMs, makeCoreCurrent);
+    return drawShaderWindowFrame(views, scene, control, frameMs, shaderGl, makeCoreCurrent);
 }
 
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
-                                  double frameMs, ContextSwitch switchTo)
+                                  double frameMs, ShaderGl& gl, ContextSwitch switchTo)
 {
     switchTo(true);
     std::string reason;
-    if (!prepareShaderGl(shaderGl, scene, reason))
+    if (!prepareShaderGl(gl, scene, reason))
     {
         std::fprintf(stderr, "umbrascope-lab: a shader does not build: %s\n", reason.c_str());
         std::exit(1);
@@ -77,8 +78,8 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
     const StepShown stepped = stepShown(scene, control);
     if ((shown.counts && stepped.step == 0) || shown.truth)
     {
-        renderShaderLightCounts(shaderGl, scene, control.selected);
-        readShaderMask(shaderGl, scene, views.mask, views.counts);
+        renderShaderLightCounts(gl, scene, control.selected);
+        readShaderMask(gl, scene, views.mask, views.counts);
     }
     // The tint view counts each light alone, as the count view does the selected one.
     if (shown.tint && !shown.counts && stepped.step == 0)
@@ -89,18 +90,18 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
         {
             if (scene.lightOn[i])
             {
-                renderShaderLightCounts(shaderGl, scene, int(i));
-                readShaderMask(shaderGl, scene, views.tintMasks[i], counts);
+                renderShaderLightCounts(gl, scene, int(i));
+                readShaderMask(gl, scene, views.tintMasks[i], counts);
             }
         }
     }
     if (stepped.step == 0)
     {
-        renderShaderFrame(shaderGl, scene);
+        renderShaderFrame(gl, scene);
     }
     else
     {
-        stepFrame(views, scene, stepped);
+        stepFrame(gl, views, scene, stepped);
     }
     if (!shown.counts && !stepped.counts && !stepped.delta)
     {
@@ -111,7 +112,7 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
             colours[i][1] = lightViewColours[i].g;
             colours[i][2] = lightViewColours[i].b;
         }
-        drawShaderVolumes(shaderGl, scene, shown.volumes, colours,
+        drawShaderVolumes(gl, scene, shown.volumes, colours,
                           control.volumesOfSelected ? control.selected : -1);
     }
     // Making the other context current flushes this one's commands first, in order.

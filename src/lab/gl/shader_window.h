@@ -7,6 +7,7 @@
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/glx_core.h"
+#include "lab/gl/shader_frame.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
 using ContextSwitch = bool (*)(bool core);
 
 // The same frame where the two contexts are others than the window's (a snapshot's, on EGL,
-// each drawing into a framebuffer of the same storage): switchTo makes each current in turn.
-// Returns with the overlays' context current.
+// each drawing into a framebuffer of the same storage): switchTo makes each current in turn,
+// gl holding the core context's objects. Returns with the overlays' context current.
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
-                                  double frameMs, ContextSwitch switchTo);
+                                  double frameMs, ShaderGl& gl, ContextSwitch switchTo);

@@ -104,7 +104,7 @@ bool openOverlayContext(const LabScene& scene, std::string& reason)
 // pressed: the second frame, the steady one. In the shader pipeline, the window's shader
 // frame; returns with the overlays' context current.
 std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& options,
-                                       const LabSource& source, bool& castable)
+                                       const LabSource& source, ShaderGl& shaderGl, bool& castable)
 {
     LabControl control = makeLabControl(scene, source.scale, true);
     control.selected = options.maskLight;
@@ -119,7 +119,7 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     {
         if (scene.pipeline == Pipeline::shaders)
         {
-            drawShaderWindowFrame(views, scene, control, -1.0, switchSnapshotContext);
+            drawShaderWindowFrame(views, scene, control, -1.0, shaderGl, switchSnapshotContext);
         }
         else
         {
@@ -196,7 +196,8 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
             return 1;
         }
         bool castable = true;
-        const std::vector<unsigned char> rgb = windowFrame(scene, options, source, castable);
+        const std::vector<unsigned char> rgb =
+            windowFrame(scene, options, source, shaderGl, castable);
         if (!castable)
         {
             std::fputs(noCaster, stderr);
