@@ -81,6 +81,26 @@ lit=$("$probe" diff "$shaders" "$fixed" 0,250,300,300)
 [ "$lit" -gt 0 ] || fail "the heads-up lines are the same: the shaders' says nothing of them"
 ok "the heads-up line differs at $lit pixels; $sky of the background above it"
 
+# The panes (w) drawn by the shaders, each the shader snapshot's pane of its method or view
+# between the window's labels along the top and the snapshot's heads-up band; with the volumes
+# as lines, which the shaders draw as their own triangles, not as the fixed pipeline's quads.
+key v "volumes lines"
+key w "panes on: zpass, zfail, truth"
+shot
+"$bin" --pipeline shaders --size 300x300 --panes zpass,zfail,truth --view volumes-lines \
+    --snapshot "$work/panes.png" 2>"$work/err" || fail "--panes: $(cat "$work/err")"
+for k in 0 1 2; do
+    # Under the label's 20 rows, above the snapshot's six lines of heads-up band in a pane.
+    rect=$((k * 100)),20,$((k * 100 + 100)),220
+    far=$("$probe" beyond "$png" "$work/panes.png" 8 "$rect")
+    [ "$far" -le 10 ] || fail "pane $k: $far pixels more than 8 levels apart from the snapshot's"
+done
+ok "3 panes, each as the shader snapshot's pane"
+
+key w "panes off"
+key v "volumes filled"
+key v "volumes off"
+
 # The stepper steps the shaders' own frame: at step 2 (light 0's first counting pass, its
 # counts shown) the window's frame is the snapshot's of that step under the list of passes
 # (whose fragment counts may differ by one between the window and the snapshot), and not the

@@ -8,6 +8,7 @@
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
 #include "lab/gl/render.h"
+#include "lab/gl/shader_window.h"
 #include "lab/gl/snapshot.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -238,7 +239,14 @@ void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& cont
             views.rays = makeTruthScene(source.mesh, source.report.orientation);
         }
         sizePaneTarget(panes, width, height);
-        drawLabFrame(views, scene, paneControl, -1.0, nullptr);
+        if (scene.pipeline == Pipeline::shaders)
+        {
+            drawShaderPaneFrame(views, scene, paneControl, panes.colour, panes.depthStencil);
+        }
+        else
+        {
+            drawLabFrame(views, scene, paneControl, -1.0, nullptr);
+        }
         if (pane.kind == PaneKind::view && pane.view == View::mask)
         {
             drawGrey(views.mask, width, height);

@@ -18,6 +18,24 @@ namespace
 // The window's core context's objects.
 ShaderGl shaderGl;
 
+// The core context's framebuffer object for the window's panes.
+unsigned paneFramebuffer = 0;
+
+bool switchToPane(bool core)
+{
+    // A shared renderbuffer holds one context's drawing for the other once it is finished.
+    glFinish();
+    if (!makeCoreCurrent(core))
+    {
+        return false;
+    }
+    if (core)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, paneFramebuffer);
+    }
+    return true;
+}
+
 // The whole frame measured pass by pass for the list, then drawn again up to the stepped pass,
 // its stencil read for the count or delta view (which cover the colour the read draws over).
 void stepFrame(ShaderGl& gl, FrameViews& views, LabScene& scene, const StepShown& stepped)
@@ -118,4 +136,26 @@ FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabC
     // Making the other context current flushes this one's commands first, in order.
     switchTo(false);
     return drawWindowOverlays(views, scene, control, frameMs);
+}
+
+FrameResult drawShaderPaneFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                                unsigned colour, unsigned depthStencil)
+{
+    makeCoreCurrent(true);
+    if (paneFramebuffer == 0)
+    {
+        glGenFramebuffers(1, &paneFramebuffer);
+    }
+    // Attached anew each time: the panes' renderbuffers are remade, maybe with the same names,
+    // when the window's size changes.
+    glBindFramebuffer(GL_FRAMEBUFFER, paneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil);
+    FrameResult result = drawShaderWindowFrame(views, scene, control, -1.0, shaderGl, switchToPane);
+    // The core context's whole frames draw into the window again.
+    makeCoreCurrent(true);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    makeCoreCurrent(false);
+    return result;
 }

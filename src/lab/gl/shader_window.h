@@ -27,3 +27,10 @@ using ContextSwitch = bool (*)(bool core);
 // gl holding the core context's objects. Returns with the overlays' context current.
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                                   double frameMs, ShaderGl& gl, ContextSwitch switchTo);
+
+// The window's shader frame of one pane (panes.h), with the window's context current and the
+// pane's framebuffer object bound in it: the core context draws into a framebuffer object of
+// its own over the same renderbuffers (colour, depthStencil, which the contexts share), the
+// overlays into the bound one. Leaves the window's context current, its framebuffer as it was.
+FrameResult drawShaderPaneFrame(FrameViews& views, LabScene& scene, const LabControl& control,
+                                unsigned colour, unsigned depthStencil);
