@@ -358,6 +358,8 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     {
         std::vector<unsigned char>().swap(views.stepMask);
         std::vector<unsigned char>().swap(views.stepCounts);
+        std::vector<unsigned char>().swap(views.stepBefore);
+        std::vector<StepListRow>().swap(views.stepRows);
     }
 }
 

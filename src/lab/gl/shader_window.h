@@ -12,9 +12,11 @@
 #include <string>
 
 // The frame of the shader pipeline and its views, into the window's back buffer: the core
-// context current while the shaders count the selected light (for the count and truth views),
-// draw the frame and the volumes (not over the counts), the window's own again after for the
-// rest (drawWindowOverlays). Ends the program with status 1, and one line on standard error,
+// context current while the shaders count the selected light (for the count and truth views)
+// and each light (for the tint view), draw the frame (with control.step, as drawLabFrame
+// steps its own: the whole frame measured pass by pass, then its first passes, their stencil
+// read) and the volumes (not over the counts), the window's own again after for the rest
+// (drawWindowOverlays). Ends the program with status 1, and one line on standard error,
 // if a shader does not build.
 FrameResult drawShaderWindowFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                                   double frameMs);
