@@ -89,7 +89,7 @@ struct PaneCase
 
 // Methods with and without two-sided counting, each view, a view beside the options' own, the
 // window's frame with volumes and with its heads-up line (which names two-sided counting, where
-// the frames alone agree), and lights moved by the animation.
+// the frames alone agree), and lights moved by the animation; in both pipelines.
 const PaneCase paneCases[] = {
     {"bunny00.off", "zpass,zfail+two-sided,truth", 480, 200, ""},
     {"bunny00.off", "auto,zpplus,diff,count", 400, 150, "--camera 3 4 6 0 1.2 0"},
@@ -99,6 +99,11 @@ const PaneCase paneCases[] = {
     {"bunny00.off", "zfail,mask", 240, 120, "--animate 40"},
     {"quad.off", "zpass,zfail,mask,diff", 400, 150, "--camera 0 0.5 5 0 1 0"},
     {"open_cube.off", "zpplus,count,truth", 360, 150, ""},
+    // The same in the shader pipeline: its frames, its views and the window's frame over them.
+    {"bunny00.off", "zpass,zfail+two-sided,auto,count", 400, 150, "--pipeline shaders"},
+    {"open_cube.off", "zpplus,diff,mask", 360, 150, "--pipeline shaders --camera 3 4 6 0 1.2 0"},
+    {"bunny00.off", "zfail,auto+two-sided", 300, 150,
+     "--pipeline shaders --view counts,volumes-lines"},
 };
 
 TEST(LabPanesSnapshot, EachPaneIsTheSingleRunOfItsMethodOrView)

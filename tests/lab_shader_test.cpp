@@ -1,5 +1,6 @@
 // The shader pipeline against the fixed one on real Mesa, headless on EGL: one light's mask of
 // each, on a table of scenes and every method, held against ray-cast truth, and their frames.
+#include "lab/core/frame_passes.h"
 #include "lab/core/source.h"
 #include "lab/gl/headless.h"
 #include "lab/gl/render.h"
@@ -315,6 +316,97 @@ TEST(ShaderPipeline, ShadedFramesMatchTheFixedPipeline)
             any += worst > 0;
         }
         EXPECT_LE(far, long(size) * size / 2000) << any << " pixels differ at all";
+    }
+}
+
+std::vector<unsigned char> readStencilBytes()
+{
+    std::vector<unsigned char> stencil(std::size_t(size) * size);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    return stencil;
+}
+
+// The shader frame stopped after each pass, as the stepper draws it: after the ambient pass
+// its colour and nothing counted; after each counting pass the very counts of the fixed frame
+// stopped there (measured equal on these scenes); after a light's counting, that light's
+// counts as counting it alone leaves them, on the ambient pass's colour for the first light; after
+// the first light's lit pass, less than the whole frame; after the last pass, the whole frame. Each
+// stopped frame leaves the state a whole one does: the next whole frame is the same again.
+TEST(ShaderPipeline, AFrameSteppedStopsAfterEachPass)
+{
+    // The cube outside, from under a clamped volume (its dark cap facing the eye), with the
+    // near plane cutting a volume, and an open box from inside its shadow.
+    const Scene stepped[] = {scenes[0], scenes[4], scenes[5], scenes[11]};
+    const MethodChoice choices[] = {{Method::zpass, false},
+                                    {Method::zfail, false},
+                                    {Method::zfail, true},
+                                    {Method::zpplus, false}};
+    for (const Scene& s : stepped)
+    {
+        Loaded m;
+        if (!load(s.file, m))
+        {
+            GTEST_SKIP() << "the test meshes could not be fetched";
+        }
+        for (const MethodChoice& choice : choices)
+        {
+            if (s.eyeInShadow && choice.method == Method::zpass)
+            {
+                continue;
+            }
+            SCOPED_TRACE(labelOf(s) + ", " + choiceName(choice));
+            LabScene scene = sceneOf(m, s);
+            scene.choice = choice;
+            ASSERT_TRUE(scene.lightOn[0] && scene.lightOn[1]);
+            const std::vector<unsigned char> whole = shaderFrame(scene);
+            const std::vector<unsigned char> wholeStencil = readStencilBytes();
+            const std::vector<FramePass> passes = framePasses(scene);
+            const int n = int(passes.size());
+
+            renderShaderLightCounts(*shaderGl, scene, 0);
+            const std::vector<unsigned char> ambient = readRgb();
+            renderShaderFrame(*shaderGl, scene, 1);
+            EXPECT_EQ(readRgb(), ambient);
+            EXPECT_EQ(readStencilBytes(), std::vector<unsigned char>(std::size_t(size) * size, 0));
+
+            for (int k = 2; k < n; k++)
+            {
+                const FramePass& pass = passes[std::size_t(k - 1)];
+                const FramePass::Kind next = passes[std::size_t(k)].kind;
+                if (pass.kind == FramePass::counting || pass.kind == FramePass::nearStart)
+                {
+                    EXPECT_TRUE(makeHeadlessCurrent(fixedContext));
+                    renderLabFrame(*fixedGl, scene, k);
+                    const std::vector<unsigned char> fixedCounts = readStencilBytes();
+                    EXPECT_TRUE(makeHeadlessCurrent(coreContext));
+                    renderShaderFrame(*shaderGl, scene, k);
+                    EXPECT_EQ(readStencilBytes(), fixedCounts) << "after pass " << k;
+                }
+                if (pass.kind == FramePass::counting && next == FramePass::lit)
+                {
+                    renderShaderFrame(*shaderGl, scene, k);
+                    const std::vector<unsigned char> counts = readStencilBytes();
+                    const std::vector<unsigned char> colour = readRgb();
+                    renderShaderLightCounts(*shaderGl, scene, pass.light);
+                    EXPECT_EQ(counts, readStencilBytes()) << "after pass " << k;
+                    if (pass.light == 0)
+                    {
+                        EXPECT_EQ(colour, ambient) << "after pass " << k;
+                    }
+                }
+                if (pass.kind == FramePass::lit && pass.light == 0)
+                {
+                    renderShaderFrame(*shaderGl, scene, k);
+                    EXPECT_NE(readRgb(), whole) << "light 1's lit pass drawn after pass " << k;
+                }
+            }
+            renderShaderFrame(*shaderGl, scene, n);
+            EXPECT_EQ(readRgb(), whole);
+            EXPECT_EQ(readStencilBytes(), wholeStencil);
+            renderShaderFrame(*shaderGl, scene);
+            EXPECT_EQ(readRgb(), whole) << "a whole frame after the stepped ones";
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # umbrascope-lab's window in the shader pipeline under Xvfb: its start-up line and title, F2
-# switching to the fixed pipeline and back with their lines and titles, and the frames the two
-# draw of the same scene, alike but for rounding above the heads-up line.
+# switching to the fixed pipeline and back with their lines and titles, the frames the two
+# draw of the same scene, alike but for rounding above the heads-up line, and a stepped frame.
 # Usage: lab_shader_window_test.sh UMBRASCOPE_LAB PNG_PROBE   (needs $DISPLAY; see with_xvfb.sh)
 set -u
 bin=$(realpath "$1")
@@ -80,6 +80,48 @@ fi
 lit=$("$probe" diff "$shaders" "$fixed" 0,250,300,300)
 [ "$lit" -gt 0 ] || fail "the heads-up lines are the same: the shaders' says nothing of them"
 ok "the heads-up line differs at $lit pixels; $sky of the background above it"
+
+# The panes (w) drawn by the shaders, each the shader snapshot's pane of its method or view
+# between the window's labels along the top and the snapshot's heads-up band; with the volumes
+# as lines, which the shaders draw as their own triangles, not as the fixed pipeline's quads.
+key v "volumes lines"
+key w "panes on: zpass, zfail, truth"
+shot
+"$bin" --pipeline shaders --size 300x300 --panes zpass,zfail,truth --view volumes-lines \
+    --snapshot "$work/panes.png" 2>"$work/err" || fail "--panes: $(cat "$work/err")"
+for k in 0 1 2; do
+    # Under the label's 20 rows, above the snapshot's six lines of heads-up band in a pane.
+    rect=$((k * 100)),20,$((k * 100 + 100)),220
+    far=$("$probe" beyond "$png" "$work/panes.png" 8 "$rect")
+    [ "$far" -le 10 ] || fail "pane $k: $far pixels more than 8 levels apart from the snapshot's"
+done
+ok "3 panes, each as the shader snapshot's pane"
+
+key w "panes off"
+key v "volumes filled"
+key v "volumes off"
+
+# The stepper steps the shaders' own frame: at step 2 (light 0's first counting pass, its
+# counts shown) the window's frame is the snapshot's of that step under the list of passes
+# (whose fragment counts may differ by one between the window and the snapshot), and not the
+# whole frame.
+for k in 1 2; do
+    before=$(lines)
+    press "$wid" n
+    wait_lines $((before + 1)) 20
+    case $(tail -n 1 "$out") in
+    "step $k of 7: "*) ;;
+    *) fail "n printed '$(tail -n 1 "$out")', want step $k of 7" ;;
+    esac
+done
+shot
+"$bin" --pipeline shaders --size 300x300 --snapshot "$work/step2.png" --step 2 2>"$work/err" ||
+    fail "--step 2: $(cat "$work/err")"
+far=$("$probe" beyond "$png" "$work/step2.png" 8 0,105,300,250)
+[ "$far" -le 22 ] || fail "step 2: $far pixels more than 8 levels apart from the snapshot's"
+whole=$("$probe" beyond "$png" "$shaders" 8 0,0,300,250)
+[ "$whole" -gt 7500 ] || fail "step 2: only $whole pixels apart from the whole frame"
+ok "step 2 as the snapshot draws it ($far pixels apart), $whole pixels apart from the whole frame"
 
 press "$wid" q
 finish

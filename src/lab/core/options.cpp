@@ -780,6 +780,12 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
         }
         o.windowViews.truth = true;
     }
+    if (o.inspectX >= 0 && o.pipeline == Pipeline::shaders)
+    {
+        // The stories are read from the fixed pipeline's counts.
+        reason = "--inspect reads the fixed pipeline: not with --pipeline shaders";
+        return false;
+    }
     if (o.inspectX >= o.width || o.inspectY >= o.height)
     {
         reason = "--inspect: pixel (" + std::to_string(o.inspectX) + ", " +
@@ -796,9 +802,9 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
                  std::to_string(lights - 1) + ")";
         return false;
     }
-    if (o.pipeline == Pipeline::shaders && !o.snapshotFile.empty() && o.view == View::window)
+    if (o.shadowMap && o.step > 0)
     {
-        reason = "--snapshot draws the window's views with --pipeline fixed alone";
+        reason = "--step steps the volumes' passes, which --method shadowmap has not";
         return false;
     }
     return true;

@@ -443,7 +443,31 @@ void releaseFrameViews(FrameViews& views, const LabControl& before, const LabCon
     {
         std::vector<unsigned char>().swap(views.stepMask);
         std::vector<unsigned char>().swap(views.stepCounts);
+        std::vector<unsigned char>().swap(views.stepBefore);
+        std::vector<StepListRow>().swap(views.stepRows);
     }
+}
+
+StepShown stepShown(const LabScene& scene, const LabControl& control)
+{
+    StepShown shown;
+    // A shadow map's frame has no volume passes to step through.
+    if (scene.shadowMap)
+    {
+        return shown;
+    }
+    const std::vector<FramePass> passes = framePasses(scene);
+    shown.step = control.step > 0 ? std::min(control.step, int(passes.size())) : 0;
+    if (shown.step == 0)
+    {
+        return shown;
+    }
+    shown.pass = passes[std::size_t(shown.step - 1)];
+    shown.counting =
+        shown.pass.kind == FramePass::counting || shown.pass.kind == FramePass::nearStart;
+    shown.delta = control.windowViews.delta;
+    shown.counts = !shown.delta && (shown.counting || control.windowViews.counts);
+    return shown;
 }
 
 FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabControl& control,
@@ -452,10 +476,28 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     // The frame may have been drawn by another context: this one's viewport may be older.
     glViewport(0, 0, scene.width, scene.height);
     const WindowViews& shown = control.windowViews;
-    if (shown.counts)
+    const StepShown stepped = stepShown(scene, control);
+    if (shown.tint && !shown.counts && stepped.step == 0)
+    {
+        drawTintImage(views.tintTexture, scene, views.tintMasks);
+    }
+    // A pass that counts nothing changed nothing.
+    if (stepped.delta)
+    {
+        drawWindowImage(views.countTexture, scene,
+                        deltaImage(views.stepMask,
+                                   stepped.counting ? views.stepBefore : views.stepCounts,
+                                   views.stepCounts));
+    }
+    else if (stepped.counts)
+    {
+        drawCountImage(views.countTexture, scene, views.stepMask, views.stepCounts);
+    }
+    else if (shown.counts)
     {
         drawCountImage(views.countTexture, scene, views.mask, views.counts);
     }
+    const bool countsShown = (shown.counts && !stepped.delta) || stepped.counts;
     if (shown.silhouettes)
     {
         // Found on the CPU for this view alone: the shaders' frame walks no silhouette.
@@ -471,28 +513,53 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     }
     // Laid out together, as the fixed frame's overlays are, so none covers another.
     OverlayContent content;
+    const int font = hudFontSize(scene.width);
+    const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
     if (control.hud)
     {
-        const int font = hudFontSize(scene.width);
-        const TextWidth measure = [font](const std::string& s) { return bitmapTextWidth(s, font); };
         content.hud = fitHudText(hudFacts(views, scene, control, comparison, frameMs, PassTimes{}),
                                  scene.width, measure);
+        if (stepped.step > 0)
+        {
+            content.hud[0] = stepLine(scene, stepped.step);
+        }
     }
-    content.legendLight = shown.counts ? control.selected : -1;
+    content.legendLight = !countsShown ? -1 : control.selected;
+    if (stepped.counts && stepped.pass.light >= 0)
+    {
+        content.legendLight = stepped.pass.light;
+    }
     if (shown.help)
     {
         content.help = helpLines();
     }
+    const int magnified = shown.truth && control.magnifier > 0
+                              ? magnifiedPixel(comparison.offBoundaryPixels, control.magnifier)
+                              : -1;
+    content.magnifier = magnified >= 0;
     const OverlayLayout layout =
         layoutOverlays(scene.width, scene.height, content, bitmapTextWidth);
-    if (shown.counts)
+    drawMagnifier(layout.magnifier, scene, magnified);
+    if (countsShown || stepped.delta)
     {
         drawMeshOutline(scene);
-        drawCountLegend(layout.legend, scene.width, scene.height);
+        if (countsShown)
+        {
+            drawCountLegend(layout.legend, scene.width, scene.height);
+        }
     }
     else if (control.markers)
     {
         drawLightMarkers(scene, control.selected);
+    }
+    if (stepped.step > 0)
+    {
+        // The list in the top left, clear of the legend and of the heads-up band.
+        const int roomWidth = layout.legend.rect.empty() ? scene.width : layout.legend.rect.x - 1;
+        const int bottom = layout.hud.empty() ? 0 : layout.hud.y + layout.hud.height;
+        const StepListLayout list = layStepList(views.stepRows, stepped.step, roomWidth,
+                                                scene.height - bottom, lineHeightOf(font), measure);
+        drawStepList(list, 0, scene.height, scene.width, scene.height, font);
     }
     if (control.hud)
     {
@@ -506,5 +573,11 @@ FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabCont
     result.truthShown = shown.truth && views.rays;
     result.truthOffBoundary = comparison.offBoundary;
     result.truthDiffer = comparison.differ;
+    if (shown.truth && views.rays && control.magnifier > 0)
+    {
+        result.magnifierLine =
+            magnifierLine(comparison.offBoundaryPixels, scene.width, control.magnifier);
+    }
+    result.truthOffBoundaryPixels = std::move(comparison.offBoundaryPixels);
     return result;
 }

@@ -2,8 +2,10 @@
 // window and the snapshot both draw.
 #pragma once
 
+#include "lab/core/frame_passes.h"
 #include "lab/core/input.h"
 #include "lab/core/source.h"
+#include "lab/core/step_list.h"
 #include "lab/gl/gpu_timer.h"
 #include "lab/gl/views.h"
 #include "truth/truth.h"
@@ -47,6 +49,10 @@ struct FrameViews
     bool maskHeld = false;
     unsigned long maskSerial = 0;
     std::vector<unsigned char> stepMask, stepCounts;
+    // For a frame another context steps (drawWindowOverlays): the stencil as the stepped
+    // counting pass found it, and the list's passes measured.
+    std::vector<unsigned char> stepBefore;
+    std::vector<StepListRow> stepRows;
     LightVolume offLightVolume;
 
     // The truth view's comparison of mask with truth, made for the read-back and the cast of
@@ -98,12 +104,30 @@ struct FrameResult
 FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& control,
                          double frameMs, PassTimer* timer);
 
+// What a frame stepped to (control.step > 0, and no shadow map) shows: the pass stepped to,
+// from 1, at most the frame's last; whether it is a counting pass (or the near-plane start); the
+// stencil shown as the delta view, or as counts (at a counting pass, or at any with the count view
+// on).
+struct StepShown
+{
+    int step = 0; // 0: not stepping
+    FramePass pass;
+    bool counting = false;
+    bool delta = false;
+    bool counts = false;
+};
+StepShown stepShown(const LabScene& scene, const LabControl& control);
+
 // Over a frame the shader pipeline drew in another context on the same window (the selected
 // light's mask and counts read into views by then when the count or truth view is on): the
-// count image, the selected light's silhouette (found for this view alone), the truth overlay,
-// the legend and outline or the lights' markers, the heads-up line (no GPU times) and the help,
-// as control has them on, drawn in the window's own context (current). Sets the viewport to
-// the scene's size; returns what drawLabFrame returns.
+// tint image (views.tintMasks read by then), the count image, the selected light's silhouette
+// (found for this view alone), the truth overlay, the magnifier, the legend and outline or the
+// lights' markers, the heads-up line (no GPU times) and the help,
+// as control has them on, drawn in the window's own context (current). Stepping (stepShown),
+// the stepped frame's stencil read into views' stepMask, stepCounts and stepBefore, and its
+// list into stepRows: the counts or the delta view under the mesh's outline, the list of
+// passes and the stepped pass on the heads-up line, as drawLabFrame shows them. Sets the
+// viewport to the scene's size; returns what drawLabFrame returns.
 FrameResult drawWindowOverlays(FrameViews& views, LabScene& scene, const LabControl& control,
                                double frameMs);
 

@@ -63,7 +63,8 @@ bool openCoreBesideWindow(std::string& reason)
                               GLX_CONTEXT_CORE_PROFILE_BIT_ARB,
                               None};
     XErrorHandler before = XSetErrorHandler(noteRefusal);
-    coreContext = create(display, configs[0], nullptr, True, attributes);
+    // Sharing the window's objects, so the shaders can draw into its panes' renderbuffers.
+    coreContext = create(display, configs[0], windowContext, True, attributes);
     XSync(display, False);
     XSetErrorHandler(before);
     XFree(configs);

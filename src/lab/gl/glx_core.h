@@ -5,8 +5,8 @@
 #include <string>
 
 // With the window's context current: makes a core profile context of the same framebuffer
-// configuration, leaving the window's context current. False, with a reason, where GLX has no
-// GLX_ARB_create_context_profile or the driver refuses.
+// configuration, sharing the window context's objects, leaving the window's context current. False,
+// with a reason, where GLX has no GLX_ARB_create_context_profile or the driver refuses.
 bool openCoreBesideWindow(std::string& reason);
 
 // Makes the core context (core) or the window's own current on the window's drawable; false

@@ -11,7 +11,7 @@ namespace
 EGLDisplay openedDisplay = EGL_NO_DISPLAY;
 } // namespace
 
-bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
+bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle, void* share)
 {
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!extensions || !std::strstr(extensions, "EGL_MESA_platform_surfaceless"))
@@ -64,10 +64,11 @@ bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                            EGL_NONE};
     const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT,
-                                                profile == GlProfile::core33 ? core
-                                                : es                         ? es3
-                                                                             : nullptr);
+    const EGLContext context =
+        eglCreateContext(display, config, share ? EGLContext(share) : EGL_NO_CONTEXT,
+                         profile == GlProfile::core33 ? core
+                         : es                         ? es3
+                                                      : nullptr);
     if (context == EGL_NO_CONTEXT)
     {
         reason = profile == GlProfile::core33 ? "EGL offers no OpenGL 3.3 core profile context"
@@ -86,6 +87,12 @@ bool openHeadlessContext(std::string& reason, GlProfile profile, void** handle)
         *handle = context;
     }
     return true;
+}
+
+void* currentHeadlessContext()
+{
+    const EGLContext context = eglGetCurrentContext();
+    return context == EGL_NO_CONTEXT ? nullptr : context;
 }
 
 bool makeHeadlessCurrent(void* handle)

@@ -15,10 +15,14 @@ enum class GlProfile
 
 // Makes an OpenGL context of profile current on EGL's surfaceless platform, with no surface
 // (draw into a framebuffer object). It lasts until the process ends; its handle goes to
-// *handle when that is given. Returns false with a reason when EGL offers no such platform or
-// context.
+// *handle when that is given. With share, a handle of another, the two share their objects
+// (buffers, textures, renderbuffers): how two contexts draw into one framebuffer's storage.
+// Returns false with a reason when EGL offers no such platform or context.
 bool openHeadlessContext(std::string& reason, GlProfile profile = GlProfile::compatibility,
-                         void** handle = nullptr);
+                         void** handle = nullptr, void* share = nullptr);
+
+// The handle of the context current on this thread, or null.
+void* currentHeadlessContext();
 
 // Makes a context openHeadlessContext made current again; false when EGL refuses.
 bool makeHeadlessCurrent(void* handle);

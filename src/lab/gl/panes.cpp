@@ -8,6 +8,7 @@
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
 #include "lab/gl/render.h"
+#include "lab/gl/shader_window.h"
 #include "lab/gl/snapshot.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -65,7 +66,9 @@ int writePaneSnapshot(const LabScene& start, const LabOptions& options, const La
         // A context as new as a single run's, so no state an earlier pane's frame left (a
         // depth function, a cull face) can decide a tie on an edge: the frames are not held to
         // leaving the state they found.
-        if (!openHeadlessContext(reason))
+        // The shaders draw in a core profile context, whose state is theirs alone.
+        const bool shaders = start.pipeline == Pipeline::shaders;
+        if (!openHeadlessContext(reason, shaders ? GlProfile::core33 : GlProfile::compatibility))
         {
             std::fprintf(stderr, "umbrascope-lab: no GL without a window: %s\n", reason.c_str());
             return 1;
@@ -80,7 +83,10 @@ int writePaneSnapshot(const LabScene& start, const LabOptions& options, const La
             return 1;
         }
         LabScene scene = paneScene(start, single);
-        initLabGl(scene);
+        if (!shaders)
+        {
+            initLabGl(scene);
+        }
         SnapshotImage image;
         if (const int status = drawSnapshot(scene, single, source, image); status != 0)
         {
@@ -233,7 +239,14 @@ void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& cont
             views.rays = makeTruthScene(source.mesh, source.report.orientation);
         }
         sizePaneTarget(panes, width, height);
-        drawLabFrame(views, scene, paneControl, -1.0, nullptr);
+        if (scene.pipeline == Pipeline::shaders)
+        {
+            drawShaderPaneFrame(views, scene, paneControl, panes.colour, panes.depthStencil);
+        }
+        else
+        {
+            drawLabFrame(views, scene, paneControl, -1.0, nullptr);
+        }
         if (pane.kind == PaneKind::view && pane.view == View::mask)
         {
             drawGrey(views.mask, width, height);

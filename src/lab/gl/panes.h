@@ -33,11 +33,12 @@ struct WindowPanes
 void releaseWindowPanes(WindowPanes& panes);
 
 // The window's frame split into control.panes side by side (layoutPanes of the window's width):
-// each pane the window's frame of shown with its method, or with its view (count: the counts,
-// diff: the truth overlay, truth and mask: the selected light's ray-cast and stencil results in
-// grey), without the heads-up line; then each pane's label along its top, the help over the
-// whole window when it is on, and mark, when given, in every pane (drawPaneMarks). Draws into
-// the window's back buffer, leaving it bound as GL_FRAMEBUFFER, and what drawLabFrame leaves.
+// each pane the window's frame of shown (drawn by shown's pipeline) with its method, or with its
+// view (count: the counts, diff: the truth overlay, truth and mask: the selected light's ray-cast
+// and stencil results in grey), without the heads-up line; then each pane's label along its top,
+// the help over the whole window when it is on, and mark, when given, in every pane
+// (drawPaneMarks). Draws into the window's back buffer, leaving it bound as GL_FRAMEBUFFER, and
+// what drawLabFrame leaves.
 void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& control,
                      const LabSource& source, const PanePixel* mark);
 

@@ -269,8 +269,11 @@ void countMap(ShaderGl& gl, const LabScene& scene, int light)
     endCounting();
 }
 
-// Light i's shadow into the stencil by its method (or its map).
-void countLight(ShaderGl& gl, LabScene& scene, int light)
+// Light i's shadow into the stencil by its method (or its map), drawing at most draws of its
+// passes as the fixed path's countLight does (the near-plane start one, then each volume
+// draw); marks, when set, told of each as it begins and ends, numbered from firstPass.
+void countLight(ShaderGl& gl, LabScene& scene, int light, int draws = 3,
+                const FramePassHook& marks = nullptr, int firstPass = 0)
 {
     if (scene.shadowMap)
     {
@@ -298,17 +301,51 @@ void countLight(ShaderGl& gl, LabScene& scene, int light)
         nearStartFrom(scene.camera, aspect, scene.lights[std::size_t(light)], start);
     const bool facingCap = started && scene.mesh->shadow.closed &&
                            nearPlaneMayCutBox(scene.camera, aspect, scene.mesh->box);
+    // Each pass begins after the method's own state for it and ends as the next begins.
+    int open = 0;
+    int next = firstPass;
+    const auto mark = [&](bool another)
+    {
+        if (!marks)
+        {
+            return;
+        }
+        if (open > 0)
+        {
+            marks(open, false);
+        }
+        open = another ? next++ : 0;
+        if (open > 0)
+        {
+            marks(open, true);
+        }
+    };
     countVolume(
         counting,
         [&]
         {
-            drawVolume(gl, scene, light, withCaps, reach);
-            if (facingCap)
+            if (draws-- > 0)
             {
-                drawLightCap(gl, scene, light);
+                mark(true);
+                drawVolume(gl, scene, light, withCaps, reach);
+                if (facingCap)
+                {
+                    drawLightCap(gl, scene, light);
+                }
             }
         },
-        {}, started ? DrawVolume([&] { drawStart(gl, scene, light, start); }) : DrawVolume());
+        {},
+        started ? DrawVolume(
+                      [&]
+                      {
+                          if (draws-- > 0)
+                          {
+                              mark(true);
+                              drawStart(gl, scene, light, start);
+                          }
+                      })
+                : DrawVolume());
+    mark(false);
     if (depthClamp)
     {
         glDisable(GL_DEPTH_CLAMP);
@@ -400,17 +437,46 @@ bool prepareShaderGl(ShaderGl& gl, const LabScene& scene, std::string& reason)
     return true;
 }
 
-void renderShaderFrame(ShaderGl& gl, LabScene& scene)
+void renderShaderFrame(ShaderGl& gl, LabScene& scene, int passes, const FramePassHook& marks)
 {
+    const auto markPass = [&marks](int pass, bool begin)
+    {
+        if (marks)
+        {
+            marks(pass, begin);
+        }
+    };
     gl.mapsDrawnLastFrame = 0;
+    markPass(1, true);
     ambientPass(gl, scene);
+    markPass(1, false);
+    // Numbered as framePasses lists them; a shadow map's counting is drawn whole at its first.
+    int left = passes - 1;
+    int number = 2;
     for (int i = 0; i < int(scene.lights.size()); i++)
     {
         if (!scene.lightOn[std::size_t(i)])
         {
             continue;
         }
-        countLight(gl, scene, i);
+        if (left <= 0)
+        {
+            break;
+        }
+        const int draws = (scene.choice.twoSided ? 1 : 2) +
+                          (countingForLight(scene, i).depth == Depth::passFromLight ? 1 : 0);
+        countLight(gl, scene, i, left, marks, number);
+        left -= draws;
+        number += draws;
+        if (left < 0 || left-- == 0)
+        {
+            // Stopped at or inside the counting: the state the lit pass would have left, the
+            // counts kept in the stencil.
+            glDisable(GL_STENCIL_TEST);
+            glCullFace(GL_BACK);
+            glDepthFunc(GL_LEQUAL);
+            break;
+        }
 
         // The lit pass: only the surfaces the ambient pass left, only where the count is 0,
         // this light's diffuse term added to the frame.
@@ -419,8 +485,10 @@ void renderShaderFrame(ShaderGl& gl, LabScene& scene)
         glStencilFunc(GL_EQUAL, 0, 255);
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
+        markPass(number, true);
         useScene(gl, scene, modeLit, i);
         drawScene(gl, scene);
+        markPass(number++, false);
         glDisable(GL_BLEND);
         glDisable(GL_STENCIL_TEST);
         glDepthFunc(GL_LEQUAL);

@@ -6,6 +6,7 @@
 
 #include "lab/core/scene_state.h"
 #include "lab/core/window_views.h"
+#include "lab/gl/render.h"
 #include "lab/gl/shader_program.h"
 
 #include <string>
@@ -59,7 +60,11 @@ bool prepareShaderGl(ShaderGl& gl, const LabScene& scene, std::string& reason);
 // its additive lit pass. Leaves
 // blending and the stencil test off, the depth function GL_LEQUAL, culling of back faces on,
 // the front face GL_CCW, no program, no vertex array bound, depth clamping off.
-void renderShaderFrame(ShaderGl& gl, LabScene& scene);
+// With passes below the frame's, only its first passes as framePasses lists them (and as
+// renderLabFrame draws them): the stencil then holds the counts of a counting pass it stopped
+// at. marks, when set, is told of each pass as renderLabFrame's marks are.
+void renderShaderFrame(ShaderGl& gl, LabScene& scene, int passes = allPasses,
+                       const FramePassHook& marks = nullptr);
 
 // The ambient pass, then light i's volume counted alone: the stencil holds its counts and the
 // depth buffer the visible surface (with scene.shadowMap, the stencil holds 1 where the map

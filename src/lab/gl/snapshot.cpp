@@ -5,9 +5,12 @@
 #include "lab/core/hud_text.h"
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
+#include "lab/gl/headless.h"
 #include "lab/gl/inspect_pixels.h"
 #include "lab/gl/markers.h"
+#include "lab/gl/render.h"
 #include "lab/gl/shader_frame.h"
+#include "lab/gl/shader_window.h"
 #include "truth/truth.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -53,11 +56,58 @@ bool openOffscreenTarget(int width, int height)
 
 namespace
 {
+// The shader pipeline's window frame draws in two contexts, as in the window: the core one
+// the shaders count and shade in, and a compatibility one sharing its renderbuffers for the
+// overlays, each with a framebuffer object of its own over that one storage.
+void* coreContext = nullptr;
+void* overlayContext = nullptr;
+
+bool switchSnapshotContext(bool core)
+{
+    // A shared renderbuffer holds one context's drawing for the other once it is finished.
+    glFinish();
+    return makeHeadlessCurrent(core ? coreContext : overlayContext);
+}
+
+// With the core context current and its offscreen target bound: the overlays' context made
+// and left current, its framebuffer over the same renderbuffers, the lab's fixed state set.
+bool openOverlayContext(const LabScene& scene, std::string& reason)
+{
+    GLint colour = 0;
+    GLint depthStencil = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &colour);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depthStencil);
+    coreContext = currentHeadlessContext();
+    if (!openHeadlessContext(reason, GlProfile::compatibility, &overlayContext, coreContext))
+    {
+        return false;
+    }
+
+    // Framebuffer objects are never shared: this context's own, over the shared storage.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              GLuint(colour));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              GLuint(depthStencil));
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        reason = "the overlays' context cannot draw into the shaders' renderbuffers";
+        return false;
+    }
+    initLabGl(scene);
+    return true;
+}
+
 // The window's frame with the options' views, as the window would show it with those keys
-// pressed: the second frame, the steady one.
-// With stories, the inspector drawn over it as the window draws it at the inspected pixel.
+// pressed: the second frame, the steady one. In the shader pipeline, the window's shader
+// frame; returns with the overlays' context current. With stories, the inspector drawn over it
+// as the window draws it at the inspected pixel.
 std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& options,
-                                       const LabSource& source, bool& castable,
+                                       const LabSource& source, ShaderGl& shaderGl, bool& castable,
                                        const std::vector<PixelStory>& stories)
 {
     LabControl control = makeLabControl(scene, source.scale, true);
@@ -69,8 +119,17 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     const bool truth = options.windowViews.truth;
     FrameViews views = makeFrameViews(source, scene, truth);
     castable = !truth || views.rays;
-    drawLabFrame(views, scene, control, -1.0, nullptr);
-    drawLabFrame(views, scene, control, -1.0, nullptr);
+    for (int frame = 0; frame < 2; frame++)
+    {
+        if (scene.pipeline == Pipeline::shaders)
+        {
+            drawShaderWindowFrame(views, scene, control, -1.0, shaderGl, switchSnapshotContext);
+        }
+        else
+        {
+            drawLabFrame(views, scene, control, -1.0, nullptr);
+        }
+    }
     if (options.inspectX >= 0)
     {
         const int band = control.hud ? hudBandHeight(3, hudFontSize(scene.width)) : 0;
@@ -112,8 +171,8 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
     // The GL objects of this context's frame; the window's view has its own with its views.
     LabGl gl;
     std::string reason;
-    // The shader pipeline draws the frame and one light's counts; the window's views are the
-    // fixed path's (the options refuse them with the shaders).
+    // The shader pipeline draws the frame and one light's counts here; the window's views
+    // through the window's shader frame.
     const bool shaders = scene.pipeline == Pipeline::shaders;
     ShaderGl shaderGl;
     if (shaders && !prepareShaderGl(shaderGl, scene, reason))
@@ -154,9 +213,15 @@ int drawSnapshot(LabScene& scene, const LabOptions& options, const LabSource& so
     }
     else if (options.view == View::window)
     {
+        if (shaders && !openOverlayContext(scene, reason))
+        {
+            std::fprintf(stderr, "umbrascope-lab: no context for the overlays: %s\n",
+                         reason.c_str());
+            return 1;
+        }
         bool castable = true;
         const std::vector<unsigned char> rgb =
-            windowFrame(scene, options, source, castable, stories);
+            windowFrame(scene, options, source, shaderGl, castable, stories);
         if (!castable)
         {
             std::fputs(noCaster, stderr);

@@ -12,8 +12,11 @@
 bool openOffscreenTarget(int width, int height);
 
 // Renders options.view for scene into a framebuffer object of the scene's size (a GL context
-// must be current and initLabGl done) and writes it to options.snapshotFile: View::window
-// through the window's own frame (frame.h), with options.windowViews, the selected light
+// must be current and initLabGl done; in the shader pipeline, a core profile one made by
+// openHeadlessContext, with no initLabGl) and writes it to options.snapshotFile: View::window
+// through the window's own frame (frame.h; in the shader pipeline shader_window.h's, whose
+// overlays draw in a compatibility context made for them, sharing the core one's
+// renderbuffers and left current), with options.windowViews, the selected light
 // options.maskLight and options.step. source is what the scene was made from; its world-space
 // mesh is what the ray casts use. Prints the diff view's count on standard error. Returns the
 // exit status: 0 written, 1 when it could not be.

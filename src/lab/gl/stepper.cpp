@@ -26,6 +26,14 @@ bool timerQueries()
 
 std::vector<StepListRow> measureFramePasses(LabGl& gl, LabScene& scene, bool timed)
 {
+    return measurePasses(scene, timed,
+                         [&](const FramePassHook& marks)
+                         { renderLabFrame(gl, scene, allPasses, nullptr, nullptr, marks); });
+}
+
+std::vector<StepListRow> measurePasses(const LabScene& scene, bool timed,
+                                       const std::function<void(const FramePassHook&)>& draw)
+{
     const std::vector<FramePass> passes = framePasses(scene);
     const std::size_t n = passes.size();
     timed = timed && timerQueries();
@@ -59,7 +67,7 @@ std::vector<StepListRow> measureFramePasses(LabGl& gl, LabScene& scene, bool tim
         }
         glEndQuery(GL_SAMPLES_PASSED);
     };
-    renderLabFrame(gl, scene, allPasses, nullptr, nullptr, marks);
+    draw(marks);
 
     std::vector<StepListRow> rows(n);
     for (std::size_t k = 0; k < n; k++)

@@ -5,6 +5,7 @@
 #include "lab/core/step_list.h"
 #include "lab/gl/render.h"
 
+#include <functional>
 #include <vector>
 
 // One whole frame of scene drawn as renderLabFrame draws it, each pass inside a
@@ -13,6 +14,11 @@
 // Stepping draws a frame per key, so the wait is no frame rate lost. Makes and deletes its own
 // queries; leaves what renderLabFrame leaves.
 std::vector<StepListRow> measureFramePasses(LabGl& gl, LabScene& scene, bool timed);
+
+// The same for a frame another pipeline draws: draw draws the whole frame, telling marks of
+// each pass as renderLabFrame does.
+std::vector<StepListRow> measurePasses(const LabScene& scene, bool timed,
+                                       const std::function<void(const FramePassHook&)>& draw);
 
 // The stencil as it stands, rows bottom first, into counts (resized to the window).
 void readStencil(const LabScene& scene, std::vector<unsigned char>& counts);

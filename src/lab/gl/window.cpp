@@ -109,7 +109,13 @@ void display()
     // draws over what they left.
     const PixelPos pick = {lab.control.pickX, lab.control.pickY};
     const bool inWindow = pick.x < lab.shown->width && pick.y < lab.shown->height;
-    if (!lab.control.picked || !inWindow || lab.control.panesShown)
+    if (lab.control.picked && lab.control.storyDue && lab.shown->pipeline == Pipeline::shaders)
+    {
+        // The stories are read from the fixed pipeline's counts, which the shaders' frame has not.
+        say("inspector: the fixed pipeline's alone (F2)");
+    }
+    if (!lab.control.picked || !inWindow || lab.control.panesShown ||
+        lab.shown->pipeline == Pipeline::shaders)
     {
         // Over panes of several methods the pixel is marked, its stories not told.
         lab.stories.clear();
