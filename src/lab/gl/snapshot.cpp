@@ -69,12 +69,19 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     const bool truth = options.windowViews.truth;
     FrameViews views = makeFrameViews(source, scene, truth);
     castable = !truth || views.rays;
-    drawLabFrame(views, scene, control, -1.0, nullptr);
-    drawLabFrame(views, scene, control, -1.0, nullptr);
     if (options.inspectX >= 0)
     {
-        const int band = control.hud ? hudBandHeight(3, hudFontSize(scene.width)) : 0;
-        drawInspector(scene, {options.inspectX, options.inspectY}, stories, true, band);
+        for (const PixelStory& story : stories)
+        {
+            const std::vector<std::string> lines = storyLines(story);
+            views.story.insert(views.story.end(), lines.begin(), lines.end());
+        }
+    }
+    drawLabFrame(views, scene, control, -1.0, nullptr);
+    const FrameResult frame = drawLabFrame(views, scene, control, -1.0, nullptr);
+    if (options.inspectX >= 0)
+    {
+        drawInspector(scene, {options.inspectX, options.inspectY}, stories, frame.story);
     }
     return readColour(scene.width, scene.height);
 }
