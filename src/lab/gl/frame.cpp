@@ -410,7 +410,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
             magnifierLine(comparison.offBoundaryPixels, scene.width, control.magnifier);
     }
     result.truthOffBoundaryPixels = std::move(comparison.offBoundaryPixels);
-    result.story = layout.story;
+    result.overlays = layout;
     return result;
 }
 

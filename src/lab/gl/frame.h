@@ -86,7 +86,7 @@ struct FrameResult
     long truthDiffer = 0;
     std::vector<int> truthOffBoundaryPixels; // TruthComparison::offBoundaryPixels
     std::string magnifierLine;               // with the magnifier on: magnifierLine's
-    StoryLayout story;                       // where views.story goes, for drawInspector
+    OverlayLayout overlays; // where each overlay went: the story's is for drawInspector
 };
 
 // One frame of scene into the current framebuffer with control's views: the selected light

@@ -81,7 +81,7 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     const FrameResult frame = drawLabFrame(views, scene, control, -1.0, nullptr);
     if (options.inspectX >= 0)
     {
-        drawInspector(scene, {options.inspectX, options.inspectY}, stories, frame.story);
+        drawInspector(scene, {options.inspectX, options.inspectY}, stories, frame.overlays.story);
     }
     return readColour(scene.width, scene.height);
 }

@@ -158,7 +158,7 @@ void display()
         frame = drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
         if (lab.control.picked && inWindow)
         {
-            drawInspector(*lab.shown, pick, lab.stories, frame.story);
+            drawInspector(*lab.shown, pick, lab.stories, frame.overlays.story);
         }
     }
     if (!lab.screenshotPath.empty())
