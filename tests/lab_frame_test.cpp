@@ -7,6 +7,7 @@
 #include "lab/gl/frame.h"
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
+#include "lab/gl/inspect_pixels.h"
 #include "lab/gl/markers.h"
 #include "lab/gl/near_inside.h"
 #include "lab/gl/snapshot.h"
@@ -315,6 +316,72 @@ TEST_F(SteppedFrame, TheFrameShowsACountingPassAsCountsAndALitPassAsItStands)
     renderLabFrame(views.gl, scene, 4);
     EXPECT_EQ(sceneRows(litShown), sceneRows(colour()));
     EXPECT_NE(sceneRows(litShown), sceneRows(shown));
+}
+
+// Stepping with the fill view, the help, the band and a story: each overlay draws inside the
+// rectangle the layout gave it. Turning the help, the band and the story on changes only pixels
+// in their rectangles and in the step list's, the fill lines' and the legend's (which make room
+// for them).
+TEST_F(SteppedFrame, EachOverlayDrawsOnlyInsideItsRectangle)
+{
+    ASSERT_TRUE(ready);
+    const LabSource source = cube();
+    LabScene scene = sceneOf(source, Method::zpass, false);
+    initLabGl(scene);
+    FrameViews views = makeFrameViews(source, scene, false);
+    LabControl control = makeLabControl(scene, source.scale, true);
+    control.markers = false;
+    control.step = 3;
+    control.windowViews.fill = 1;
+    const auto frame = [&]
+    {
+        drawLabFrame(views, scene, control, -1.0, nullptr);
+        const OverlayLayout layout = drawLabFrame(views, scene, control, -1.0, nullptr).overlays;
+        const PixelRect& story = layout.story.rect;
+        drawInspector(scene, {story.x + story.width / 2, story.y + story.height / 2}, {},
+                      layout.story);
+        return layout;
+    };
+
+    control.hud = false;
+    const OverlayLayout few = frame();
+    const std::vector<unsigned char> before = colour();
+    control.hud = true;
+    control.windowViews.help = true;
+    views.story = {"L0 at (150, 40): the floor, seen through 2 faces; in shadow",
+                   "  1. back face of triangle 7 at depth 0.9120; counted +1 (depth fail)",
+                   "count 1: in shadow; truth: in shadow, stopped by triangle 7; agree"};
+    const OverlayLayout all = frame();
+    const std::vector<unsigned char> after = colour();
+    const PixelRect changed[] = {few.steps.rect, few.fill.rect,  all.steps.rect, all.fill.rect,
+                                 all.help.rect,  all.story.rect, all.hud};
+    for (const PixelRect& r : changed)
+    {
+        ASSERT_FALSE(r.empty());
+    }
+
+    long outside = 0;
+    long inHelp = 0;
+    long inStory = 0;
+    for (int y = 0; y < size; y++)
+    {
+        for (int x = 0; x < size; x++)
+        {
+            const std::size_t p = (std::size_t(y) * size + std::size_t(x)) * 3;
+            if (std::equal(&before[p], &before[p] + 3, &after[p]))
+            {
+                continue;
+            }
+            const PixelRect at{x, y, 1, 1};
+            outside += std::none_of(std::begin(changed), std::end(changed),
+                                    [&](const PixelRect& r) { return overlaps(r, at); });
+            inHelp += overlaps(all.help.rect, at);
+            inStory += overlaps(all.story.rect, at);
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inHelp, 0);
+    EXPECT_GT(inStory, 0);
 }
 
 // Volumes over the count view: every pixel a volume's side covers, away from the volumes'

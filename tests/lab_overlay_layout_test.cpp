@@ -2,11 +2,14 @@
 // legend and help in the forms the window's size allows.
 #include "lab/core/overlay_layout.h"
 
+#include "lab/core/fill_view.h"
 #include "lab/core/hud_text.h"
 #include "lab/core/input.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,16 +47,87 @@ OverlayContent everything(int width)
     return content;
 }
 
+// A two-light frame's passes as the stepper lists them, the fourth stepped to.
+void addSteps(OverlayContent& content)
+{
+    const char* names[] = {"ambient",
+                           "L0 volumes, depth-fail, back faces count up",
+                           "L0 volumes, depth-fail, front faces count down",
+                           "L0 lit where the count is 0",
+                           "L1 volumes, depth-pass, front faces count up",
+                           "L1 volumes, depth-pass, back faces count down",
+                           "L1 lit where the count is 0"};
+    long fragments = 1000;
+    for (const char* name : names)
+    {
+        content.steps.push_back({name, std::string(name).substr(0, 6), fragments, 0.25});
+        fragments = fragments * 7 + 13;
+    }
+    content.step = 4;
+}
+
+void addFill(OverlayContent& content)
+{
+    content.fill = fillLines(1, true,
+                             {{"back faces, depth-fail, count up", 120345, 30211},
+                              {"front faces, depth-fail, count down", 98012, 20877},
+                              {"caps at the light's side", 5012, 4870}});
+}
+
+// Lines as long as the stories' are, wrapped wherever the window is narrower.
+void addStory(OverlayContent& content)
+{
+    content.story = {"L0 at (212, 305): the floor at (0.41, 0.00, -1.73), seen through 3 faces",
+                     "  1. back face of triangle 40211 at depth 0.8812; counted +1 (depth fail)",
+                     "  2. front face of triangle 40377 at depth 0.9031; counted -1; shadowed",
+                     "count 1: in shadow; truth: in shadow, stopped by triangle 40211; agree"};
+}
+
+using AddContent = void (*)(OverlayContent&);
+
+// The overlays asked for together, as the window asks for them: name, what is added to the
+// heads-up lines, then legend, help and magnifier where asked.
+struct Combination
+{
+    const char* name;
+    bool legend, help, magnifier;
+    std::vector<AddContent> adds;
+};
+
+const Combination combinations[] = {
+    {"everything", true, true, true, {addSteps, addFill, addStory}},
+    {"stepping with counts and help", true, true, false, {addSteps}},
+    {"fill with the legend", true, false, false, {addFill}},
+    {"inspector while stepping", false, false, false, {addSteps, addStory}},
+    {"inspector with help and magnifier", false, true, true, {addStory}},
+};
+
+OverlayContent contentOf(const Combination& c, int width)
+{
+    OverlayContent content = everything(width);
+    content.legendLight = c.legend ? 1 : -1;
+    if (!c.help)
+    {
+        content.help.clear();
+    }
+    content.magnifier = c.magnifier;
+    for (AddContent add : c.adds)
+    {
+        add(content);
+    }
+    return content;
+}
+
+struct Size
+{
+    int width, height;
+};
+const Size sizes[] = {{120, 90},   {160, 120},  {200, 150},  {240, 320},  {320, 240},  {320, 320},
+                      {480, 360},  {600, 600},  {640, 200},  {800, 600},  {1024, 768}, {1199, 900},
+                      {1200, 900}, {200, 1800}, {1800, 200}, {1800, 1800}};
+
 TEST(OverlayLayout, EveryOverlayInsideTheWindowAndClearOfTheOthersAtAnySize)
 {
-    struct Size
-    {
-        int width, height;
-    };
-    const Size sizes[] = {{120, 90},   {160, 120},  {200, 150},  {240, 320},
-                          {320, 240},  {320, 320},  {480, 360},  {600, 600},
-                          {640, 200},  {800, 600},  {1024, 768}, {1199, 900},
-                          {1200, 900}, {200, 1800}, {1800, 200}, {1800, 1800}};
     for (const Size& s : sizes)
     {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
@@ -113,6 +187,106 @@ TEST(OverlayLayout, EveryOverlayInsideTheWindowAndClearOfTheOthersAtAnySize)
                     << label;
             }
         }
+    }
+}
+
+// With the stepper's list, the fill lines and the story among them, in each combination the
+// window asks for: every rectangle inside and clear of every other, each one's lines inside it,
+// and each asked for shown where the window is not small.
+TEST(OverlayLayout, TheStepListFillLinesAndStoryKeepClearInEveryCombination)
+{
+    for (const Combination& c : combinations)
+    {
+        for (const Size& s : sizes)
+        {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(s.width) + "x" +
+                         std::to_string(s.height));
+            const OverlayContent content = contentOf(c, s.width);
+            const OverlayLayout layout = layoutOverlays(s.width, s.height, content, halfSizeEach);
+            const PixelRect rects[] = {
+                layout.hud,        layout.legend.rect, layout.help.rect, layout.magnifier.rect,
+                layout.steps.rect, layout.fill.rect,   layout.story.rect};
+            const int n = int(std::size(rects));
+            for (int a = 0; a < n; a++)
+            {
+                EXPECT_TRUE(insideWindow(rects[a], s.width, s.height)) << a;
+                for (int b = a + 1; b < n; b++)
+                {
+                    EXPECT_FALSE(overlaps(rects[a], rects[b])) << a << " and " << b;
+                }
+            }
+
+            const StepListPlace& steps = layout.steps;
+            if (!steps.rect.empty())
+            {
+                EXPECT_EQ(steps.rect.width, steps.list.width);
+                EXPECT_EQ(steps.rect.height, steps.list.height);
+                const auto current = std::find_if(steps.list.lines.begin(), steps.list.lines.end(),
+                                                  [](const StepListLine& l) { return l.current; });
+                EXPECT_NE(current, steps.list.lines.end());
+            }
+            const FillLayout& fill = layout.fill;
+            EXPECT_EQ(fill.rect.empty(), fill.lines.empty());
+            if (!fill.rect.empty())
+            {
+                EXPECT_LE(fill.row * int(fill.lines.size() + 1) + 10, fill.rect.height);
+            }
+            for (const std::string& line : fill.lines)
+            {
+                EXPECT_LE(6 + halfSizeEach(line, fill.font) + 6, fill.rect.width) << line;
+            }
+            const StoryLayout& story = layout.story;
+            EXPECT_EQ(story.rect.empty(), story.lines.empty());
+            if (!story.rect.empty())
+            {
+                EXPECT_LE(story.lineHeight * int(story.lines.size()) + 4, story.rect.height);
+            }
+            for (const std::string& line : story.lines)
+            {
+                EXPECT_LE(4 + halfSizeEach(line, story.font), story.rect.width - 4) << line;
+            }
+
+            if (s.width >= 480 && s.height >= 360)
+            {
+                EXPECT_EQ(steps.rect.empty(), content.step == 0);
+                EXPECT_EQ(fill.rect.empty(), content.fill.empty());
+                EXPECT_EQ(story.rect.empty(), content.story.empty());
+                EXPECT_EQ(layout.help.rect.empty(), content.help.empty());
+            }
+        }
+    }
+}
+
+// Each asks for what it holds: at 800 x 600 all of the fill and the story show and the help
+// gives up height to them; at 480 the story's long lines are wrapped, their rest indented; and
+// the step list keeps the stepped pass.
+TEST(OverlayLayout, TheColumnIsSharedSoEachShowsWhatMatters)
+{
+    OverlayContent content = contentOf(combinations[0], 800);
+    const OverlayLayout layout = layoutOverlays(800, 600, content, halfSizeEach);
+    EXPECT_EQ(layout.fill.lines, content.fill);
+    EXPECT_EQ(layout.story.lines, content.story);
+    const StoryLayout narrow =
+        layoutOverlays(480, 600, contentOf(combinations[0], 480), halfSizeEach).story;
+    ASSERT_GT(narrow.lines.size(), content.story.size());
+    EXPECT_EQ(narrow.lines[0], content.story[0].substr(0, narrow.lines[0].size()));
+    EXPECT_EQ(narrow.lines[1].substr(0, 6), "      ");
+    // Top down: the step list, the fill lines, the help; the story on the band.
+    EXPECT_GT(layout.steps.rect.y, layout.fill.rect.y + layout.fill.rect.height);
+    EXPECT_GT(layout.fill.rect.y, layout.help.rect.y + layout.help.rect.height);
+    EXPECT_GT(layout.help.rect.y, layout.story.rect.y + layout.story.rect.height);
+    EXPECT_EQ(layout.story.rect.y, layout.hud.height + 1);
+    EXPECT_LT(layout.help.rect.height,
+              layoutOverlays(800, 600, everything(800), halfSizeEach).help.rect.height);
+
+    // The stepped pass stays in a list too long for its room.
+    content.step = 6;
+    const OverlayLayout low = layoutOverlays(800, 300, content, halfSizeEach);
+    ASSERT_FALSE(low.steps.rect.empty());
+    ASSERT_LT(low.steps.list.lines.size(), content.steps.size());
+    for (const StepListLine& line : low.steps.list.lines)
+    {
+        EXPECT_EQ(line.current, line.text.find("6 ") != std::string::npos) << line.text;
     }
 }
 

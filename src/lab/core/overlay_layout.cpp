@@ -4,6 +4,7 @@
 #include "lab/core/hud_text.h"
 
 #include <algorithm>
+#include <array>
 
 const LegendEntry legendEntries[8] = {
     {0, true, "0: lit", "0 lit"},
@@ -181,6 +182,86 @@ MagnifierLayout layoutMagnifier(int right, int below, int above)
     m.rect = {right - drawn, above, drawn, drawn};
     return m;
 }
+
+// Each part's height in a column of room pixels with a pixel between parts: what it asks where
+// that is at most its even share of what the smaller asks leave, else that share.
+template <int N> std::array<int, N> shareOut(const int (&ask)[N], int room)
+{
+    std::array<int, N> share{};
+    std::vector<int> order;
+    for (int k = 0; k < N; k++)
+    {
+        if (ask[k] > 0)
+        {
+            order.push_back(k);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ask[a] < ask[b]; });
+    int left = room - std::max(0, int(order.size()) - 1);
+    for (std::size_t k = 0; k < order.size(); k++)
+    {
+        const int even = std::max(0, left / int(order.size() - k));
+        share[std::size_t(order[k])] = std::min(ask[order[k]], even);
+        left -= share[std::size_t(order[k])];
+    }
+    return share;
+}
+
+// The fill lines' panel at the top left under top, at most right wide and room high: wide
+// enough for the ramp's nine swatches and its label, and for the lines up to the room.
+FillLayout layoutFill(const std::vector<std::string>& lines, int right, int top, int room,
+                      const FontWidth& measure)
+{
+    FillLayout fill;
+    const int ramp = 9 * 12 + 60;
+    const int rows = std::min(int(lines.size()), (room - 10) / fill.row - 1);
+    if (rows < 1 || ramp + 12 > right)
+    {
+        return FillLayout{};
+    }
+    int widest = ramp;
+    for (int k = 0; k < rows; k++)
+    {
+        fill.lines.push_back(cutToWidth(lines[std::size_t(k)], right - 12, fill.font, measure));
+        widest = std::max(widest, measure(fill.lines.back(), fill.font));
+    }
+    const int panelHeight = fill.row * (rows + 1) + 10;
+    fill.rect = {0, top - panelHeight, widest + 12, panelHeight};
+    return fill;
+}
+
+// The story's lines wrapped to room pixels, as StoryLayout says.
+std::vector<std::string> wrapStory(const std::vector<std::string>& story, int room, int font,
+                                   const FontWidth& measure)
+{
+    const auto fits = [&](const std::string& t) { return measure(t, font) <= room; };
+    std::vector<std::string> lines;
+    for (std::string line : story)
+    {
+        while (!fits(line))
+        {
+            std::size_t cut = line.size();
+            while (cut > 0 &&
+                   (!fits(line.substr(0, cut)) || (line[cut - 1] != ';' && line[cut] != ' ')))
+            {
+                cut--;
+            }
+            if (cut <= 6)
+            {
+                while (!line.empty() && !fits(line))
+                {
+                    line.pop_back();
+                }
+                break;
+            }
+            lines.push_back(line.substr(0, cut));
+            const std::size_t rest = line.find_first_not_of(' ', cut);
+            line = "      " + (rest == std::string::npos ? "" : line.substr(rest));
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 } // namespace
 
 bool overlaps(const PixelRect& a, const PixelRect& b)
@@ -223,15 +304,88 @@ OverlayLayout layoutOverlays(int width, int height, const OverlayContent& conten
             layout.magnifier = layoutMagnifier(legend.x - 1, height, above);
         }
     }
+    // The column left of the legend and the magnifier, above the band, for the rest.
+    int right = layout.legend.rect.empty() ? width : layout.legend.rect.x - 1;
+    if (!layout.magnifier.rect.empty())
+    {
+        right = std::min(right, layout.magnifier.rect.x - 1);
+    }
+    const int helpFont = hudFontSize(width);
+    const int stepFont = layout.hudFont;
+    const TextWidth stepMeasure = [&](const std::string& s) { return measure(s, stepFont); };
+    const int room = height - above;
+    const bool stepping = content.step > 0 && !content.steps.empty();
+    const FillLayout fillFont;
+    const StoryLayout storyFont;
+    const std::vector<std::string> wrapped =
+        content.story.empty() ? std::vector<std::string>{}
+                              : wrapStory(content.story, right - 8, storyFont.font, measure);
+
+    // What each asks for at most, in the column's order: the step list, the fill lines, the
+    // help in one column, the story.
+    enum
+    {
+        stepsAt,
+        fillAt,
+        helpAt,
+        storyAt,
+        parts
+    };
+    int ask[parts] = {};
+    if (stepping)
+    {
+        ask[stepsAt] = layStepList(content.steps, content.step, right, room, lineHeightOf(stepFont),
+                                   stepMeasure)
+                           .height;
+    }
+    if (!content.fill.empty())
+    {
+        ask[fillAt] = fillFont.row * int(content.fill.size() + 1) + 10;
+    }
     if (!content.help.empty())
     {
-        int right = layout.legend.rect.empty() ? width : layout.legend.rect.x - 1;
-        if (!layout.magnifier.rect.empty())
+        ask[helpAt] = lineHeightOf(helpFont) * int(content.help.size()) + 10;
+    }
+    if (!wrapped.empty())
+    {
+        ask[storyAt] = storyFont.lineHeight * int(wrapped.size()) + 4;
+    }
+    const std::array<int, parts> share = shareOut(ask, room);
+
+    int top = height;
+    if (stepping && share[stepsAt] > 0)
+    {
+        layout.steps.font = stepFont;
+        layout.steps.list = layStepList(content.steps, content.step, right, share[stepsAt],
+                                        lineHeightOf(stepFont), stepMeasure);
+        if (!layout.steps.list.lines.empty())
         {
-            right = std::min(right, layout.magnifier.rect.x - 1);
+            const StepListLayout& list = layout.steps.list;
+            layout.steps.rect = {0, top - list.height, list.width, list.height};
+            top -= list.height + 1;
         }
+    }
+    if (share[fillAt] > 0)
+    {
+        layout.fill = layoutFill(content.fill, right, top, share[fillAt], measure);
+        if (!layout.fill.rect.empty())
+        {
+            top = layout.fill.rect.y - 1;
+        }
+    }
+    if (share[helpAt] > 0)
+    {
         layout.help =
-            layoutHelp(height, 0, right, above, content.help, hudFontSize(width), measure);
+            layoutHelp(top, 0, right, top - share[helpAt], content.help, helpFont, measure);
+    }
+    if (share[storyAt] > 0)
+    {
+        const int rows = std::min(int(wrapped.size()), (share[storyAt] - 4) / storyFont.lineHeight);
+        if (rows > 0)
+        {
+            layout.story.lines.assign(wrapped.begin(), wrapped.begin() + rows);
+            layout.story.rect = {0, above, right, rows * storyFont.lineHeight + 4};
+        }
     }
     return layout;
 }

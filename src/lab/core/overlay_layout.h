@@ -1,8 +1,11 @@
-// Where the window's overlays go: the heads-up band, the count legend and the keys' help, each
-// fitted to the window and kept off the others at any size. No GL: hud.h and views.h draw them.
+// Where the window's overlays go: the heads-up band, the count legend, the keys' help, the
+// magnifier, the stepper's list, the fill view's lines and the inspector's story, each fitted to
+// the window and kept off the others at any size. No GL: hud.h, views.h, stepper.h and
+// inspect_pixels.h draw them.
 #pragma once
 
 #include "lab/core/pixel_rect.h"
+#include "lab/core/step_list.h"
 
 #include <functional>
 #include <string>
@@ -18,13 +21,20 @@ bool insideWindow(const PixelRect& r, int width, int height);
 using FontWidth = std::function<int(const std::string& text, int size)>;
 
 // What is asked for: the heads-up lines (fitHudText's; none when it is off), the legend (the
-// light it shows the counts of, -1 for none) and the help's lines (none when it is off).
+// light it shows the counts of, -1 for none), the help's lines (none when it is off), the
+// magnifier, the stepper's passes with the stepped one (from 1; 0 when not stepping), the fill
+// view's lines (fillLines'; none when it is off) and the inspector's lines (storyLines' of each
+// story; none when nothing is picked).
 struct OverlayContent
 {
     std::vector<std::string> hud;
     int legendLight = -1;
     std::vector<std::string> help;
     bool magnifier = false;
+    std::vector<StepListRow> steps;
+    int step = 0;
+    std::vector<std::string> fill;
+    std::vector<std::string> story;
 };
 
 // The count legend as laid out: its rows are its title, then one entry per count colour, each
@@ -62,6 +72,35 @@ struct MagnifierLayout
     int zoom = 8;
 };
 
+// The stepper's list as laid out: layStepList's panel for its room, its top left corner at the
+// rectangle's, in the heads-up font.
+struct StepListPlace
+{
+    PixelRect rect; // empty when not stepping or when the room holds no line
+    int font = 12;
+    StepListLayout list;
+};
+
+// The fill view's panel as laid out: its lines (the first that fit, each cut with "..." to the
+// panel), row pixels apart from the top, then a row for the colour ramp.
+struct FillLayout
+{
+    PixelRect rect; // empty when off or when the room holds no line and the ramp
+    int font = 12;
+    int row = 14;
+    std::vector<std::string> lines;
+};
+
+// The inspector's story as laid out: its lines wrapped at their last "; " or space that fits
+// the panel less 8 pixels (then cut), indented six spaces after the first, as many as fit.
+struct StoryLayout
+{
+    PixelRect rect; // empty when nothing is picked or the room holds no line
+    int font = 10;
+    int lineHeight = 12;
+    std::vector<std::string> lines;
+};
+
 struct OverlayLayout
 {
     PixelRect hud; // the band along the bottom, empty when off
@@ -70,6 +109,9 @@ struct OverlayLayout
     LegendLayout legend;
     HelpLayout help;
     MagnifierLayout magnifier;
+    StepListPlace steps;
+    FillLayout fill;
+    StoryLayout story;
 };
 
 // The legend's entries in the order it lists them, each with its long and short label.
@@ -88,8 +130,11 @@ extern const LegendEntry legendEntries[8];
 // and short labels, in as many columns as the room above the band takes; none when even that
 // does not fit), the magnifier at the right above the band, under the legend or else left of it
 // (a quarter of the shorter side, 64 to 256 pixels, at most a third of the width, less where
-// the room is less), the help at the top
-// left, left of the legend and the magnifier and above the band. Every
-// rectangle lies inside the window and none overlaps another, with at least a pixel between.
+// the room is less), and left of the legend and the magnifier, above the band, the step list,
+// the fill lines and the help from the top down and the story at the bottom. Those four share
+// that column's height: each asking for less than its even share has what it asks, the rest
+// is split evenly among the others (the help alone at the top left has the whole column, as
+// ever). Every rectangle lies inside the window and none overlaps another, with at least a
+// pixel between.
 OverlayLayout layoutOverlays(int width, int height, const OverlayContent& content,
                              const FontWidth& measure);

@@ -352,6 +352,16 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
                               ? magnifiedPixel(comparison.offBoundaryPixels, control.magnifier)
                               : -1;
     content.magnifier = magnified >= 0;
+    if (step > 0)
+    {
+        content.steps = passCosts;
+        content.step = step;
+    }
+    if (shown.fill > 0)
+    {
+        content.fill = fillLines(selected, shown.fill == 1, views.fillPasses);
+    }
+    content.story = views.story;
     const OverlayLayout layout =
         layoutOverlays(scene.width, scene.height, content, bitmapTextWidth);
     // Before the other overlays, so it shows the frame and the truth view alone.
@@ -370,24 +380,20 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
     {
         drawLightMarkers(scene, control.selected);
     }
-    if (step > 0)
+    if (!layout.steps.rect.empty())
     {
-        // The list in the top left, clear of the legend and of the heads-up band.
-        const int roomWidth = layout.legend.rect.empty() ? scene.width : layout.legend.rect.x - 1;
-        const int bottom = layout.hud.empty() ? 0 : layout.hud.y + layout.hud.height;
-        const StepListLayout list = layStepList(passCosts, step, roomWidth, scene.height - bottom,
-                                                lineHeightOf(font), measure);
-        drawStepList(list, 0, scene.height, scene.width, scene.height, font);
+        const PixelRect& at = layout.steps.rect;
+        drawStepList(layout.steps.list, at.x, at.y + at.height, scene.width, scene.height,
+                     layout.steps.font);
     }
     drawObjectOutline(scene, control.selectedObject);
     if (control.hud)
     {
         drawHud(layout.hudLines, scene.width, scene.height);
     }
-    if (shown.fill > 0)
+    if (!layout.fill.rect.empty())
     {
-        drawFillLines(fillLines(selected, shown.fill == 1, views.fillPasses), scene.width,
-                      scene.height);
+        drawFillLines(layout.fill, scene.width, scene.height);
     }
     if (shown.help)
     {
@@ -404,6 +410,7 @@ FrameResult drawLabFrame(FrameViews& views, LabScene& scene, const LabControl& c
             magnifierLine(comparison.offBoundaryPixels, scene.width, control.magnifier);
     }
     result.truthOffBoundaryPixels = std::move(comparison.offBoundaryPixels);
+    result.overlays = layout;
     return result;
 }
 

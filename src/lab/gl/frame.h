@@ -71,6 +71,9 @@ struct FrameViews
     std::vector<FillPass> fillPasses;
     std::vector<unsigned char> fillCounts;
     ImageTexture fillTexture;
+    // The inspector's lines (storyLines' of each story) for the frame to lay out with its other
+    // overlays; none when nothing is picked.
+    std::vector<std::string> story;
 };
 
 // The views of scene, made from source; with truth, the ray caster too (a moment's work on a
@@ -89,6 +92,7 @@ struct FrameResult
     long truthDiffer = 0;
     std::vector<int> truthOffBoundaryPixels; // TruthComparison::offBoundaryPixels
     std::string magnifierLine;               // with the magnifier on: magnifierLine's
+    OverlayLayout overlays; // where each overlay went: the story's is for drawInspector
 };
 
 // One frame of scene into the current framebuffer with control's views: the selected light

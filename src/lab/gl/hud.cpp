@@ -78,7 +78,8 @@ void drawHelp(const HelpLayout& help, int width, int height)
         const int column = int(k) / help.perColumn;
         const int row = int(k) % help.perColumn;
         text(help.columnLeft[std::size_t(column)] + 8,
-             height - 4 - help.lineHeight + 3 - row * help.lineHeight, help.lines[k], help.font);
+             r.y + r.height - 4 - help.lineHeight + 3 - row * help.lineHeight, help.lines[k],
+             help.font);
     }
 
     endPanel();

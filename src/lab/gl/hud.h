@@ -15,6 +15,7 @@ int bitmapTextWidth(const std::string& text, int fontSize);
 // modelview; every other state as renderLabFrame leaves it.
 void drawHud(const std::vector<std::string>& lines, int width, int height);
 
-// The keys' help as help lays it out (layoutOverlays), in a panel at the window's top left.
+// The keys' help as help lays it out (layoutOverlays), in a panel at its rectangle, the lines
+// from the rectangle's top.
 // Leaves the state as drawHud does.
 void drawHelp(const HelpLayout& help, int width, int height);

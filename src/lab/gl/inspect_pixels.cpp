@@ -52,7 +52,7 @@ std::vector<PixelStory> inspectPixels(LabGl& gl, LabScene& scene, const TruthSce
 }
 
 void drawInspector(const LabScene& scene, PixelPos pixel, const std::vector<PixelStory>& stories,
-                   bool text, int bottom)
+                   const StoryLayout& text)
 {
     loadLabCamera(scene);
     glDisable(GL_LIGHTING);
@@ -116,58 +116,20 @@ void drawInspector(const LabScene& scene, PixelPos pixel, const std::vector<Pixe
         glRecti(x + r, y - r + 1, x + r + 1, y + r);
     }
 
-    if (text)
+    if (!text.rect.empty())
     {
-        // Lines of 10-pixel text above the heads-up band, each wrapped at its last "; " or
-        // space that fits (then cut), as many as fit.
-        const int room = scene.width - 8;
-        const auto fits = [&](const std::string& t)
-        { return bitmapTextLength(t.c_str(), 10) <= room; };
-        std::vector<std::string> lines;
-        for (const PixelStory& story : stories)
-        {
-            for (std::string line : storyLines(story))
-            {
-                while (!fits(line))
-                {
-                    std::size_t cut = line.size();
-                    while (cut > 0 && (!fits(line.substr(0, cut)) ||
-                                       (line[cut - 1] != ';' && line[cut] != ' ')))
-                    {
-                        cut--;
-                    }
-                    if (cut <= 6)
-                    {
-                        while (!line.empty() && !fits(line))
-                        {
-                            line.pop_back();
-                        }
-                        break;
-                    }
-                    lines.push_back(line.substr(0, cut));
-                    const std::size_t rest = line.find_first_not_of(' ', cut);
-                    line = "      " + (rest == std::string::npos ? "" : line.substr(rest));
-                }
-                lines.push_back(line);
-            }
-        }
-        const int lineHeight = 12;
-        const int rows = std::max(0, (scene.height - bottom - 4) / lineHeight);
-        if (int(lines.size()) > rows)
-        {
-            lines.resize(std::size_t(rows));
-        }
-        const int top = bottom + int(lines.size()) * lineHeight + 4;
+        const PixelRect& at = text.rect;
+        const int top = at.y + at.height;
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4ub(0, 0, 0, 170);
-        glRectf(0.0f, float(bottom), float(scene.width), float(top));
+        glRectf(float(at.x), float(at.y), float(at.x + at.width), float(top));
         glDisable(GL_BLEND);
         glColor3ub(255, 255, 255);
-        for (std::size_t k = 0; k < lines.size(); k++)
+        for (std::size_t k = 0; k < text.lines.size(); k++)
         {
-            glRasterPos2i(4, top - int(k + 1) * lineHeight + 2);
-            drawBitmapText(lines[k].c_str(), 10);
+            glRasterPos2i(at.x + 4, top - int(k + 1) * text.lineHeight + 2);
+            drawBitmapText(text.lines[k].c_str(), text.font);
         }
     }
 

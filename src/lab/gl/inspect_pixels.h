@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lab/core/inspect.h"
+#include "lab/core/overlay_layout.h"
 #include "lab/gl/render.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ std::vector<PixelStory> inspectPixels(LabGl& gl, LabScene& scene, const TruthSce
 
 // Over the frame: each story's crossed faces outlined in its light's colour (dashed where not
 // counted), truth's shadow ray from the surface seen towards the light (in white, to where it
-// is stopped), the pixel ringed, and with text the stories' lines in a panel above the
-// heads-up line, cut to the window. Leaves window space loaded, depth test on, lighting on.
+// is stopped), the pixel ringed, and the stories' lines as layoutOverlays fitted them in text
+// (nothing where its rectangle is empty). Leaves window space loaded, depth test on, lighting on.
 void drawInspector(const LabScene& scene, PixelPos pixel, const std::vector<PixelStory>& stories,
-                   bool text, int bottom);
+                   const StoryLayout& text);

@@ -119,21 +119,30 @@ std::vector<unsigned char> windowFrame(LabScene& scene, const LabOptions& option
     const bool truth = options.windowViews.truth;
     FrameViews views = makeFrameViews(source, scene, truth);
     castable = !truth || views.rays;
-    for (int frame = 0; frame < 2; frame++)
+    if (options.inspectX >= 0)
+    {
+        for (const PixelStory& story : stories)
+        {
+            const std::vector<std::string> lines = storyLines(story);
+            views.story.insert(views.story.end(), lines.begin(), lines.end());
+        }
+    }
+    FrameResult frame;
+    for (int k = 0; k < 2; k++)
     {
         if (scene.pipeline == Pipeline::shaders)
         {
-            drawShaderWindowFrame(views, scene, control, -1.0, shaderGl, switchSnapshotContext);
+            frame =
+                drawShaderWindowFrame(views, scene, control, -1.0, shaderGl, switchSnapshotContext);
         }
         else
         {
-            drawLabFrame(views, scene, control, -1.0, nullptr);
+            frame = drawLabFrame(views, scene, control, -1.0, nullptr);
         }
     }
     if (options.inspectX >= 0)
     {
-        const int band = control.hud ? hudBandHeight(3, hudFontSize(scene.width)) : 0;
-        drawInspector(scene, {options.inspectX, options.inspectY}, stories, true, band);
+        drawInspector(scene, {options.inspectX, options.inspectY}, stories, frame.overlays.story);
     }
     return readColour(scene.width, scene.height);
 }

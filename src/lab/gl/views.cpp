@@ -342,18 +342,10 @@ void drawFillImage(ImageTexture& texture, const LabScene& scene,
     drawImage(texture, scene.width, scene.height, GL_RGB, fillImage(counts).data());
 }
 
-void drawFillLines(const std::vector<std::string>& lines, int width, int height)
+void drawFillLines(const FillLayout& fill, int width, int height)
 {
-    const int row = 14;
-    int widest = 0;
-    for (const std::string& line : lines)
-    {
-        widest = std::max(widest, bitmapTextLength(line.c_str()));
-    }
-    // The ramp's nine swatches under the lines: 0 to 7, then 8 and more.
-    const int swatch = 12;
-    const int panelWidth = std::min(width, std::max(widest, 9 * swatch + 60) + 12);
-    const int panelHeight = std::min(height, row * int(lines.size() + 1) + 10);
+    const PixelRect& at = fill.rect;
+    const int top = at.y + at.height;
 
     loadWindowSpace(width, height);
     beginOverlay();
@@ -361,26 +353,28 @@ void drawFillLines(const std::vector<std::string>& lines, int width, int height)
 
     // A dark panel, so the lines read over any colour.
     glColor3ub(20, 20, 24);
-    glRecti(0, height - panelHeight, panelWidth, height);
+    glRecti(at.x, at.y, at.x + at.width, top);
 
-    int y = height - 14;
-    for (const std::string& line : lines)
+    int y = top - 14;
+    for (const std::string& line : fill.lines)
     {
         // The raster colour is taken when the position is set.
         glColor3ub(230, 230, 230);
-        glRasterPos2i(6, y);
-        drawBitmapText(line.c_str());
-        y -= row;
+        glRasterPos2i(at.x + 6, y);
+        drawBitmapText(line.c_str(), fill.font);
+        y -= fill.row;
     }
+    // The ramp's nine swatches under the lines: 0 to 7, then 8 and more.
+    const int swatch = 12;
     for (int k = 0; k < 9; k++)
     {
         unsigned char rgb[3];
         fillColour(static_cast<unsigned char>(k), rgb);
         glColor3ubv(rgb);
-        glRecti(6 + k * swatch, y - 2, 6 + (k + 1) * swatch - 2, y + 10);
+        glRecti(at.x + 6 + k * swatch, y - 2, at.x + 6 + (k + 1) * swatch - 2, y + 10);
     }
     glColor3ub(230, 230, 230);
-    glRasterPos2i(6 + 9 * swatch + 4, y);
+    glRasterPos2i(at.x + 6 + 9 * swatch + 4, y);
     drawBitmapText("0 .. 8+");
 
     glEnable(GL_DEPTH_TEST);

@@ -96,6 +96,6 @@ void drawTruthOverlay(ImageTexture& texture, const LabScene& scene,
 void drawFillImage(ImageTexture& texture, const LabScene& scene,
                    const std::vector<unsigned char>& counts);
 
-// lines (fillLines') on a dark panel in the top left corner, the colour ramp's swatches beside
-// the first, over everything.
-void drawFillLines(const std::vector<std::string>& lines, int width, int height);
+// fill's lines (fillLines' as layoutOverlays fits them) on a dark panel at fill's rectangle,
+// the colour ramp's swatches under them, over everything. Leaves window space in the matrices.
+void drawFillLines(const FillLayout& fill, int width, int height);

@@ -154,11 +154,17 @@ void display()
     }
     else
     {
+        // The stories' lines laid out with the frame's other overlays, drawn over it after.
+        lab.views.story.clear();
+        for (const PixelStory& story : lab.stories)
+        {
+            const std::vector<std::string> lines = storyLines(story);
+            lab.views.story.insert(lab.views.story.end(), lines.begin(), lines.end());
+        }
         frame = drawLabFrame(lab.views, *lab.shown, lab.control, lab.lastFrameMs, &lab.timer);
         if (lab.control.picked && inWindow)
         {
-            const int band = lab.control.hud ? hudBandHeight(3, hudFontSize(lab.shown->width)) : 0;
-            drawInspector(*lab.shown, pick, lab.stories, true, band);
+            drawInspector(*lab.shown, pick, lab.stories, frame.overlays.story);
         }
     }
     if (!lab.screenshotPath.empty())
