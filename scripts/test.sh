@@ -62,7 +62,10 @@ sanitizer_env=(
 env "${sanitizer_env[@]}" ASAN_OPTIONS="$asan_options" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE '^(gl|e2e|soak|memcheck)$' |
     tee -a "$ctest_log"
-# The tests on real Mesa. At exit, libGLX unloads the llvmpipe driver before LeakSanitizer
+# The tests on real Mesa, but the render tests' reruns under a finite far plane and with volumes
+# per polygon (label rerun): they hold the same code to exact pixels again, which a sanitizer
+# does not change, and the focused tests of both forms (LabFarPlane, LabPolygons, the inspector's
+# and the scenes' tables) run here. At exit, libGLX unloads the llvmpipe driver before LeakSanitizer
 # looks: the driver's own leaks then come from an "<unknown module>" no suppression can name,
 # and LeakSanitizer itself crashes reading the unloaded driver's thread-local storage. A
 # preloaded library is never unloaded, so the driver is preloaded into the run's processes (in
@@ -72,7 +75,7 @@ swrast=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
 [ -f "$swrast" ] || { echo "no Mesa software driver at $swrast" >&2; exit 1; }
 env "${sanitizer_env[@]}" ASAN_OPTIONS="$asan_options:verify_asan_link_order=0" \
     LD_PRELOAD="$swrast" ctest --test-dir build-asan --output-on-failure -j "$jobs" \
-    -L '^(gl|e2e)$' -LE '^(soak|memcheck)$' | tee -a "$ctest_log"
+    -L '^(gl|e2e)$' -LE '^(soak|memcheck|rerun)$' | tee -a "$ctest_log"
 
 echo "== ThreadSanitizer: the silhouette pass split over worker threads"
 # Only the pure test that drives the worker pool, in a tree of its own: the whole project under
