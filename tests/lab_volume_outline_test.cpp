@@ -61,4 +61,32 @@ TEST(VolumeOutline, TheSilhouetteAndTheSidesEdgesOnlyWhereTheOutlineFolds)
         volumeOutline(chain, {0, 1, 2, 3}, light, {0.0f, 1.0f, 10.0f}, VolumeReach::infinite);
     EXPECT_EQ(open.size(), 8u * 5u);
 }
+// A clamped volume meets its plane under the floor in the rectangle of its silhouette's far ends:
+// the square top face lit from straight above casts a square 5.05 / 4 times as wide there; an
+// infinite volume meets no such plane.
+TEST(ClampPlaneRect, BoundsTheFarEndsOfTheSilhouetteOnThePlaneUnderTheFloor)
+{
+    const std::vector<Vec3> positions = {
+        {-1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f}, {-1.0f, 1.0f, -1.0f}};
+    const std::vector<int> silhouette = {0, 1, 1, 2, 2, 3, 3, 0};
+    // Off centre, so the rectangle is not symmetric about the axes.
+    const Vec3 light = {1.0f, 5.0f, 0.0f};
+    float corners[12];
+    ASSERT_TRUE(clampPlaneRect(positions, silhouette, light, VolumeReach::clamped, corners));
+    float far[4];
+    farEnd(light, positions[0], VolumeReach::clamped, far);
+    const float x0 = far[0], z1 = far[2];
+    farEnd(light, positions[2], VolumeReach::clamped, far);
+    const float x1 = far[0], z0 = far[2];
+    const float y = float(clampedFloorY);
+    const std::vector<float> want = {x0, y, z0, x0, y, z1, x1, y, z1, x1, y, z0};
+    EXPECT_EQ(std::vector<float>(corners, corners + 12), want);
+    EXPECT_NEAR(x1 - x0, 2.0 * 5.05 / 4.0, 1e-5);
+
+    float untouched[12] = {};
+    EXPECT_FALSE(clampPlaneRect(positions, silhouette, light, VolumeReach::infinite, untouched));
+    EXPECT_FALSE(clampPlaneRect(positions, {}, light, VolumeReach::clamped, untouched));
+    EXPECT_EQ(untouched[0], 0.0f);
+}
+
 } // namespace

@@ -79,3 +79,28 @@ std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
     }
     return lines;
 }
+
+bool clampPlaneRect(const std::vector<Vec3>& positions, const std::vector<int>& silhouette,
+                    const Vec3& light, VolumeReach reach, float corners[12])
+{
+    if (reach != VolumeReach::clamped || silhouette.empty())
+    {
+        return false;
+    }
+    float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f;
+    for (std::size_t k = 0; k < silhouette.size(); k++)
+    {
+        float far[4];
+        farEnd(light, positions[std::size_t(silhouette[k])], reach, far);
+        const bool first = k == 0;
+        x0 = first ? far[0] : std::min(x0, far[0]);
+        x1 = first ? far[0] : std::max(x1, far[0]);
+        z0 = first ? far[2] : std::min(z0, far[2]);
+        z1 = first ? far[2] : std::max(z1, far[2]);
+    }
+    // Seen from above (+y), x right and z down the page: counter-clockwise is +z then +x.
+    const float y = float(clampedFloorY);
+    const float out[12] = {x0, y, z0, x0, y, z1, x1, y, z1, x1, y, z0};
+    std::copy(out, out + 12, corners);
+    return true;
+}

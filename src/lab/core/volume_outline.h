@@ -18,3 +18,10 @@ constexpr double outlineDegrees = 2.0;
 std::vector<float> volumeOutline(const std::vector<Vec3>& positions,
                                  const std::vector<int>& silhouette, const Vec3& light,
                                  const Vec3& eye, VolumeReach reach);
+
+// Where a clamped volume meets its clamp plane: the rectangle in y = clampedFloorY that bounds
+// the far ends (farEnd) of the silhouette's corners, as 4 points (x, y, z) counter-clockwise
+// seen from above, from its least x and least z. False (corners untouched) for a volume
+// reaching to infinity or with no silhouette.
+bool clampPlaneRect(const std::vector<Vec3>& positions, const std::vector<int>& silhouette,
+                    const Vec3& light, VolumeReach reach, float corners[12]);

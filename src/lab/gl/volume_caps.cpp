@@ -1,6 +1,8 @@
 // The caps of a depth-fail light's volume, striped or by their rim, over the frame.
 #include "lab/gl/volume_caps.h"
 
+#include "lab/core/volume_outline.h"
+
 #include "lab/gl/markers.h"
 
 #include <GL/gl.h>
@@ -31,6 +33,19 @@ void drawVolumeCaps(const LabScene& scene, int i, VolumeView view)
         glVertexPointer(4, GL_FLOAT, 0, volume.farPositions.data());
         glDrawElements(GL_LINES, GLsizei(volume.silhouette.size()), GL_UNSIGNED_INT,
                        volume.silhouette.data());
+        // The clamp plane itself where the volume meets it, in fine dots round the rim.
+        float plane[12];
+        if (clampPlaneRect(scene.mesh->shadow.positions, volume.silhouette, scene.lights[i],
+                           volume.reach, plane))
+        {
+            glLineStipple(1, 0x3333);
+            glBegin(GL_LINE_LOOP);
+            for (int k = 0; k < 4; k++)
+            {
+                glVertex3fv(plane + 3 * k);
+            }
+            glEnd();
+        }
         glDisable(GL_LINE_STIPPLE);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnable(GL_DEPTH_TEST);
