@@ -70,6 +70,11 @@ wide lab-window-tint --camera 0 5 12 0 3 0 --view tint
 wide lab-window-why-auto "${inside[@]}" --light -3 6 2 --method auto --view window
 # Infinite volumes from the start camera: a few lone pixels of light 0 wrong off the boundaries.
 wide lab-window-magnifier --volumes infinite --magnify 1
+# The fill view: the selected light's volume fragments a pixel, clamped and to infinity; and the
+# lights as umbrascope's motion leaves them after 150 steps.
+wide lab-window-fill --view fill
+wide lab-window-fill-infinite --volumes infinite --view fill
+wide lab-window-animate --animate 150 --view window
 # Depth-fail's own parts in the volume view, on the cube: the near plane hatched where it lies
 # inside the volume (the eye beside the cube, one light), and the caps striped.
 cube()
