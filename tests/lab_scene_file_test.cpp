@@ -114,6 +114,9 @@ TEST(SceneFile, RefusesEachFaultNamingItsPlace)
          "object 0: size: must be a number above 0 and at most 1e+06"},
         {R"({"objects": [{"mesh": "a.off", "size": 2e6}]})",
          "object 0: size: must be a number above 0 and at most 1e+06"},
+        // Above 0 as written, 0 once a float: it would collapse the object to a point.
+        {R"({"objects": [{"mesh": "a.off", "size": 1e-300}]})",
+         "object 0: size: must be a number above 0 and at most 1e+06"},
         {R"({"objects": [{"mesh": "a.off", "turn": true}]})",
          "object 0: turn: must be a number of degrees within +-36000"},
         {R"({"objects": [{"mesh": "a.off", "up": "w"}]})",

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -416,15 +418,14 @@ class Fields
     // Checked before any field is read, so a repeated field is named as such.
     bool once(std::string& reason) const
     {
-        for (std::size_t k = 0; k < o.keys.size(); k++)
+        // A set, not every pair: a file's worth of keys is checked in n log n.
+        std::set<std::string_view> seen;
+        for (const std::string& key : o.keys)
         {
-            for (std::size_t j = 0; j < k; j++)
+            if (!seen.insert(key).second)
             {
-                if (o.keys[j] == o.keys[k])
-                {
-                    reason = place + o.keys[k] + ": given twice";
-                    return false;
-                }
+                reason = place + key + ": given twice";
+                return false;
             }
         }
         return true;
@@ -526,7 +527,8 @@ bool readObject(const Json& v, int index, SceneObject& out, std::string& reason)
     }
     if (const Json* size = f.take("size"))
     {
-        if (size->kind != Json::Kind::number || !(size->number > 0.0) ||
+        // Above 0 once stored as a float too: 1e-300 would be 0 there.
+        if (size->kind != Json::Kind::number || !(float(size->number) > 0.0f) ||
             size->number > double(sceneMaxSize))
         {
             reason = f.name("size") + "must be a number above 0 and at most " +

@@ -541,6 +541,11 @@ const char* surfaceName(unsigned char surface)
 
 std::string number(double v)
 {
+    // JSON has no infinity: a crossing at infinity (a face reaching w = 0 edge-on) is null.
+    if (!std::isfinite(v))
+    {
+        return "null";
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", v);
     return text;

@@ -761,6 +761,14 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
                  ", is no multiple of its " + std::to_string(panes.size()) + " panes";
         return false;
     }
+    // A view pane is drawn as its single run draws that view, which takes neither.
+    const bool viewPane = std::any_of(panes.begin(), panes.end(),
+                                      [](const Pane& pane) { return pane.kind == PaneKind::view; });
+    if (viewPane && (o.step > 0 || o.magnify > 0))
+    {
+        reason = "--panes: a view pane (truth, diff, count or mask) takes no --step or --magnify";
+        return false;
+    }
     // The magnifier shows the truth overlay's pixels, in the window's frame.
     if (o.magnify > 0)
     {
@@ -784,6 +792,17 @@ bool optionsAgree(const std::vector<const OptionRow*>& given, LabOptions& o, std
     {
         // The stories are read from the fixed pipeline's counts.
         reason = "--inspect reads the fixed pipeline: not with --pipeline shaders";
+        return false;
+    }
+    if (o.inspectX >= 0 && !o.panes.empty())
+    {
+        // A pane's pixel is another place of the scene: one frame's stories alone.
+        reason = "--inspect tells the stories of one frame: not with --panes";
+        return false;
+    }
+    if (o.windowViews.fill > 0 && o.pipeline == Pipeline::shaders)
+    {
+        reason = "--view fill is the fixed pipeline's: not with --pipeline shaders";
         return false;
     }
     if (o.inspectX >= o.width || o.inspectY >= o.height)

@@ -128,7 +128,9 @@ void refreshForMesh(FrameViews& views, const LabScene& scene)
 
 const TruthScene* frameRays(FrameViews& views, const LabScene& scene)
 {
-    if (views.meshSerial != scene.mesh->serial)
+    // A scene's objects may have moved since its source was read: its caster is made of the
+    // joined mesh as it now stands; one mesh never moves.
+    if (views.meshSerial != scene.mesh->serial || (views.raysLater && !scene.mesh->parts.empty()))
     {
         refreshForMesh(views, scene);
     }

@@ -224,6 +224,8 @@ void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& cont
         // The window's session, at the pane's width and with its method; the frame state is
         // the pane's own, as its volumes were counted by that method.
         static_cast<LabSession&>(scene) = shown;
+        // The mesh as the window now has it: a scene object moved makes another.
+        scene.mesh = shown.mesh;
         scene.width = width;
         if (pane.kind == PaneKind::method)
         {
@@ -236,7 +238,10 @@ void drawWindowPanes(WindowPanes& panes, LabScene& shown, const LabControl& cont
         FrameViews& views = panes.views[k];
         if (paneControl.windowViews.truth && !views.rays)
         {
-            views.rays = makeTruthScene(source.mesh, source.report.orientation);
+            // Of the mesh as it now stands, which a moved scene object leaves apart from the
+            // source's.
+            views.raysLater = true;
+            frameRays(views, scene);
         }
         sizePaneTarget(panes, width, height);
         if (scene.pipeline == Pipeline::shaders)

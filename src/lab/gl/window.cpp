@@ -190,8 +190,12 @@ void display()
     }
     countFrame();
 
-    // The next frame's view; the idle callback asks for it.
-    turnTurntable(lab.control, *lab.shown);
+    // The next frame's view; the idle callback asks for it. The picked pixel's stories then
+    // change with it (told again on screen, not printed).
+    if (turnTurntable(lab.control, *lab.shown))
+    {
+        lab.storiesStale = true;
+    }
 }
 
 void reshape(int width, int height)
@@ -210,6 +214,7 @@ void idle()
     {
         stepLightMotion(lab.shown->motion, lab.shown->lights, lab.control.scale);
         lab.lastMotion = now;
+        lab.storiesStale = true;
     }
     glutPostRedisplay();
 }
