@@ -50,8 +50,8 @@ snap lab-diff "${inside[@]}" --method zpass --view diff
 # story fits beside the frame: depth-pass, then depth-fail.
 for method in zpass zfail; do
     env -u DISPLAY "$lab" --mesh "$bunny" --size 640x480 "${inside[@]}" --method "$method" \
-        --view window --inspect 320 60 --snapshot "docs/lab-inspect-$method.png" >/dev/null
-    echo "docs/lab-inspect-$method.png"
+        --view window --inspect 320 60 --snapshot "docs/lab-story-$method.png" >/dev/null
+    echo "docs/lab-story-$method.png"
 done
 
 # Which light, and why: the start camera (light 0, selected, out of view: its arrow at the

@@ -7,9 +7,9 @@
 #include "lab/gl/frame.h"
 #include "lab/gl/headless.h"
 #include "lab/gl/hud.h"
-#include "lab/gl/inspect_pixels.h"
 #include "lab/gl/markers.h"
 #include "lab/gl/near_inside.h"
+#include "lab/gl/pixel_stories.h"
 #include "lab/gl/snapshot.h"
 #include "shadow/eye_inside.h"
 

@@ -3,8 +3,8 @@
 
 #include "lab/core/camera_control.h"
 #include "lab/core/frame_passes.h"
-#include "lab/core/inspect.h"
 #include "lab/core/objects.h"
+#include "lab/core/pixel_story.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Where the window's overlays go: the heads-up band, the count legend, the keys' help, the
 // magnifier, the stepper's list, the fill view's lines and the inspector's story, each fitted to
 // the window and kept off the others at any size. No GL: hud.h, views.h, stepper.h and
-// inspect_pixels.h draw them.
+// pixel_stories.h draw them.
 #pragma once
 
 #include "lab/core/pixel_rect.h"

@@ -7,8 +7,8 @@
 #include "lab/core/input.h"
 #include "lab/gl/frame.h"
 #include "lab/gl/gpu_timer.h"
-#include "lab/gl/inspect_pixels.h"
 #include "lab/gl/panes.h"
+#include "lab/gl/pixel_stories.h"
 #include "lab/gl/shader_window.h"
 
 #include <GL/freeglut.h>

@@ -1,5 +1,5 @@
 // The pixel's story worked out on the CPU from the volume the frame drew, pass by pass.
-#include "lab/core/inspect.h"
+#include "lab/core/pixel_story.h"
 
 #include "lab/core/cuts.h"
 #include "lab/core/frame_passes.h"

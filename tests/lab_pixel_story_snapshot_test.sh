@@ -2,7 +2,7 @@
 # umbrascope-lab --snapshot --inspect, end to end with no X server: the README's worked example
 # read through the inspector (depth-pass one short from inside light 0's volume, depth-fail
 # right), one story a light that is on, and the picture marked at the pixel and nowhere else.
-# Usage: lab_inspect_snapshot_test.sh LAB_BINARY PNG_PROBE MESH_DIR
+# Usage: lab_pixel_story_snapshot_test.sh LAB_BINARY PNG_PROBE MESH_DIR
 set -u
 lab=$(realpath "$1")
 probe=$(realpath "$2")

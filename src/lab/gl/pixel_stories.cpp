@@ -1,5 +1,5 @@
 // The inspector's read-backs and its drawing over the frame.
-#include "lab/gl/inspect_pixels.h"
+#include "lab/gl/pixel_stories.h"
 
 #include "lab/gl/bitmap_text.h"
 #include "lab/gl/markers.h"

@@ -1,10 +1,10 @@
 // The inspector on the GL: each light that is on counted alone, read back at the picked pixels
-// and told as their stories (inspect.h); and the picked pixel, the faces its eye ray crosses,
+// and told as their stories (pixel_story.h); and the picked pixel, the faces its eye ray crosses,
 // truth's shadow ray and the stories drawn over the frame.
 #pragma once
 
-#include "lab/core/inspect.h"
 #include "lab/core/overlay_layout.h"
+#include "lab/core/pixel_story.h"
 #include "lab/gl/render.h"
 
 #include <vector>

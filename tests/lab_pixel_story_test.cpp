@@ -4,7 +4,7 @@
 #include "lab/core/input.h"
 #include "lab/core/source.h"
 #include "lab/gl/headless.h"
-#include "lab/gl/inspect_pixels.h"
+#include "lab/gl/pixel_stories.h"
 #include "lab/gl/snapshot.h"
 
 #include <gtest/gtest.h>
