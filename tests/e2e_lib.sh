@@ -222,3 +222,31 @@ now_ms()
     local t=${EPOCHREALTIME/[.,]/}
     echo $((10#$t / 1000))
 }
+
+# move_to_origin: the window $wid moved to 0, 0, wholly on the screen, whose edge would
+# otherwise cut a grab of it.
+move_to_origin()
+{
+    xdotool windowmove "$wid" 0 0
+    local deadline=$((SECONDS + 10))
+    until xwininfo -id "$wid" | grep -q 'Absolute upper-left X:  0$'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window did not move to 0, 0"
+        sleep 0.05
+    done
+}
+
+# steady_grab NAME: the window's picture (through $window_grab) once two grabs in a row agree,
+# as $work/NAME.png.
+steady_grab()
+{
+    local deadline=$((SECONDS + 20))
+    "$window_grab" "$wid" "$work/a.png" || fail "window_grab failed"
+    while :; do
+        sleep 0.15
+        "$window_grab" "$wid" "$work/b.png" || fail "window_grab failed"
+        cmp -s "$work/a.png" "$work/b.png" && break
+        [ "$SECONDS" -lt "$deadline" ] || fail "no steady frame for $1 within 20 s"
+        mv "$work/b.png" "$work/a.png"
+    done
+    mv "$work/b.png" "$work/$1.png"
+}

@@ -41,12 +41,7 @@ grab()
 
 start_program "$bin" --size ${w}x$h "${camera[@]}" --method zfail
 find_window 20
-xdotool windowmove "$wid" 0 0
-deadline=$((SECONDS + 10))
-until xwininfo -id "$wid" | grep -q 'Absolute upper-left X:  0$'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the window did not move to 0, 0"
-    sleep 0.05
-done
+move_to_origin
 wait_lines 1 20
 lines_seen=1
 

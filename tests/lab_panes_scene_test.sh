@@ -43,29 +43,9 @@ scene()
 }
 scene -1 >"$work/start.json"
 
-# grab NAME: the window's picture once two grabs in a row agree.
-grab()
-{
-    local deadline=$((SECONDS + 20))
-    "$window_grab" "$wid" "$work/a.png" || fail "window_grab failed"
-    while :; do
-        sleep 0.15
-        "$window_grab" "$wid" "$work/b.png" || fail "window_grab failed"
-        cmp -s "$work/a.png" "$work/b.png" && break
-        [ "$SECONDS" -lt "$deadline" ] || fail "no steady frame for $1 within 20 s"
-        mv "$work/b.png" "$work/a.png"
-    done
-    mv "$work/b.png" "$work/$1.png"
-}
-
 start_program "$bin" --scene "$work/start.json" --size ${w}x$h --panes zpass,truth
 find_window 20
-xdotool windowmove "$wid" 0 0
-deadline=$((SECONDS + 10))
-until xwininfo -id "$wid" | grep -q 'Absolute upper-left X:  0$'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the window did not move to 0, 0"
-    sleep 0.05
-done
+move_to_origin
 # The start line and one line per object.
 wait_lines 3 20
 press "$wid" bracketright
@@ -74,7 +54,7 @@ wait_lines 8 20
 moved=$(lab_lines "$out" | sed -n 8p)
 x=$(sed -nE 's/^object 0 at \(([-0-9.]+), .*/\1/p' <<<"$moved")
 [ -n "$x" ] || fail "no moved object's line: '$moved'"
-grab moved
+steady_grab moved
 
 scene "$x" >"$work/moved.json"
 "$bin" --scene "$work/moved.json" --size ${w}x$h --panes zpass,truth --view window \

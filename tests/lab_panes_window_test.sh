@@ -20,32 +20,11 @@ label=20 # the label's band along the top, in rows
 band=64  # the heads-up band of the snapshot's window frame, up to four lines in a pane, in rows
 scene=(--camera 3 4 6 0 1.2 0 --size ${w}x$h)
 
-# grab NAME: the window's picture once two grabs in a row agree.
-grab()
-{
-    local deadline=$((SECONDS + 20))
-    "$window_grab" "$wid" "$work/a.png" || fail "window_grab failed"
-    while :; do
-        sleep 0.15
-        "$window_grab" "$wid" "$work/b.png" || fail "window_grab failed"
-        cmp -s "$work/a.png" "$work/b.png" && break
-        [ "$SECONDS" -lt "$deadline" ] || fail "no steady frame for $1 within 20 s"
-        mv "$work/b.png" "$work/a.png"
-    done
-    mv "$work/b.png" "$work/$1.png"
-}
-
 start_program "$bin" "${scene[@]}" --panes "$panes"
 find_window 20
-# Placed wholly on the screen, whose edge would otherwise cut the grab.
-xdotool windowmove "$wid" 0 0
-deadline=$((SECONDS + 10))
-until xwininfo -id "$wid" | grep -q 'Absolute upper-left X:  0$'; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the window did not move to 0, 0"
-    sleep 0.05
-done
+move_to_origin
 wait_lines 1 20
-grab split
+steady_grab split
 
 "$bin" "${scene[@]}" --panes "$panes" --view window --snapshot "$work/snap.png" \
     2>"$work/snap.err" || fail "snapshot: $(cat "$work/snap.err")"
@@ -72,12 +51,12 @@ last_line()
 
 press "$wid" w
 last_line 2 "panes off"
-grab whole
+steady_grab whole
 [ "$("$probe" diff "$work/split.png" "$work/whole.png")" -gt 1000 ] ||
     fail "w: the frame did not change"
 press "$wid" w
 last_line 3 "panes on: zpass, zfail+two-sided, auto"
-grab again
+steady_grab again
 cmp -s "$work/split.png" "$work/again.png" || fail "w twice: not the split frame again"
 ok "w: the split off, then on again as it was"
 
